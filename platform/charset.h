@@ -1,0 +1,39 @@
+// Character conversion at the boundary: Shift-JIS (code page 932) inside, the locale's
+// encoding outside.  A Shift-JIS locale gets the bytes as they are; every other locale
+// gets UTF-8.  Bytes that do not convert pass through unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::charset {
+
+// True when the locale's codeset is a Shift-JIS one (no conversion at the boundary).
+bool locale_is_sjis();
+// Overrides the locale test (tests and tools that must produce a known encoding).
+void force_locale_sjis(bool sjis);
+
+std::string sjis_to_locale(std::string_view sjis);
+std::string locale_to_sjis(std::string_view text);
+
+// Always between CP932 and UTF-8, whatever the locale.
+std::string sjis_to_utf8(std::string_view sjis);
+std::string utf8_to_sjis(std::string_view utf8);
+
+// One character's UTF-8 form to its CP932 bytes; false (out untouched) when the
+// character has no CP932 form.
+bool utf8_char_to_sjis(std::string_view utf8_char, std::string& out);
+
+// Converts a byte stream that may arrive in pieces: a lead byte at the end of one piece
+// waits for its trail byte in the next.
+class SjisToLocaleStream {
+public:
+    std::string convert(std::string_view piece);
+    // What is still held back, converted as it stands.
+    std::string finish();
+
+private:
+    std::string pending_;
+};
+
+}  // namespace platform::charset

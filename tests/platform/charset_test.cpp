@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "platform/charset.h"
+
+namespace {
+
+namespace cs = platform::charset;
+
+TEST(Charset, ConvertsBothWaysThroughCodePage932) {
+    // The literal is Shift-JIS; u8 literals stay UTF-8.
+    const char8_t* utf8 = u8"住所録 ＣＳＶ ～ ①";
+    std::string u(reinterpret_cast<const char*>(utf8));
+    EXPECT_EQ(cs::sjis_to_utf8("住所録 ＣＳＶ ～ ①"), u);
+    EXPECT_EQ(cs::utf8_to_sjis(u), "住所録 ＣＳＶ ～ ①");
+    EXPECT_EQ(cs::sjis_to_utf8("\\~"), "\\~") << "5Ch and 7Eh stay ASCII";
+}
+
+TEST(Charset, BytesThatDoNotConvertPassThrough) {
+    EXPECT_EQ(cs::sjis_to_utf8("a\x81 b"), "a\x81 b");
+    EXPECT_EQ(cs::sjis_to_utf8("\xA0"), "\xA0");
+    EXPECT_EQ(cs::sjis_to_utf8("x\x81"), "x\x81");
+}
+
+TEST(Charset, OneCharacterFromTheTerminal) {
+    std::string out;
+    EXPECT_TRUE(cs::utf8_char_to_sjis(reinterpret_cast<const char*>(u8"氏"), out));
+    EXPECT_EQ(out, "氏");
+    EXPECT_FALSE(cs::utf8_char_to_sjis("\xF0\x9F\x98\x80", out)) << "an emoji has no CP932 form";
+    EXPECT_EQ(out, "氏");
+}
+
+TEST(Charset, StreamHoldsALeadByteForItsTrail) {
+    cs::force_locale_sjis(false);
+    cs::SjisToLocaleStream stream;
+    std::string s = "氏名";
+    std::string out = stream.convert(s.substr(0, 3));
+    out += stream.convert(s.substr(3));
+    out += stream.finish();
+    EXPECT_EQ(out, reinterpret_cast<const char*>(u8"氏名"));
+}
+
+}  // namespace

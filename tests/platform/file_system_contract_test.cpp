@@ -1,0 +1,220 @@
+// One set of expectations for the real and the in-memory file layer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "platform/file_system.h"
+#include "platform/memory_file_system.h"
+#include "platform/text_file.h"
+#include "tests/support/support.h"
+
+namespace {
+
+using platform::FileSystem;
+using platform::OpenMode;
+
+
+class FileSystemContract : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        if (GetParam() == "memory") {
+            memory_ = std::make_unique<platform::MemoryFileSystem>();
+            memory_->make_directory("/work/sub");
+            fs_ = memory_.get();
+            base_ = "/work/";
+        } else {
+            dir_ = std::make_unique<zortest::TempDir>();
+            zortest::make_directory(dir_->file("sub"));
+            fs_ = &platform::host_file_system();
+            base_ = dir_->path() + "/";
+        }
+        scoped_ = std::make_unique<platform::ScopedFileSystem>(*fs_);
+    }
+    void TearDown() override { scoped_.reset(); }
+
+    std::string at(std::string_view name) const { return base_ + std::string(name); }
+
+    std::string contents(std::string_view name) {
+        int h = fs_->open(at(name), OpenMode::read);
+        if (h < 0) return "<missing>";
+        std::string data(static_cast<std::size_t>(fs_->length(h)), '\0');
+        fs_->read_at(h, 0, data.data(), data.size());
+        fs_->close(h);
+        return data;
+    }
+
+    void put(std::string_view name, std::string_view bytes) {
+        int h = fs_->open(at(name), OpenMode::replace);
+        ASSERT_GE(h, 0);
+        ASSERT_EQ(fs_->write_at(h, 0, bytes.data(), bytes.size()),
+                  static_cast<std::int64_t>(bytes.size()));
+        fs_->close(h);
+    }
+
+    FileSystem* fs_ = nullptr;
+    std::string base_;
+    std::unique_ptr<platform::MemoryFileSystem> memory_;
+    std::unique_ptr<zortest::TempDir> dir_;
+    std::unique_ptr<platform::ScopedFileSystem> scoped_;
+};
+
+TEST_P(FileSystemContract, OpenModesOnMissingAndExistingFiles) {
+    EXPECT_EQ(fs_->open(at("none"), OpenMode::read), -1);
+    EXPECT_EQ(fs_->open(at("none"), OpenMode::read_write), -1);
+    EXPECT_FALSE(fs_->file_exists(at("none")));
+
+    int h = fs_->open(at("new"), OpenMode::create);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(fs_->length(h), 0);
+    EXPECT_EQ(fs_->write_at(h, 0, "abc", 3), 3);
+    fs_->close(h);
+    EXPECT_TRUE(fs_->file_exists(at("new")));
+
+    h = fs_->open(at("new"), OpenMode::create);  // create never truncates
+    EXPECT_EQ(fs_->length(h), 3);
+    fs_->close(h);
+
+    h = fs_->open(at("new"), OpenMode::read);  // read only: writes refused
+    EXPECT_EQ(fs_->write_at(h, 0, "x", 1), -1);
+    fs_->close(h);
+    EXPECT_EQ(contents("new"), "abc");
+
+    h = fs_->open(at("new"), OpenMode::replace);
+    EXPECT_EQ(fs_->length(h), 0);
+    fs_->close(h);
+
+    EXPECT_EQ(fs_->open(at("sub"), OpenMode::read), -1) << "a directory is not a file";
+    EXPECT_TRUE(fs_->directory_exists(at("sub")));
+    EXPECT_FALSE(fs_->file_exists(at("sub")));
+    EXPECT_EQ(fs_->open(at("nodir/file"), OpenMode::create), -1);
+}
+
+TEST_P(FileSystemContract, PositionalReadWriteExtendsWithZeros) {
+    int h = fs_->open(at("blocks"), OpenMode::create);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(fs_->write_at(h, 8, "XY", 2), 2);
+    EXPECT_EQ(fs_->length(h), 10);
+    char buf[16];
+    EXPECT_EQ(fs_->read_at(h, 6, buf, sizeof buf), 4) << "short read near the end";
+    EXPECT_EQ(std::string(buf, 4), std::string("\0\0XY", 4));
+    EXPECT_EQ(fs_->read_at(h, 10, buf, sizeof buf), 0);
+    EXPECT_EQ(fs_->read_at(h, 1000, buf, sizeof buf), 0);
+    EXPECT_EQ(fs_->resize(h, 3), 0);
+    EXPECT_EQ(fs_->length(h), 3);
+    fs_->close(h);
+}
+
+TEST_P(FileSystemContract, NamesCompareWithoutCaseAndBothSeparators) {
+    put("ZORLAN.sys", "one");
+    EXPECT_TRUE(fs_->file_exists(at("zorlan.SYS")));
+    EXPECT_EQ(contents("ZORLAN.SYS"), "one");
+
+    int h = fs_->open(at("zorlan.sys"), OpenMode::create);  // the same file, not a second one
+    ASSERT_GE(h, 0);
+    fs_->write_at(h, 0, "two", 3);
+    fs_->close(h);
+    EXPECT_EQ(contents("ZORLAN.sys"), "two");
+
+    put("sub\\Address.rec", "rec");
+    EXPECT_EQ(contents("SUB/ADDRESS.REC"), "rec");
+    EXPECT_EQ(contents("Sub\\address.Rec"), "rec");
+    EXPECT_EQ(contents("sub/./address.rec"), "rec");
+}
+
+TEST_P(FileSystemContract, DoubleByteTrailBackslashIsNotASeparator) {
+    // 表 is 95h 5Ch in Shift-JIS: one name, not a directory "\x95" and a file.
+    put("表.txt", "kanji");
+    EXPECT_TRUE(fs_->file_exists(at("表.txt")));
+    EXPECT_EQ(contents("表.TXT"), "kanji");
+    EXPECT_FALSE(fs_->directory_exists(at("\x95")));
+}
+
+TEST_P(FileSystemContract, RemoveRenameAndStamp) {
+    put("a", "A");
+    put("b", "B");
+    EXPECT_EQ(fs_->rename(at("a"), at("B")), -1) << "an existing target is not replaced";
+    EXPECT_EQ(fs_->rename(at("A"), at("c")), 0);
+    EXPECT_FALSE(fs_->file_exists(at("a")));
+    EXPECT_EQ(contents("c"), "A");
+    EXPECT_EQ(fs_->remove(at("C")), 0);
+    EXPECT_EQ(fs_->remove(at("c")), -1);
+    EXPECT_EQ(fs_->remove(at("sub")), -1);
+
+    auto stamp = platform::DosStamp::from_fields(1994, 7, 15, 13, 45, 30);
+    ASSERT_EQ(fs_->set_stamp(at("b"), stamp), 0);
+    platform::FileInfo info;
+    ASSERT_EQ(fs_->stat(at("B"), info), 0);
+    EXPECT_EQ(info.length, 1);
+    EXPECT_EQ(info.stamp, stamp);
+    EXPECT_EQ(info.stamp.year(), 1994);
+    EXPECT_EQ(info.stamp.hour(), 13);
+    EXPECT_EQ(fs_->stat(at("none"), info), -1);
+}
+
+TEST_P(FileSystemContract, TextLinesEndInLfOrCrLf) {
+    put("t.txt", "one\r\ntwo\nthree-long-line\r\nlast");
+    platform::TextReader in;
+    ASSERT_TRUE(in.open(at("T.TXT")));
+    char line[8];
+    std::vector<std::string> got;
+    while (in.read_line(line, sizeof line)) got.emplace_back(line);
+    EXPECT_EQ(got, (std::vector<std::string>{"one\n", "two\n", "three-l", "ong-lin", "e\n",
+                                             "last"}));
+}
+
+TEST_P(FileSystemContract, CtrlZEndsATextFile) {
+    put("z.txt", "a\n\x1a" "b\n");
+    platform::TextReader in;
+    ASSERT_TRUE(in.open(at("z.txt")));
+    char line[16];
+    ASSERT_TRUE(in.read_line(line, sizeof line));
+    EXPECT_STREQ(line, "a\n");
+    EXPECT_FALSE(in.read_line(line, sizeof line));
+}
+
+TEST_P(FileSystemContract, TextWriterAppendsAndTranslatesLineEnds) {
+    {
+        platform::TextWriter out;
+        ASSERT_TRUE(out.open(at("o.txt"), platform::TextWriter::Mode::replace,
+                             platform::TextWriter::LineEnd::crlf));
+        out.write("a\nb\n");
+        EXPECT_TRUE(out.close());
+    }
+    {
+        platform::TextWriter out;
+        ASSERT_TRUE(out.open(at("O.TXT"), platform::TextWriter::Mode::append));
+        out.write("c\n");
+        EXPECT_TRUE(out.close());
+    }
+    EXPECT_EQ(contents("o.txt"), "a\r\nb\r\nc\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FileSystemContract, ::testing::Values("real", "memory"),
+                         [](const auto& p) { return p.param; });
+
+TEST(MemoryFileSystem, RecordsWritesAndInjectsFailures) {
+    platform::MemoryFileSystem fs;
+    int h = fs.open("k", OpenMode::create);
+    fs.start_recording();
+    fs.write_at(h, 36, "x", 1);
+    fs.fail_writes_after("K", 1);
+    EXPECT_EQ(fs.write_at(h, 0, "y", 1), 1);
+    EXPECT_EQ(fs.write_at(h, 0, "z", 1), -1);
+    fs.fail_writes_after("k", -1);
+    EXPECT_EQ(fs.write_at(h, 0, "w", 1), 1);
+    fs.fail_reads_after("k", 0);
+    char c;
+    EXPECT_EQ(fs.read_at(h, 0, &c, 1), -1);
+    using W = platform::MemoryFileSystem::Write;
+    EXPECT_EQ(fs.writes(), (std::vector<W>{{"k", 36, "x"}, {"k", 0, "y"}, {"k", 0, "w"}}));
+    fs.close(h);
+    EXPECT_EQ(fs.open_handles(), 0);
+
+    fs.write_file("ro", "data");
+    fs.set_read_only("RO", true);
+    EXPECT_EQ(fs.open("ro", OpenMode::read_write), -1);
+    EXPECT_GE(fs.open("ro", OpenMode::read), 0);
+}
+
+}  // namespace

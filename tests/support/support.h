@@ -1,0 +1,62 @@
+// Test support shared by every room's tests: temporary directories that clean up,
+// whole-file reads and writes, and running a built program with captured output.
+// Tests may use POSIX here; the system's own code may not.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zortest {
+
+// A fresh directory under $TMPDIR (or /tmp), removed with everything in it at the end.
+// With enter set, the process works in it (the previous directory comes back after).
+class TempDir {
+public:
+    explicit TempDir(bool enter = false);
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+void write_file(const std::string& path, std::string_view bytes);
+void make_directory(const std::string& path);
+void make_executable(const std::string& path);
+
+struct RunResult {
+    int exit_code = -1;  // 0-255, or 128 + signal number
+    std::string out;
+    std::string err;
+};
+
+struct RunOptions {
+    std::string cwd;                                   // empty: the current directory
+    std::map<std::string, std::optional<std::string>> env;  // set (value) or unset (nullopt)
+    std::string input;                                 // standard input
+    int timeout_seconds = 60;
+};
+
+// Runs program (a path) with arguments; never through a shell.
+RunResult run(const std::string& program, const std::vector<std::string>& args,
+              const RunOptions& options = {});
+
+// The path of a built program of this project.
+std::string built_program(std::string_view name);
+
+// Conversions for text that crosses the console boundary at run time.  (String literals
+// in tests are already Shift-JIS: the tests are compiled with the system's charset.)
+std::string sjis(std::string_view utf8);
+std::string utf8(std::string_view sjis);
+
+}  // namespace zortest
