@@ -22,7 +22,8 @@ bool codeset_is_sjis() {
     std::call_once(once, [] {
         std::setlocale(LC_CTYPE, "");
         std::string cs = nl_langinfo(CODESET);
-        for (char& c : cs) c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
+        for (char& c : cs)
+            c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
         sjis = cs == "SHIFT_JIS" || cs == "SJIS" || cs == "CP932" || cs == "WINDOWS-31J" ||
                cs == "SHIFT-JIS" || cs == "MS932";
     });
@@ -38,8 +39,7 @@ iconv_t descriptor(const char* to, const char* from) {
 
 // Converts with iconv; an input sequence that does not convert is copied as it is, one
 // byte at a time.  strict: return false instead.
-bool convert(const char* to, const char* from, std::string_view in, std::string& out,
-             bool strict) {
+bool convert(const char* to, const char* from, std::string_view in, std::string& out, bool strict) {
     iconv_t cd = descriptor(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         if (strict) return false;
@@ -78,9 +78,13 @@ bool convert(const char* to, const char* from, std::string_view in, std::string&
 
 }  // namespace
 
-bool locale_is_sjis() { return forced >= 0 ? forced == 1 : codeset_is_sjis(); }
+bool locale_is_sjis() {
+    return forced >= 0 ? forced == 1 : codeset_is_sjis();
+}
 
-void force_locale_sjis(bool sjis) { forced = sjis ? 1 : 0; }
+void force_locale_sjis(bool sjis) {
+    forced = sjis ? 1 : 0;
+}
 
 std::string sjis_to_utf8(std::string_view sjis) {
     std::string out;

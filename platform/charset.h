@@ -27,12 +27,12 @@ bool utf8_char_to_sjis(std::string_view utf8_char, std::string& out);
 // Converts a byte stream that may arrive in pieces: a lead byte at the end of one piece
 // waits for its trail byte in the next.
 class SjisToLocaleStream {
-public:
+  public:
     std::string convert(std::string_view piece);
     // What is still held back, converted as it stands.
     std::string finish();
 
-private:
+  private:
     std::string pending_;
 };
 

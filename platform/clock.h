@@ -11,7 +11,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalTime now() = 0;
     virtual std::uint64_t monotonic_ms() = 0;
@@ -22,7 +22,7 @@ Clock& clock();
 Clock* install_clock(Clock* c);  // nullptr goes back to the real clock
 
 class FakeClock final : public Clock {
-public:
+  public:
     LocalTime now() override { return time_; }
     std::uint64_t monotonic_ms() override { return ms_; }
     // Sleeping moves the fake time on, so polling loops end.
@@ -36,20 +36,20 @@ public:
     }
     void advance_ms(std::uint64_t ms);
 
-private:
+  private:
     LocalTime time_;
     std::uint64_t ms_ = 0;
     std::uint64_t carry_ms_ = 0;
 };
 
 class ScopedClock {
-public:
+  public:
     explicit ScopedClock(Clock& c) : previous_(install_clock(&c)) {}
     ~ScopedClock() { install_clock(previous_); }
     ScopedClock(const ScopedClock&) = delete;
     ScopedClock& operator=(const ScopedClock&) = delete;
 
-private:
+  private:
     Clock* previous_;
 };
 

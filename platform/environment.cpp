@@ -12,7 +12,7 @@ namespace platform {
 namespace {
 
 class RealEnvironment final : public Environment {
-public:
+  public:
     std::optional<std::string> get(std::string_view name) override {
         const char* value = std::getenv(std::string(name).c_str());
         if (value == nullptr) return std::nullopt;
@@ -43,7 +43,8 @@ Environment* install_environment(Environment* e) {
 
 std::vector<std::string> sjis_arguments(int argc, char** argv) {
     std::vector<std::string> words;
-    for (int i = 0; i < argc; ++i) words.push_back(charset::locale_to_sjis(argv[i]));
+    for (int i = 0; i < argc; ++i)
+        words.push_back(charset::locale_to_sjis(argv[i]));
     return words;
 }
 

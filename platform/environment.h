@@ -11,7 +11,7 @@
 namespace platform {
 
 class Environment {
-public:
+  public:
     virtual ~Environment() = default;
     virtual std::optional<std::string> get(std::string_view name) = 0;
     // The real path of the running executable.
@@ -25,7 +25,7 @@ Environment* install_environment(Environment* e);  // nullptr goes back to the r
 std::vector<std::string> sjis_arguments(int argc, char** argv);
 
 class FakeEnvironment final : public Environment {
-public:
+  public:
     std::optional<std::string> get(std::string_view name) override;
     std::string own_path() override { return own_path_; }
 
@@ -35,19 +35,19 @@ public:
     void unset(std::string_view name) { values_.erase(std::string(name)); }
     void set_own_path(std::string_view path) { own_path_ = std::string(path); }
 
-private:
+  private:
     std::map<std::string, std::string, std::less<>> values_;
     std::string own_path_ = "/zor/ZORLAN";
 };
 
 class ScopedEnvironment {
-public:
+  public:
     explicit ScopedEnvironment(Environment& e) : previous_(install_environment(&e)) {}
     ~ScopedEnvironment() { install_environment(previous_); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
-private:
+  private:
     Environment* previous_;
 };
 

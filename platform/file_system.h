@@ -43,7 +43,7 @@ struct FileInfo {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // A handle (>= 0), or -1 when the file cannot be opened in that mode.
@@ -81,13 +81,13 @@ FileSystem& host_file_system();
 
 // Keeps a file system installed for the lifetime of a scope.
 class ScopedFileSystem {
-public:
+  public:
     explicit ScopedFileSystem(FileSystem& fs) : previous_(install_file_system(&fs)) {}
     ~ScopedFileSystem() { install_file_system(previous_); }
     ScopedFileSystem(const ScopedFileSystem&) = delete;
     ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
 
-private:
+  private:
     FileSystem* previous_;
 };
 

@@ -63,7 +63,7 @@ std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::lookup(std::string_vie
 }
 
 std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::parent_of(std::string_view path,
-                                                                     std::string& last) {
+                                                                    std::string& last) {
     std::vector<std::string> parts = dos_name::components(path);
     if (parts.empty()) return nullptr;
     last = parts.back();
@@ -106,7 +106,9 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
     return handle;
 }
 
-int MemoryFileSystem::close(int handle) { return handles_.erase(handle) == 1 ? 0 : -1; }
+int MemoryFileSystem::close(int handle) {
+    return handles_.erase(handle) == 1 ? 0 : -1;
+}
 
 std::int64_t MemoryFileSystem::read_at(int handle, std::uint64_t offset, void* buffer,
                                        std::size_t size) {
@@ -130,8 +132,8 @@ std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const 
     std::memcpy(node.data.data() + offset, buffer, size);
     node.stamp = clock_stamp_;
     if (recording_) {
-        writes_.push_back(Write{node.path, offset,
-                                std::string(static_cast<const char*>(buffer), size)});
+        writes_.push_back(
+            Write{node.path, offset, std::string(static_cast<const char*>(buffer), size)});
     }
     return static_cast<std::int64_t>(size);
 }
@@ -200,7 +202,9 @@ int MemoryFileSystem::set_stamp(std::string_view path, DosStamp stamp) {
     return 0;
 }
 
-std::string MemoryFileSystem::native_path(std::string_view path) { return key_of(path); }
+std::string MemoryFileSystem::native_path(std::string_view path) {
+    return key_of(path);
+}
 
 void MemoryFileSystem::make_directory(std::string_view path) {
     std::shared_ptr<Node> node = root_;
@@ -248,6 +252,8 @@ void MemoryFileSystem::fail_writes_after(std::string_view path, int count) {
     }
 }
 
-int MemoryFileSystem::open_handles() const { return static_cast<int>(handles_.size()); }
+int MemoryFileSystem::open_handles() const {
+    return static_cast<int>(handles_.size());
+}
 
 }  // namespace platform

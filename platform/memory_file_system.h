@@ -15,7 +15,7 @@
 namespace platform {
 
 class MemoryFileSystem final : public FileSystem {
-public:
+  public:
     struct Write {
         std::string path;  // the name as the file was created
         std::uint64_t offset;
@@ -28,8 +28,7 @@ public:
 
     int open(std::string_view path, OpenMode mode) override;
     int close(int handle) override;
-    std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
-                         std::size_t size) override;
+    std::int64_t read_at(int handle, std::uint64_t offset, void* buffer, std::size_t size) override;
     std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                           std::size_t size) override;
     std::int64_t length(int handle) override;
@@ -53,7 +52,10 @@ public:
     void set_clock_stamp(DosStamp stamp) { clock_stamp_ = stamp; }
 
     // Writes are recorded between start_recording and stop_recording.
-    void start_recording() { recording_ = true; writes_.clear(); }
+    void start_recording() {
+        recording_ = true;
+        writes_.clear();
+    }
     void stop_recording() { recording_ = false; }
     const std::vector<Write>& writes() const { return writes_; }
 
@@ -63,7 +65,7 @@ public:
     void fail_writes_after(std::string_view path, int count);
     int open_handles() const;
 
-private:
+  private:
     struct Node;
     struct Handle;
     std::shared_ptr<Node> lookup(std::string_view path);

@@ -84,14 +84,22 @@ DosStamp stamp_of(time_t t) {
 }
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     int open(std::string_view path, OpenMode mode) override {
         int flags = O_CLOEXEC;
         switch (mode) {
-            case OpenMode::read: flags |= O_RDONLY; break;
-            case OpenMode::read_write: flags |= O_RDWR; break;
-            case OpenMode::create: flags |= O_RDWR | O_CREAT; break;
-            case OpenMode::replace: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+            case OpenMode::read:
+                flags |= O_RDONLY;
+                break;
+            case OpenMode::read_write:
+                flags |= O_RDWR;
+                break;
+            case OpenMode::create:
+                flags |= O_RDWR | O_CREAT;
+                break;
+            case OpenMode::replace:
+                flags |= O_RDWR | O_CREAT | O_TRUNC;
+                break;
         }
         std::string native = resolve(path);
         int fd;
@@ -212,7 +220,9 @@ FileSystem& host_file_system() {
     return fs;
 }
 
-FileSystem& file_system() { return installed != nullptr ? *installed : host_file_system(); }
+FileSystem& file_system() {
+    return installed != nullptr ? *installed : host_file_system();
+}
 
 FileSystem* install_file_system(FileSystem* fs) {
     FileSystem* previous = installed;

@@ -11,7 +11,7 @@
 namespace platform {
 
 class TextReader {
-public:
+  public:
     TextReader() = default;
     ~TextReader() { close(); }
     TextReader(const TextReader&) = delete;
@@ -25,7 +25,7 @@ public:
     // False at the end of the file with nothing read.
     bool read_line(char* buffer, std::size_t size);
 
-private:
+  private:
     int peek();
     int next();
 
@@ -37,7 +37,7 @@ private:
 };
 
 class TextWriter {
-public:
+  public:
     enum class Mode { replace, append };
     enum class LineEnd { lf, crlf };
 
@@ -52,7 +52,7 @@ public:
     bool write(std::string_view text);
     bool close();
 
-private:
+  private:
     bool flush();
 
     int handle_ = -1;

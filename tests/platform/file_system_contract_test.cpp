@@ -14,9 +14,8 @@ namespace {
 using platform::FileSystem;
 using platform::OpenMode;
 
-
 class FileSystemContract : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override {
         if (GetParam() == "memory") {
             memory_ = std::make_unique<platform::MemoryFileSystem>();
@@ -158,13 +157,16 @@ TEST_P(FileSystemContract, TextLinesEndInLfOrCrLf) {
     ASSERT_TRUE(in.open(at("T.TXT")));
     char line[8];
     std::vector<std::string> got;
-    while (in.read_line(line, sizeof line)) got.emplace_back(line);
-    EXPECT_EQ(got, (std::vector<std::string>{"one\n", "two\n", "three-l", "ong-lin", "e\n",
-                                             "last"}));
+    while (in.read_line(line, sizeof line))
+        got.emplace_back(line);
+    EXPECT_EQ(got,
+              (std::vector<std::string>{"one\n", "two\n", "three-l", "ong-lin", "e\n", "last"}));
 }
 
 TEST_P(FileSystemContract, CtrlZEndsATextFile) {
-    put("z.txt", "a\n\x1a" "b\n");
+    put("z.txt",
+        "a\n\x1a"
+        "b\n");
     platform::TextReader in;
     ASSERT_TRUE(in.open(at("z.txt")));
     char line[16];

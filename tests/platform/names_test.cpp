@@ -19,8 +19,8 @@ TEST(DosName, DirectoryPrefixTakesEitherSeparator) {
         {"data/sub\\file", "data/sub\\", "file"},
         {"zorlan", "", "zorlan"},
         {"dir\\", "dir\\", ""},
-        {"表\\x", "表\\", "x"},      // 95h 5Ch, then a real separator
-        {"ソ表", "", "ソ表"},        // both trail bytes are 5Ch
+        {"表\\x", "表\\", "x"},  // 95h 5Ch, then a real separator
+        {"ソ表", "", "ソ表"},    // both trail bytes are 5Ch
         {"/d/ソ", "/d/", "ソ"},
     };
     for (const Case& c : cases) {

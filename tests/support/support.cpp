@@ -12,8 +12,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -88,9 +88,13 @@ void write_file(const std::string& path, std::string_view bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-void make_directory(const std::string& path) { ::mkdir(path.c_str(), 0755); }
+void make_directory(const std::string& path) {
+    ::mkdir(path.c_str(), 0755);
+}
 
-void make_executable(const std::string& path) { ::chmod(path.c_str(), 0755); }
+void make_executable(const std::string& path) {
+    ::chmod(path.c_str(), 0755);
+}
 
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options) {
@@ -120,15 +124,18 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
         }
     }
     std::vector<std::string> env_strings;
-    for (const auto& [name, value] : env) env_strings.push_back(name + "=" + value);
+    for (const auto& [name, value] : env)
+        env_strings.push_back(name + "=" + value);
     std::vector<char*> envp;
-    for (std::string& s : env_strings) envp.push_back(s.data());
+    for (std::string& s : env_strings)
+        envp.push_back(s.data());
     envp.push_back(nullptr);
 
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
+    for (std::string& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
 
     pid_t pid;
@@ -205,7 +212,11 @@ std::string built_program(std::string_view name) {
     return std::string(ZOR_BINARY_DIR) + "/bin/" + std::string(name);
 }
 
-std::string sjis(std::string_view utf8_text) { return convert("CP932", "UTF-8", utf8_text); }
-std::string utf8(std::string_view sjis_text) { return convert("UTF-8", "CP932", sjis_text); }
+std::string sjis(std::string_view utf8_text) {
+    return convert("CP932", "UTF-8", utf8_text);
+}
+std::string utf8(std::string_view sjis_text) {
+    return convert("UTF-8", "CP932", sjis_text);
+}
 
 }  // namespace zortest

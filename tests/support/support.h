@@ -14,7 +14,7 @@ namespace zortest {
 // A fresh directory under $TMPDIR (or /tmp), removed with everything in it at the end.
 // With enter set, the process works in it (the previous directory comes back after).
 class TempDir {
-public:
+  public:
     explicit TempDir(bool enter = false);
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -23,7 +23,7 @@ public:
     const std::string& path() const { return path_; }
     std::string file(std::string_view name) const { return path_ + "/" + std::string(name); }
 
-private:
+  private:
     std::string path_;
     std::string previous_;
 };
@@ -41,9 +41,9 @@ struct RunResult {
 };
 
 struct RunOptions {
-    std::string cwd;                                   // empty: the current directory
+    std::string cwd;                                        // empty: the current directory
     std::map<std::string, std::optional<std::string>> env;  // set (value) or unset (nullopt)
-    std::string input;                                 // standard input
+    std::string input;                                      // standard input
     int timeout_seconds = 60;
 };
 

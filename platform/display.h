@@ -1,0 +1,36 @@
+// What the user sees: text VRAM composited over the displayed graphics page, 80x25 cells.
+// The terminal display draws it in a terminal (raw mode, alternate screen, only changed
+// cells); the headless display keeps the composed grid for tests.  The cell under the
+// console cursor is where the terminal's cursor rests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/graphics.h"
+#include "platform/text_vram.h"
+
+namespace platform {
+
+// One composed cell.
+struct Cell {
+    std::string text;             // the character in Shift-JIS; "" for the right half of a
+                                  // double-byte character
+    std::uint8_t attribute = 0;   // text VRAM attribute
+    PaletteValue background = 0;  // the graphics under the cell (its most common colour)
+    bool wide = false;            // the left half of a double-byte character
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+    // Shows the present state of text VRAM and graphics.
+    virtual void present() = 0;
+    // Console cursor, 0-based.
+    virtual void set_cursor(int row, int column) = 0;
+};
+
+Display& display();
+Display* install_display(Display* d);  // nullptr: no display (nothing is shown)
+
+}  // namespace platform
