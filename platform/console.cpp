@@ -1,21 +1,56 @@
 #include "platform/console.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/charset.h"
+#include "platform/console_filter.h"
+#include "platform/dos_name.h"
 
 namespace platform {
 
 namespace {
 
-// Standard output and standard error in the locale's encoding.
+// The encoding of the console: ZOR_CONSOLE=sjis or utf8 overrides the locale's codeset
+// (for tests, and for a Shift-JIS terminal under a UTF-8 locale).
+ConsoleFilter::Encoding console_encoding() {
+    const char* forced = std::getenv("ZOR_CONSOLE");
+    if (forced != nullptr) {
+        std::string name = dos_name::upper(forced);
+        if (name == "SJIS" || name == "SHIFT_JIS" || name == "CP932") {
+            return ConsoleFilter::Encoding::sjis;
+        }
+        if (name == "UTF8" || name == "UTF-8") return ConsoleFilter::Encoding::utf8;
+    }
+    return charset::locale_is_sjis() ? ConsoleFilter::Encoding::sjis
+                                     : ConsoleFilter::Encoding::utf8;
+}
+
+// Standard output and standard error, each through its own filter.
 class StreamConsole final : public Console {
-public:
-    void write_out(std::string_view text) override { put(out_, stdout, text); }
-    void write_err(std::string_view text) override {
+  public:
+    StreamConsole()
+        : encoding_(console_encoding()),
+          out_(::isatty(STDOUT_FILENO) == 1, encoding_),
+          err_(::isatty(STDERR_FILENO) == 1, encoding_) {}
+    ~StreamConsole() override {
+        write(stdout, out_.finish());
+        write(stderr, err_.finish());
         std::fflush(stdout);
-        put(err_, stderr, text);
+        std::fflush(stderr);
+    }
+    StreamConsole(const StreamConsole&) = delete;
+    StreamConsole& operator=(const StreamConsole&) = delete;
+
+    void write_out(std::string_view text) override { write(stdout, out_.put(text)); }
+    void write_err(std::string_view text) override {
+        flush();
+        write(stderr, err_.put(text));
+        write(stderr, err_.flush());
         std::fflush(stderr);
     }
     int line_input(char* buffer, int maximum, bool /*masked*/) override {
@@ -26,24 +61,25 @@ public:
         while ((c = std::getchar()) != EOF && c != '\n') {
             if (c != '\r') line += static_cast<char>(c);
         }
-        std::string sjis = charset::locale_to_sjis(line);
+        std::string sjis =
+            encoding_ == ConsoleFilter::Encoding::sjis ? line : charset::utf8_to_sjis(line);
         std::size_t n = std::min<std::size_t>(sjis.size(), static_cast<std::size_t>(maximum - 1));
         std::memcpy(buffer, sjis.data(), n);
         buffer[n] = '\0';
         return static_cast<int>(n);
     }
     void flush() override {
-        put(out_, stdout, {});
+        write(stdout, out_.flush());
         std::fflush(stdout);
     }
 
-private:
-    static void put(charset::SjisToLocaleStream& stream, FILE* f, std::string_view text) {
-        std::string converted = stream.convert(text);
-        std::fwrite(converted.data(), 1, converted.size(), f);
+  private:
+    static void write(FILE* f, const std::string& bytes) {
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     }
 
-    charset::SjisToLocaleStream out_, err_;
+    ConsoleFilter::Encoding encoding_;
+    ConsoleFilter out_, err_;
 };
 
 Console* installed = nullptr;
