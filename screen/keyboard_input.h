@@ -1,0 +1,19 @@
+// The keyboard BIOS as the screens use it: 16-bit key codes (key number high, character
+// low) and the shift status.
+#pragma once
+
+#include <cstdint>
+
+namespace zor {
+
+// Empties the key buffer.
+void flush_keyboard();
+
+// Waits for a key; returns its code and stores its low byte in character (when given).
+std::uint16_t read_key(unsigned char* character);
+
+// The waiting key's code (its low byte in character), or 0 with character 0 when none
+// waits; in both cases the shift status.
+std::uint16_t poll_key(unsigned char* character, std::uint8_t* shift_status);
+
+}  // namespace zor

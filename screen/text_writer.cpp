@@ -1,0 +1,68 @@
+#include "screen/text_writer.h"
+
+#include <cstring>
+
+#include "platform/sjis.h"
+#include "platform/text_vram.h"
+
+namespace zor {
+
+namespace {
+
+// Room for the longest text any screen writes (a message line, a list row).
+constexpr int kScratchBytes = 256;
+
+void put_cell(int offset, std::uint8_t first, std::uint8_t second, std::uint8_t attribute) {
+    if (offset < 0 || offset + 1 >= platform::kVramBytes) return;
+    platform::TextVram& vram = platform::text_vram();
+    vram.characters[offset] = first;
+    vram.characters[offset + 1] = second;
+    vram.attributes[offset] = attribute;
+}
+
+}  // namespace
+
+std::uint16_t sjis_to_jis(unsigned char lead, unsigned char trail) {
+    int s1 = lead >= 0xE0 ? lead - 0x40 : lead;
+    int j1 = (s1 - 0x81) * 2 + 0x21;
+    int j2;
+    if (trail >= 0x9F) {
+        ++j1;
+        j2 = trail - 0x7E;
+    } else {
+        j2 = trail - (trail >= 0x80 ? 0x20 : 0x1F);
+    }
+    return static_cast<std::uint16_t>((j1 << 8) | j2);
+}
+
+void put_text(int row, int column, const char* text, int length, int colour) {
+    if (length <= 0) return;
+    unsigned char scratch[kScratchBytes];
+    if (length > kScratchBytes) length = kScratchBytes;
+    std::memcpy(scratch, text, static_cast<std::size_t>(length));
+
+    const std::uint8_t attribute = kTextAttributes[colour & 0x0F];
+    int offset = platform::TextVram::offset(row - 1, column - 1);
+    for (int i = 0; i < length; ++i) {
+        unsigned char c = scratch[i];
+        if (c == '\n') c = ' ';
+        if (i + 1 < length && platform::sjis::is_lead_byte(c) &&
+            platform::sjis::is_trail_byte(scratch[i + 1])) {
+            std::uint16_t jis = sjis_to_jis(c, scratch[i + 1]);
+            auto first = static_cast<std::uint8_t>((jis >> 8) - 0x20);
+            auto second = static_cast<std::uint8_t>(jis & 0xFF);
+            put_cell(offset, first, second, attribute);
+            put_cell(offset + 2, static_cast<std::uint8_t>(first + 0x80), second, attribute);
+            offset += 4;
+            ++i;
+        } else if (c == '\t') {
+            for (int k = 0; k < 8; ++k, offset += 2)
+                put_cell(offset, ' ', 0, attribute);
+        } else {
+            put_cell(offset, c, 0, attribute);
+            offset += 2;
+        }
+    }
+}
+
+}  // namespace zor

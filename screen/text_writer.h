@@ -1,0 +1,22 @@
+// The text writer: Shift-JIS text straight into text VRAM, one cell at a time, with the
+// attribute of a text colour.  A double-byte character is stored as its JIS X 0208 code in
+// a left and a right cell.  Linked into zorbat as well, for its progress lines.
+#pragma once
+
+#include <cstdint>
+
+namespace zor {
+
+// Text colour index (0-15) to PC-98 attribute: the eight colours, then the same eight in
+// reverse video.
+constexpr std::uint8_t kTextAttributes[16] = {0x01, 0x21, 0x81, 0xA1, 0x41, 0x61, 0xC1, 0xE1,
+                                              0x05, 0x25, 0x85, 0xA5, 0x45, 0x65, 0xC5, 0xE5};
+
+// The JIS X 0208 code of a Shift-JIS double-byte character (first byte high).
+std::uint16_t sjis_to_jis(unsigned char lead, unsigned char trail);
+
+// Writes length bytes of text at the 1-based row and column; no frame.  A line feed is
+// drawn as a space, a TAB as eight spaces.  Nothing is clipped except at the end of VRAM.
+void put_text(int row, int column, const char* text, int length, int colour);
+
+}  // namespace zor
