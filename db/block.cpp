@@ -1,0 +1,51 @@
+#include "db/block.h"
+
+#include "platform/file_system.h"
+
+namespace zor {
+
+namespace {
+
+// The offset wraps at 32 bits, as the block arithmetic always has.
+std::uint64_t offset_of(std::uint32_t block, int size) {
+    return static_cast<std::uint32_t>((block - 1) * static_cast<std::uint32_t>(size));
+}
+
+}  // namespace
+
+int open_file(const char* path) {
+    platform::FileSystem& fs = platform::file_system();
+    int handle = fs.open(path, platform::OpenMode::read_write);
+    if (handle < 0) handle = fs.open(path, platform::OpenMode::create);
+    return handle < 0 ? -1 : handle;
+}
+
+int file_exists(const char* path) {
+    return platform::file_system().file_exists(path) ? 0 : -1;
+}
+
+int close_file(int handle) {
+    return platform::file_system().close(handle) == 0 ? 0 : -1;
+}
+
+std::int64_t file_length(int handle) {
+    std::int64_t length = platform::file_system().length(handle);
+    return length < 0 ? -1 : length;
+}
+
+std::int32_t read_block(int handle, std::uint32_t block, void* buffer, int size) {
+    if (block == 0) return 0;
+    if (size < 0) return -1;
+    std::int64_t n = platform::file_system().read_at(handle, offset_of(block, size), buffer,
+                                                     static_cast<std::size_t>(size));
+    return n < 0 ? -1 : static_cast<std::int32_t>(n);
+}
+
+std::int32_t write_block(int handle, std::uint32_t block, const void* buffer, int size) {
+    if (block == 0 || size < 0) return -1;
+    std::int64_t n = platform::file_system().write_at(handle, offset_of(block, size), buffer,
+                                                      static_cast<std::size_t>(size));
+    return n < 0 ? -1 : static_cast<std::int32_t>(n);
+}
+
+}  // namespace zor

@@ -1,0 +1,30 @@
+// File access by handle for the databases and for the other files the system keeps in
+// fixed-size blocks (the password table in slot 1 of the address record file, the memo
+// work archive).  Everything goes through platform::file_system().
+//
+// Block n (n >= 1) of size s lies at byte offset (n - 1) * s, computed in 32 bits.
+// Block number 0 means no block.
+#pragma once
+
+#include <cstdint>
+
+namespace zor {
+
+// Opens path for reading and writing in binary mode, creating it (empty) when that fails.
+// The handle, or -1.
+int open_file(const char* path);
+// 0 when path names an existing file, -1 otherwise.
+int file_exists(const char* path);
+// 0, or -1 for a handle that is not open.
+int close_file(int handle);
+// The file's length in bytes, or -1.
+std::int64_t file_length(int handle);
+
+// Reads size bytes of block n into buffer.  The number of bytes read (fewer near the end
+// of the file, 0 at or beyond it), or -1.  Block 0 reads nothing and gives 0.
+std::int32_t read_block(int handle, std::uint32_t block, void* buffer, int size);
+// Writes size bytes as block n, extending the file when the block lies beyond its end.
+// The number of bytes written, or -1; block 0 is refused with -1.
+std::int32_t write_block(int handle, std::uint32_t block, const void* buffer, int size);
+
+}  // namespace zor

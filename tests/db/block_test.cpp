@@ -1,0 +1,88 @@
+#include "db/block.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/memory_file_system.h"
+
+namespace {
+
+class BlockTest : public ::testing::Test {
+  protected:
+    BlockTest() : scoped_(fs) { fs.make_directory("/d"); }
+    platform::MemoryFileSystem fs;
+
+  private:
+    platform::ScopedFileSystem scoped_;
+};
+
+TEST_F(BlockTest, OpenFileCreatesAMissingFileAndKeepsAnExistingOne) {
+    EXPECT_EQ(zor::file_exists("/d/NEW.DAT"), -1);
+    int h = zor::open_file("/d/NEW.DAT");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(zor::file_exists("/d/new.dat"), 0);
+    EXPECT_EQ(zor::close_file(h), 0);
+
+    fs.write_file("/d/OLD.DAT", "keep");
+    h = zor::open_file("/d/OLD.DAT");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(zor::file_length(h), 4);
+    zor::close_file(h);
+    EXPECT_EQ(fs.read_file("/d/OLD.DAT"), "keep");
+
+    EXPECT_EQ(zor::open_file("/nodir/X.DAT"), -1);
+    EXPECT_EQ(zor::file_exists("/d"), -1);  // a directory is not a file
+}
+
+TEST_F(BlockTest, BlockNLiesAtNMinusOneTimesSize) {
+    int h = zor::open_file("/d/B.DAT");
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(zor::write_block(h, 3, "abcd", 4), 4);
+    EXPECT_EQ(fs.read_file("/d/B.DAT"), std::string(8, '\0') + "abcd");  // the gap is zero
+    EXPECT_EQ(zor::write_block(h, 1, "wxyz", 4), 4);
+
+    char buffer[8] = {};
+    EXPECT_EQ(zor::read_block(h, 3, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    EXPECT_EQ(zor::read_block(h, 2, buffer, 8), 4);  // bytes 8-11 of 12, then the end
+    EXPECT_EQ(std::string(buffer, 4), "abcd");
+    EXPECT_EQ(zor::read_block(h, 4, buffer, 4), 0);  // at the end
+    EXPECT_EQ(zor::read_block(h, 9, buffer, 4), 0);  // beyond it
+    zor::close_file(h);
+}
+
+TEST_F(BlockTest, BlockZeroIsNoBlock) {
+    int h = zor::open_file("/d/Z.DAT");
+    char buffer[4] = {'q', 'q', 'q', 'q'};
+    EXPECT_EQ(zor::read_block(h, 0, buffer, 4), 0);
+    EXPECT_EQ(buffer[0], 'q');
+    EXPECT_EQ(zor::write_block(h, 0, buffer, 4), -1);
+    EXPECT_EQ(fs.read_file("/d/Z.DAT"), "");
+    zor::close_file(h);
+}
+
+TEST_F(BlockTest, TheOffsetIsComputedIn32Bits) {
+    int h = zor::open_file("/d/W.DAT");
+    zor::write_block(h, 1, "head", 4);
+    char buffer[4] = {};
+    // (0x40000001 - 1) * 4 = 2^32, which wraps to offset 0.
+    EXPECT_EQ(zor::read_block(h, 0x40000001u, buffer, 4), 4);
+    EXPECT_EQ(std::string(buffer, 4), "head");
+    zor::close_file(h);
+}
+
+TEST_F(BlockTest, FailuresAreMinusOne) {
+    int h = zor::open_file("/d/F.DAT");
+    fs.fail_reads_after("/d/F.DAT", 0);
+    fs.fail_writes_after("/d/F.DAT", 0);
+    char buffer[4] = {};
+    EXPECT_EQ(zor::read_block(h, 1, buffer, 4), -1);
+    EXPECT_EQ(zor::write_block(h, 1, buffer, 4), -1);
+    zor::close_file(h);
+    EXPECT_EQ(zor::read_block(h, 1, buffer, 4), -1);  // no longer open
+    EXPECT_EQ(zor::close_file(h), -1);
+}
+
+}  // namespace

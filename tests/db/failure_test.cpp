@@ -1,0 +1,144 @@
+// Every failure code of the entry operations, through the fake file layer's failing reads
+// and writes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "tests/db/db_fixture.h"
+
+namespace {
+
+using dbtest::DbTest;
+using dbtest::L;
+
+struct FailureCase {
+    const char* name;
+    bool record_file;  // else the key file
+    bool writes;       // else reads
+    int after;         // successful calls before the failures start
+    std::function<std::int16_t()> operation;
+    std::int16_t expected;
+};
+
+constexpr const char* base = "/data/ADDRESS";
+
+std::int16_t first() {
+    std::string record(L, ' ');
+    return zor::db_first(base, record.data(), L);
+}
+
+std::int16_t next_after_first() {
+    std::string record(L, ' ');
+    zor::db_first(base, record.data(), L);
+    return zor::db_next(base, record.data(), L);
+}
+
+std::int16_t store_key(const char* name) {
+    std::string key = dbtest::padded(name, 24);
+    std::string record = dbtest::address_record(name);
+    return zor::db_store(base, key.data(), record.data(), L);
+}
+
+std::int16_t find_with(const char* name, char fill) {
+    std::string key = dbtest::padded(name, 24);
+    std::string record(L, fill);
+    return zor::db_find(base, key.data(), record.data(), L);
+}
+
+std::int16_t delete_key(const char* name) {
+    std::string key = dbtest::padded(name, 24);
+    return zor::db_delete(base, key.data());
+}
+
+std::int16_t store_new() {
+    return store_key("NNN");
+}
+std::int16_t store_existing() {
+    return store_key("MMM");
+}
+std::int16_t scan_ppp() {
+    return find_with("PPP", '\0');
+}
+std::int16_t walk_ppp() {
+    return find_with("PPP", ' ');
+}
+std::int16_t delete_ppp() {
+    return delete_key("PPP");
+}
+
+// The counts follow the reads and writes of each operation on the four entries MMM, CCC,
+// XXX, PPP with the position at MMM.
+const FailureCase cases[] = {
+    {"first_header", false, false, 0, first, -3},
+    {"first_record", true, false, 0, first, -8},
+    {"next_block", false, false, 2, next_after_first, -3},
+    {"next_record", true, false, 1, next_after_first, -8},
+    {"scan_group", false, false, 1, scan_ppp, -3},
+    {"scan_record", true, false, 0, scan_ppp, -8},
+    {"walk_block", false, false, 1, walk_ppp, -3},
+    {"walk_record", true, false, 0, walk_ppp, -8},
+    {"store_header", false, false, 0, store_new, -3},
+    {"store_walk", false, false, 1, store_new, -3},
+    {"store_key_block", false, true, 0, store_new, -4},
+    {"store_record", true, true, 0, store_new, -9},
+    {"store_neighbour", false, true, 1, store_new, -4},
+    {"store_header_write", false, true, 3, store_new, -4},
+    {"replace_record", true, true, 0, store_existing, -9},
+    {"delete_header", false, false, 0, delete_ppp, -3},
+    {"delete_freed_block", false, true, 0, delete_ppp, -4},
+    {"delete_header_write", false, true, 1, delete_ppp, -3},
+    {"delete_lower_read", false, false, 2, delete_ppp, -3},
+    {"delete_lower_write", false, true, 2, delete_ppp, -4},
+    {"delete_higher_write", false, true, 3, delete_ppp, -4},
+};
+
+class Failures : public DbTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(Failures, GiveTheirCode) {
+    const FailureCase& c = GetParam();
+    open();
+    ASSERT_EQ(store("MMM"), 0);
+    ASSERT_EQ(store("CCC"), 36);
+    ASSERT_EQ(store("XXX"), 36);
+    ASSERT_EQ(store("PPP"), 36);
+    const char* path = c.record_file ? record_path : key_path;
+    if (c.writes) {
+        fs.fail_writes_after(path, c.after);
+    } else {
+        fs.fail_reads_after(path, c.after);
+    }
+    EXPECT_EQ(c.operation(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, Failures, ::testing::ValuesIn(cases),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+class FailureEffects : public DbTest {
+  protected:
+    void SetUp() override {
+        open();
+        store("MMM");
+        store("CCC");
+    }
+};
+
+TEST_F(FailureEffects, ReadingTheOldFreeTailFailsWith4) {
+    ASSERT_EQ(remove("CCC"), 36);  // free_tail: block 3; position: MMM
+    // Header, then MMM (the walk), then the free tail.
+    fs.fail_reads_after(key_path, 2);
+    EXPECT_EQ(remove("MMM"), -4);
+    fs.fail_reads_after(key_path, -1);
+    EXPECT_EQ(walk(), "MMM ");  // nothing was written
+}
+
+TEST_F(FailureEffects, BlocksWrittenBeforeAFailureStayWritten) {
+    fs.fail_writes_after(record_path, 0);
+    EXPECT_EQ(store("AAA"), -9);
+    EXPECT_EQ(key_file().size(), 4u * 36);  // key block 4 is there, unlinked
+    EXPECT_EQ(key_block_at(4), dbtest::key_block(0, 3, 4, "AAA"));
+    fs.fail_writes_after(record_path, -1);
+    EXPECT_EQ(walk(), "CCC MMM ");
+}
+
+}  // namespace
