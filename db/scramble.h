@@ -16,6 +16,9 @@ namespace zor {
 inline constexpr std::uint8_t default_scramble_constant = 0x55;
 // The environment variable that gives another constant: 0-255, decimal or 0x hex.
 inline constexpr const char* scramble_variable = "ZOR_SCRAMBLE";
+// What a program says before it stops on an invalid ZOR_SCRAMBLE.
+inline constexpr const char* scramble_setting_message =
+    "ZOR_SCRAMBLE must be a number from 0 to 255 (decimal, or hex after 0x)\n";
 
 void scramble(char* bytes, int length);
 

@@ -1,6 +1,7 @@
 // Damaged key files: every walk ends, nothing wrong is returned, and nothing is written.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "tests/db/db_fixture.h"
@@ -146,6 +147,66 @@ TEST_F(DamageTest, AFreeListLinkPastTheEnd) {
     books(header_block(2, 2, 3, 3) + key_block(0, 0, 2, "AAA") + freed_block(0, 8, 3));
     EXPECT_EQ(store("BBB"), damaged);
     expect_nothing_written();
+}
+
+}  // namespace
+
+namespace {
+
+// Random damage to the links of a sound book of ten entries: whatever the engine makes of
+// it, every walk ends, every result is one of the engine's, and an entry that is found is
+// the one asked for.
+TEST_F(DamageTest, RandomDamageToTheLinksNeverHangsOrFindsTheWrongEntry) {
+    const char* names[] = {"AAA", "BBB", "CCC", "DDD", "EEE", "FFF", "GGG", "HHH", "III", "JJJ"};
+    open();
+    for (int i : {4, 1, 7, 0, 9, 2, 5, 8, 3, 6})
+        ASSERT_GE(store(names[i]), 0);
+    ASSERT_EQ(remove("CCC"), 36);
+    ASSERT_EQ(remove("HHH"), 36);
+    zor::db_close(base);
+    const std::string sound_keys = key_file();
+    const std::string sound_records = record_file();
+
+    std::mt19937 rng(2024);
+    for (int round = 0; round < 1500; ++round) {
+        std::string keys = sound_keys;
+        int blocks = static_cast<int>(keys.size() / 36);
+        for (int hits = 1 + static_cast<int>(rng() % 3); hits > 0; --hits) {
+            int block = static_cast<int>(rng() % blocks);
+            int field = static_cast<int>(rng() % (block == 0 ? 4 : 3));
+            std::uint32_t value = rng() % 4 == 0 ? static_cast<std::uint32_t>(rng())
+                                                 : static_cast<std::uint32_t>(rng() % (blocks + 3));
+            keys.replace(static_cast<std::size_t>(block * 36 + field * 4), 4, dbtest::le32(value));
+        }
+        if (rng() % 10 == 0) keys.resize(keys.size() - 1 - rng() % 35);
+        fs.write_file(key_path, keys);
+        fs.write_file(record_path, sound_records);
+        ASSERT_EQ(zor::db_open(base, true), 0);
+
+        for (bool forward : {true, false}) {
+            std::int16_t last = 0;
+            int n = steps(forward, last);
+            ASSERT_LT(n, blocks) << round;
+            ASSERT_TRUE(last == 1 || last == damaged) << round << " " << last;
+        }
+        for (const char* name : names) {
+            for (bool scan : {true, false}) {
+                std::string found;
+                std::int16_t r = find(name, scan, &found);
+                ASSERT_TRUE(r == 0 || r == 1 || r == damaged) << round << " " << r;
+                if (r == 0) {
+                    ASSERT_EQ(found, name) << round;
+                }
+            }
+        }
+        std::int16_t r = store(names[rng() % 10]);
+        ASSERT_TRUE(r == 0 || r == 36 || r == L || r == damaged) << round << " " << r;
+        r = remove(names[rng() % 10]);
+        ASSERT_TRUE(r == 1 || r == 36 || r == damaged) << round << " " << r;
+        std::int16_t last = 0;
+        ASSERT_LT(steps(true, last), blocks + 1) << round;
+        zor::db_close(base);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,430 @@
+// The database engine against SQLite on the same machine in the same run: stores in
+// ascending and in random key order, lookups by key scan and by ordered walk, and a full
+// walk in key order, for books of 10^3, 10^4 and 10^5 entries on disk.
+//
+// Each benchmark reports ops (database operations per iteration) and, for the engine,
+// file reads and writes per operation.  bench/db/run turns the two sets into ratios.
+//
+// A random-order store costs a walk of about a third of the list per entry, so building
+// a book of 10^5 entries in random order would take the better part of an hour.  At 10^5
+// the random-store benchmark therefore times random_sample stores of new keys into a book
+// already holding 10^5 entries (built in ascending order, not timed), for both engines.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/db/counting_file_system.h"
+#include "db/address_record.h"
+#include "db/engine.h"
+#include "platform/file_system.h"
+#include "tests/support/support.h"
+
+namespace {
+
+constexpr int L = zor::address_record::length;
+constexpr int full_random_limit = 10000;
+constexpr int random_sample = 200;
+
+zorbench::CountingFileSystem& counting() {
+    static zorbench::CountingFileSystem fs(platform::host_file_system());
+    return fs;
+}
+
+[[noreturn]] void fail(const char* what, long code) {
+    std::fprintf(stderr, "bench_db: %s failed (%ld)\n", what, code);
+    std::exit(1);
+}
+
+// Entry k is named NAME followed by k in eight digits, blank-padded to 24 bytes.  Books
+// hold the even numbers, so odd ones are new keys.
+std::string name_of(int k) {
+    char text[32];
+    std::snprintf(text, sizeof text, "NAME%08d", k);
+    std::string name(text);
+    name.resize(24, ' ');
+    return name;
+}
+
+std::string record_of(const std::string& name) {
+    std::string record = name + "03-1234-5678";
+    record.resize(L, ' ');
+    return record;
+}
+
+std::vector<int> shuffled_evens(int n, unsigned seed) {
+    std::vector<int> keys(static_cast<std::size_t>(n));
+    std::iota(keys.begin(), keys.end(), 0);
+    for (int& k : keys)
+        k *= 2;
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(seed));
+    return keys;
+}
+
+std::vector<int> random_odds(int n, int count, unsigned seed) {
+    std::vector<int> keys(static_cast<std::size_t>(n));
+    std::iota(keys.begin(), keys.end(), 0);
+    std::shuffle(keys.begin(), keys.end(), std::mt19937(seed));
+    keys.resize(static_cast<std::size_t>(count));
+    for (int& k : keys)
+        k = 2 * k + 1;
+    return keys;
+}
+
+struct Tally {
+    std::uint64_t ops = 0, reads = 0, writes = 0;
+    std::uint64_t reads_at = 0, writes_at = 0;
+    void start() {
+        reads_at = counting().reads;
+        writes_at = counting().writes;
+    }
+    void stop(std::uint64_t n) {
+        ops += n;
+        reads += counting().reads - reads_at;
+        writes += counting().writes - writes_at;
+    }
+    void report(benchmark::State& state, bool files) const {
+        double iterations = static_cast<double>(state.iterations());
+        double per = ops > 0 ? static_cast<double>(ops) : 1.0;
+        state.counters["ops"] = static_cast<double>(ops) / iterations;
+        if (files) {
+            state.counters["reads/op"] = static_cast<double>(reads) / per;
+            state.counters["writes/op"] = static_cast<double>(writes) / per;
+        }
+    }
+};
+
+// ---- the engine ----
+
+class EngineBook {
+  public:
+    EngineBook() : base_(dir_.path() + "/ADDRESS") {}
+    ~EngineBook() { close(); }
+    void open() {
+        if (zor::db_open(base_.c_str(), true) != 0) fail("db_open", 0);
+        open_ = true;
+    }
+    void close() {
+        if (open_) zor::db_close(base_.c_str());
+        open_ = false;
+    }
+    void store(int k) {
+        std::string name = name_of(k);
+        std::string key = name + '\0';
+        std::string record = record_of(name);
+        std::int16_t r = zor::db_store(base_.c_str(), key.data(), record.data(), L);
+        if (r < 0) fail("db_store", r);
+    }
+    void find(int k, bool scan) {
+        std::string key = name_of(k) + '\0';
+        std::string record(L, scan ? '\0' : ' ');
+        std::int16_t r = zor::db_find(base_.c_str(), key.data(), record.data(), L);
+        if (r != 0) fail("db_find", r);
+    }
+    std::uint64_t walk() {
+        std::string record(L, ' ');
+        std::uint64_t n = 0;
+        std::int16_t r = zor::db_first(base_.c_str(), record.data(), L);
+        while (r == 0) {
+            ++n;
+            r = zor::db_next(base_.c_str(), record.data(), L);
+        }
+        if (r < 0) fail("db_next", r);
+        return n;
+    }
+
+  private:
+    zortest::TempDir dir_;
+    std::string base_;
+    bool open_ = false;
+};
+
+// Books of n entries in ascending order, built once and shared by the lookups.
+EngineBook& engine_book(int n) {
+    static std::map<int, std::unique_ptr<EngineBook>> books;
+    std::unique_ptr<EngineBook>& book = books[n];
+    if (!book) {
+        book = std::make_unique<EngineBook>();
+        book->open();
+        for (int i = 0; i < n; ++i)
+            book->store(2 * i);
+        book->close();
+    }
+    return *book;
+}
+
+void engine_store_ascending(benchmark::State& state, int n) {
+    Tally tally;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<EngineBook>();
+        book->open();
+        tally.start();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i)
+            book->store(2 * i);
+        state.PauseTiming();
+        tally.stop(static_cast<std::uint64_t>(n));
+        book.reset();
+        state.ResumeTiming();
+    }
+    tally.report(state, true);
+}
+
+void engine_store_random(benchmark::State& state, int n) {
+    Tally tally;
+    unsigned seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<EngineBook>();
+        book->open();
+        std::vector<int> keys;
+        if (n <= full_random_limit) {
+            keys = shuffled_evens(n, seed++);
+        } else {
+            for (int i = 0; i < n; ++i)
+                book->store(2 * i);
+            keys = random_odds(n, random_sample, seed++);
+        }
+        tally.start();
+        state.ResumeTiming();
+        for (int k : keys)
+            book->store(k);
+        state.PauseTiming();
+        tally.stop(keys.size());
+        book.reset();
+        state.ResumeTiming();
+    }
+    tally.report(state, true);
+}
+
+void engine_find(benchmark::State& state, int n, bool scan) {
+    EngineBook& book = engine_book(n);
+    book.open();
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    Tally tally;
+    tally.start();
+    for (auto _ : state)
+        book.find(2 * pick(rng), scan);
+    tally.stop(state.iterations());
+    book.close();
+    tally.report(state, true);
+}
+
+void engine_walk(benchmark::State& state, int n) {
+    EngineBook& book = engine_book(n);
+    book.open();
+    Tally tally;
+    tally.start();
+    std::uint64_t entries = 0;
+    for (auto _ : state)
+        entries += book.walk();
+    tally.stop(entries);
+    book.close();
+    tally.report(state, true);
+}
+
+// ---- SQLite: one table keyed by name, every store its own transaction ----
+
+class SqliteBook {
+  public:
+    SqliteBook() {
+        std::string path = dir_.path() + "/address.sqlite";
+        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) fail("sqlite3_open", 0);
+        // No fsync, as the engine never syncs either; WAL is SQLite's usual journal.
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=OFF");
+        exec("CREATE TABLE book (name BLOB PRIMARY KEY NOT NULL, record BLOB NOT NULL)");
+        prepare("INSERT OR REPLACE INTO book (name, record) VALUES (?, ?)", &insert_);
+        prepare("SELECT record FROM book WHERE name = ?", &select_);
+        prepare("SELECT name, record FROM book ORDER BY name", &walk_);
+    }
+    ~SqliteBook() {
+        sqlite3_finalize(insert_);
+        sqlite3_finalize(select_);
+        sqlite3_finalize(walk_);
+        sqlite3_close(db_);
+    }
+    void exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql, 0);
+    }
+    void store(int k) {
+        std::string name = name_of(k);
+        std::string record = record_of(name);
+        sqlite3_bind_blob(insert_, 1, name.data(), 24, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(insert_, 2, record.data(), L, SQLITE_TRANSIENT);
+        int r = sqlite3_step(insert_);
+        if (r != SQLITE_DONE) fail("sqlite insert", r);
+        sqlite3_reset(insert_);
+    }
+    void find(int k) {
+        std::string name = name_of(k);
+        sqlite3_bind_blob(select_, 1, name.data(), 24, SQLITE_TRANSIENT);
+        int r = sqlite3_step(select_);
+        if (r != SQLITE_ROW) fail("sqlite select", r);
+        char record[L];
+        std::memcpy(record, sqlite3_column_blob(select_, 0), L);
+        benchmark::DoNotOptimize(record);
+        sqlite3_reset(select_);
+    }
+    std::uint64_t walk() {
+        std::uint64_t n = 0;
+        char record[L];
+        while (sqlite3_step(walk_) == SQLITE_ROW) {
+            std::memcpy(record, sqlite3_column_blob(walk_, 1), L);
+            benchmark::DoNotOptimize(record);
+            ++n;
+        }
+        sqlite3_reset(walk_);
+        return n;
+    }
+
+  private:
+    void prepare(const char* sql, sqlite3_stmt** statement) {
+        if (sqlite3_prepare_v2(db_, sql, -1, statement, nullptr) != SQLITE_OK) fail(sql, 0);
+    }
+    zortest::TempDir dir_;
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* insert_ = nullptr;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* walk_ = nullptr;
+};
+
+SqliteBook& sqlite_book(int n) {
+    static std::map<int, std::unique_ptr<SqliteBook>> books;
+    std::unique_ptr<SqliteBook>& book = books[n];
+    if (!book) {
+        book = std::make_unique<SqliteBook>();
+        book->exec("BEGIN");
+        for (int i = 0; i < n; ++i)
+            book->store(2 * i);
+        book->exec("COMMIT");
+    }
+    return *book;
+}
+
+void sqlite_store_ascending(benchmark::State& state, int n) {
+    Tally tally;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<SqliteBook>();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i)
+            book->store(2 * i);
+        state.PauseTiming();
+        tally.ops += static_cast<std::uint64_t>(n);
+        book.reset();
+        state.ResumeTiming();
+    }
+    tally.report(state, false);
+}
+
+void sqlite_store_random(benchmark::State& state, int n) {
+    Tally tally;
+    unsigned seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<SqliteBook>();
+        std::vector<int> keys;
+        if (n <= full_random_limit) {
+            keys = shuffled_evens(n, seed++);
+        } else {
+            book->exec("BEGIN");
+            for (int i = 0; i < n; ++i)
+                book->store(2 * i);
+            book->exec("COMMIT");
+            keys = random_odds(n, random_sample, seed++);
+        }
+        state.ResumeTiming();
+        for (int k : keys)
+            book->store(k);
+        state.PauseTiming();
+        tally.ops += keys.size();
+        book.reset();
+        state.ResumeTiming();
+    }
+    tally.report(state, false);
+}
+
+void sqlite_find(benchmark::State& state, int n) {
+    SqliteBook& book = sqlite_book(n);
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> pick(0, n - 1);
+    Tally tally;
+    for (auto _ : state)
+        book.find(2 * pick(rng));
+    tally.ops = state.iterations();
+    tally.report(state, false);
+}
+
+void sqlite_walk(benchmark::State& state, int n) {
+    SqliteBook& book = sqlite_book(n);
+    Tally tally;
+    for (auto _ : state)
+        tally.ops += book.walk();
+    tally.report(state, false);
+}
+
+// Whole-book builds run a fixed number of times; the rest run for the default minimum
+// time.
+int store_iterations(int n, bool random) {
+    if (n <= 1000) return random ? 10 : 20;
+    if (n <= 10000) return random ? 1 : 3;
+    return 1;
+}
+
+void register_all() {
+    for (int n : {1000, 10000, 100000}) {
+        std::string size = std::to_string(n);
+        size.insert(0, 1, '/');
+        auto fixed = [](benchmark::internal::Benchmark* b, int iterations) {
+            b->Iterations(iterations)->UseRealTime()->Unit(benchmark::kMillisecond);
+        };
+        auto timed = [](benchmark::internal::Benchmark* b) {
+            b->UseRealTime()->Unit(benchmark::kMicrosecond);
+        };
+        fixed(benchmark::RegisterBenchmark(("engine/store_ascending" + size).c_str(),
+                                           engine_store_ascending, n),
+              store_iterations(n, false));
+        fixed(benchmark::RegisterBenchmark(("sqlite/store_ascending" + size).c_str(),
+                                           sqlite_store_ascending, n),
+              store_iterations(n, false));
+        fixed(benchmark::RegisterBenchmark(("engine/store_random" + size).c_str(),
+                                           engine_store_random, n),
+              store_iterations(n, true));
+        fixed(benchmark::RegisterBenchmark(("sqlite/store_random" + size).c_str(),
+                                           sqlite_store_random, n),
+              store_iterations(n, true));
+        timed(benchmark::RegisterBenchmark(("engine/find_scan" + size).c_str(), engine_find, n,
+                                           true));
+        timed(benchmark::RegisterBenchmark(("engine/find_walk" + size).c_str(), engine_find, n,
+                                           false));
+        timed(benchmark::RegisterBenchmark(("sqlite/find" + size).c_str(), sqlite_find, n));
+        timed(benchmark::RegisterBenchmark(("engine/walk_next" + size).c_str(), engine_walk, n));
+        timed(benchmark::RegisterBenchmark(("sqlite/walk" + size).c_str(), sqlite_walk, n));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::install_file_system(&counting());
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    zor::db_close_all();
+    platform::install_file_system(nullptr);
+    return 0;
+}
