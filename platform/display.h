@@ -12,6 +12,10 @@
 
 namespace platform {
 
+// A thin line of the graphics along one side of a blank cell (a box edge), which a
+// renderer may show as an eighth-block glyph.
+enum class Edge : std::uint8_t { none, left, right, top, bottom };
+
 // One composed cell.
 struct Cell {
     std::string text;             // the character in Shift-JIS; "" for the right half of a
@@ -19,6 +23,10 @@ struct Cell {
     std::uint8_t attribute = 0;   // text VRAM attribute
     PaletteValue background = 0;  // the graphics under the cell (its most common colour)
     bool wide = false;            // the left half of a double-byte character
+    Edge edge = Edge::none;       // only on blank cells over graphics
+    PaletteValue edge_colour = 0;
+
+    bool operator==(const Cell&) const = default;
 };
 
 class Display {
@@ -32,5 +40,17 @@ public:
 
 Display& display();
 Display* install_display(Display* d);  // nullptr: no display (nothing is shown)
+
+// Installs a display for the lifetime of a scope.
+class ScopedDisplay {
+public:
+    explicit ScopedDisplay(Display& d) : previous_(install_display(&d)) {}
+    ~ScopedDisplay() { install_display(previous_); }
+    ScopedDisplay(const ScopedDisplay&) = delete;
+    ScopedDisplay& operator=(const ScopedDisplay&) = delete;
+
+private:
+    Display* previous_;
+};
 
 }  // namespace platform

@@ -55,6 +55,8 @@ public:
 
     // For renderers and tests.
     std::uint8_t pixel(int page, int x, int y) const;
+    // The whole page, row by row (kGraphicsWidth bytes a row, one palette index a pixel).
+    const std::uint8_t* page_data(int page) const { return pages_[page & 1].data(); }
     PaletteValue palette(int entry) const { return palette_[entry & 0x0F]; }
     // A counter that changes whenever a page or the palette changes (renderers skip work).
     std::uint64_t generation() const { return generation_; }

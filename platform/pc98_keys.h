@@ -27,6 +27,17 @@ constexpr std::uint16_t shift_function_key(int n) {
     return static_cast<std::uint16_t>(0x8100 + n * 0x100);
 }
 
+// CTRL+f·1 .. CTRL+f·10 (not commands of the system, but told apart from plain ones).
+constexpr std::uint16_t ctrl_function_key(int n) {
+    return static_cast<std::uint16_t>(0x9100 + n * 0x100);
+}
+
+constexpr std::uint16_t kTab = 0x0F09;
+constexpr std::uint16_t kHomeClear = 0x3E00;
+// vf·1 and vf·2 of the later keyboards: what F11 and F12 of a PC keyboard are.
+constexpr std::uint16_t kVf1 = 0x5200;
+constexpr std::uint16_t kVf2 = 0x5300;
+
 // A printable character arrives as its byte in the low half.
 constexpr std::uint16_t character(unsigned char c) { return c; }
 

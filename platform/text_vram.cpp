@@ -3,6 +3,7 @@
 namespace platform {
 
 void TextVram::clear() {
+    ++clears;
     for (int i = 0; i < kVramBytes; i += 2) {
         characters[i] = ' ';
         characters[i + 1] = 0;

@@ -30,6 +30,9 @@ struct TextVram {
     static constexpr int offset(int row, int column) { return row * 160 + column * 2; }
     // Blanks every cell (spaces, attribute E1h: visible white), as clearing the screen does.
     void clear();
+    // Counts the clears, so the console emulation can home its cursor as a clear of the
+    // screen does (not part of the VRAM copies).
+    std::uint32_t clears = 0;
 };
 
 // The one text screen of the machine.

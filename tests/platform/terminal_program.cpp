@@ -1,0 +1,85 @@
+// A small program for the end-to-end tests of the terminal session: it draws a framed
+// field over the graphics and text in text VRAM, then shows each key code it reads on
+// row 10 until ESC; "x" crashes it (a segment violation), "c" runs a child that exits.
+// Its exit code tells how it ended.
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/jis_code.h"
+#include "platform/keyboard.h"
+#include "platform/pc98_keys.h"
+#include "platform/process.h"
+#include "platform/signals.h"
+#include "platform/terminal_session.h"
+#include "platform/text_vram.h"
+
+namespace {
+
+void put(int row, int column, const char* text, std::uint8_t attribute) {
+    platform::TextVram& vram = platform::text_vram();
+    for (std::size_t i = 0; text[i] != '\0'; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int at = platform::TextVram::offset(row, column);
+        if (c >= 0x81 && text[i + 1] != '\0') {
+            const std::uint16_t jis =
+                platform::jis::from_sjis(c, static_cast<unsigned char>(text[i + 1]));
+            const auto first = static_cast<std::uint8_t>((jis >> 8) - 0x20);
+            vram.characters[at] = first;
+            vram.characters[at + 1] = static_cast<std::uint8_t>(jis);
+            vram.attributes[at] = attribute;
+            vram.characters[at + 2] = static_cast<std::uint8_t>(first + 0x80);
+            vram.characters[at + 3] = static_cast<std::uint8_t>(jis);
+            vram.attributes[at + 2] = attribute;
+            column += 2;
+            ++i;
+        } else {
+            vram.characters[at] = c;
+            vram.characters[at + 1] = 0;
+            vram.attributes[at] = attribute;
+            ++column;
+        }
+    }
+}
+
+void on_break(int) {
+    platform::exit_program(-1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::install_break_handler(on_break);
+    if (argc > 1 && std::strcmp(argv[1], "-usage") == 0) {
+        platform::start_terminal_session();
+        platform::out_printf("usage text\n");
+        platform::exit_program(-2);
+    }
+    platform::start_terminal_session();
+    platform::Graphics& g = platform::graphics();
+    g.set_mode(0x55);
+    g.clear_screen();
+    g.remap_palette(8, 0x040404);
+    g.remap_palette(2, 0x060606);
+    g.remap_palette(7, 0x0A0A0A);
+    g.fill_rect(0, 0, 639, 399, 8);
+    // A field box at row 4, column 16 (1-based), 10 wide.
+    const int x0 = 8 * (16 - 2), y0 = 16 * 3 + 1, x1 = 8 * 12 + x0 - 1, y1 = y0 + 15;
+    g.fill_rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 2);
+    g.draw_rect(x0, y0, x1, y1, 7);
+    put(1, 28, "住    所    録", 0x81);
+    put(3, 15, "氏名○①ＡＢ", 0xC1);
+    platform::out_printf("\033[10;1H");
+    while (true) {
+        const std::uint16_t key = platform::keyboard().read_key();
+        if (key == platform::keys::kEsc) break;
+        char line[64];
+        std::snprintf(line, sizeof line, "\033[10;1Hkey %04X shift %02X   ", key,
+                      platform::keyboard().shift_status());
+        platform::out_printf("%s", line);
+        if (key == 'x') ::raise(SIGSEGV);  // as a crash would
+    }
+    platform::exit_program(0);
+}
