@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/program_file.h"
 
 namespace zor {
 
@@ -64,7 +65,9 @@ std::int16_t check_program_file(const char* path, char mode) {
     platform::FileSystem& fs = platform::file_system();
     char trailer[uils::kSize];
 
-    int handle = fs.open(path, platform::OpenMode::create);
+    // Read only: a running program file cannot be opened for writing here, and a check must
+    // not create the file it looks for.  The trailer is appended separately.
+    int handle = fs.open(path, platform::OpenMode::read);
     if (handle < 0) return fail(-1, "File Open Error\n");
     std::int64_t length = fs.length(handle);
 
@@ -94,11 +97,10 @@ std::int16_t check_program_file(const char* path, char mode) {
         std::uint16_t sum = 0;
         if (!sum_bytes(handle, -1, sum)) return fail(handle, "File get Error\n");
         put16(trailer + uils::kSum, sum);
-        if (fs.write_at(handle, static_cast<std::uint64_t>(length), trailer, sizeof trailer) !=
-            uils::kSize) {
-            return fail(handle, "File uils Informastin Put Error\n");
-        }
         fs.close(handle);
+        if (platform::append_to_program_file(path, trailer, sizeof trailer) != 0) {
+            return fail(-1, "File uils Informastin Put Error\n");
+        }
         return 0;
     }
 

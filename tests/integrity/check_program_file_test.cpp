@@ -124,11 +124,22 @@ TEST_F(Integrity, FailuresPrintTheirLineAndLeaveTheFile) {
     EXPECT_EQ(fs.read_file(kPath), "short");
 
     console.out.clear();
+    EXPECT_EQ(zor::check_program_file("/bin/missing", 'a'), -1);
+    EXPECT_EQ(console.out, "File Open Error\n\n");
+    EXPECT_FALSE(fs.file_exists("/bin/missing")) << "a check creates nothing";
+
+    // A read-only file can be checked but not extended.
+    console.out.clear();
     fs.write_file(kPath, std::string(100, 'p'));
     fs.set_read_only(kPath, true);
     EXPECT_EQ(zor::check_program_file(kPath, 'a'), -1);
-    EXPECT_EQ(console.out, "File Open Error\n\n");
+    EXPECT_EQ(console.out, "File uils Informastin Put Error\n\n");
     fs.set_read_only(kPath, false);
+    ASSERT_EQ(zor::check_program_file(kPath, 'a'), 0);
+    fs.set_read_only(kPath, true);
+    EXPECT_EQ(check(), 0);
+    fs.set_read_only(kPath, false);
+    fs.write_file(kPath, std::string(100, 'p'));
 
     console.out.clear();
     fs.fail_writes_after(kPath, 0);

@@ -1,0 +1,194 @@
+// The batch driver in-process, on the in-memory file system with a recording runner in
+// place of zorsift.
+#include "zorbat/driver.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/fake_processes.h"
+#include "platform/memory_file_system.h"
+#include "zorbat/run_state.h"
+
+namespace {
+
+using platform::Redirect;
+
+class Driver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs.make_directory("/zor");
+        env.set_own_path("/zor/zorbat");
+    }
+    int run(std::vector<std::string> words) { return zor::zorbat_main(words); }
+
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped_fs{fs};
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment scoped_env{env};
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console{console};
+    platform::RecordingProcesses processes;
+    platform::ScopedProcesses scoped_processes{processes};
+};
+
+TEST_F(Driver, NoArgumentRunsTheTaggedModeAndMissesTheFile) {
+    EXPECT_EQ(run({}), -1);
+    EXPECT_EQ(console.out, "\033*オリジナル形式  一  括  登  録  開  始\n");
+    EXPECT_EQ(console.err, "登録ファイルが存在しません。[]\n");
+}
+
+TEST_F(Driver, UnknownLetterPrintsTheUsageOnly) {
+    for (const char* word : {"-q", "--help", "/?"}) {
+        console.out.clear();
+        EXPECT_EQ(run({word}), -2) << word;
+        EXPECT_EQ(console.out.substr(0, 11), "\n\n\033[33m\tPOM") << word;
+        EXPECT_EQ(console.out.find("開  始"), std::string::npos) << word;
+    }
+    EXPECT_EQ(processes.commands.size(), 0u);
+}
+
+TEST_F(Driver, TheLastModeLetterWins) {
+    struct Case {
+        std::vector<std::string> words;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"-x", "-s"}, "「データベース再編集」は、この版ではまだ使えません。\n"},
+        {{"-sx"}, "「データベース CHECK」は、この版ではまだ使えません。\n"},
+        {{"/m"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
+        {{"-m", "file"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
+        {{"-M"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
+        {{"-R"}, "「データベース リカバリー」は、この版ではまだ使えません。\n"},
+        {{"-@"}, "「データベース 強制リカバリー」は、この版ではまだ使えません。\n"},
+    };
+    for (const Case& c : cases) {
+        console.err.clear();
+        EXPECT_EQ(run(c.words), -1) << c.words[0];
+        EXPECT_EQ(console.err, c.message) << c.words[0];
+    }
+    EXPECT_EQ(console.out, "") << "no banner for a job that is not there";
+}
+
+TEST_F(Driver, CsvIsSortedByZorsiftFromTheOwnDirectoryAndTheWorkFileErased) {
+    fs.write_file("in.csv", "\"b\"\n\"a\"\n");
+    processes.on_command = [&](const platform::CommandRequest& r) {
+        fs.write_file(r.args[3], "\"a\"\n\"b\"\n");
+        return 0;
+    };
+    EXPECT_EQ(run({"-oc", "in.csv"}), 0);
+    ASSERT_EQ(processes.commands.size(), 2u);
+    const platform::CommandRequest& sort = processes.commands[0];
+    EXPECT_EQ(sort.program, "/zor/zorsift");
+    EXPECT_EQ(sort.args, (std::vector<std::string>{"/S", "/V", "in.csv", "sortout.zor"}));
+    EXPECT_EQ(sort.output.kind, Redirect::Kind::null);
+    EXPECT_EQ(processes.commands[1].program, "erase");
+    EXPECT_EQ(processes.commands[1].args, std::vector<std::string>{"sortout.zor"});
+    EXPECT_FALSE(fs.file_exists("sortout.zor"));
+    EXPECT_EQ(console.out.substr(0, console.out.find("CSV Input File Sort End\n") + 24),
+              "\033*ＣＳＶ形式  一  括  登  録  開  始\n"
+              "\nCSV Input File Sort Start\nCSV Input File Sort End\n");
+    EXPECT_TRUE(console.out.ends_with("\nＣＳＶ形式  一  括  登  録  終  了\n")) << console.out;
+}
+
+TEST_F(Driver, CsvInputProblems) {
+    // No sort output: the work file cannot be opened, nothing is erased.
+    fs.write_file("in.csv", "x\n");
+    fs.write_file("sortout.zor", "left by an earlier run\n");
+    EXPECT_EQ(run({"-c", "in.csv"}), -1);
+    EXPECT_EQ(console.err, "sortout.zor File Open Error\n");
+    EXPECT_EQ(processes.commands.size(), 1u);
+    EXPECT_EQ(console.out.find("終  了"), std::string::npos);
+
+    // The work file itself as input: refused before anything happens.
+    console.err.clear();
+    console.out.clear();
+    fs.write_file("sortout.zor", "\"mine\"\n");
+    for (const char* name : {"sortout.zor", "SORTOUT.ZOR", "./sortout.zor"}) {
+        EXPECT_EQ(run({"-c", name}), -1) << name;
+    }
+    EXPECT_EQ(console.out, "");
+    EXPECT_EQ(console.err.substr(0, console.err.find('\n') + 1),
+              "sortout.zor は並べ替えの作業ファイル名です。別の名前にして下さい。[sortout.zor]\n");
+    EXPECT_EQ(fs.read_file("sortout.zor"), "\"mine\"\n");
+    EXPECT_EQ(processes.commands.size(), 1u);
+}
+
+TEST_F(Driver, AbsoluteFileNamesAreFileNamesAndReachZorsiftIntact) {
+    fs.make_directory("/var");
+    fs.write_file("/var/in.csv", "\"a\"\n");
+    processes.on_command = [&](const platform::CommandRequest& r) {
+        fs.write_file(r.args[3], "");
+        return 0;
+    };
+    EXPECT_EQ(run({"-c", "/var/in.csv"}), 0);
+    ASSERT_GE(processes.commands.size(), 1u);
+    EXPECT_EQ(processes.commands[0].args[2], "\\var/in.csv")
+        << "zorsift would read a leading /v as its line-mode option";
+    EXPECT_TRUE(fs.file_exists(processes.commands[0].args[2]));
+}
+
+TEST_F(Driver, ASecondFileNameIsRefused) {
+    EXPECT_EQ(run({"-o", "a.txt", "b.txt"}), -1);
+    EXPECT_EQ(console.err, "ファイル名は一つだけ指定して下さい。[b.txt]\n");
+    EXPECT_EQ(console.out, "");
+}
+
+TEST_F(Driver, FileNameIgnoredByTheConversion) {
+    fs.write_file("zorlan.cfg", "time\t\t5\t\n");
+    EXPECT_EQ(run({"-w", "whatever.txt"}), 0);
+    EXPECT_EQ(console.out,
+              "\033*住所録環境ファイルカスタム  開  始\n住所録環境ファイルカスタム  終  了\n");
+    EXPECT_EQ(fs.read_file("ZORLAN.SYS").size(), 1026u);
+    // Without a settings text the run still ends normally.
+    fs.remove("zorlan.cfg");
+    EXPECT_EQ(run({"-W"}), 0);
+}
+
+TEST_F(Driver, StartupSettingsFromTheProgramDirectoryThenTheCurrentOne) {
+    struct Case {
+        const char* what;
+        const char* beside_program;  // nullptr: none
+        const char* current;
+        const char* dbms;
+        const char* temp;
+    };
+    const Case cases[] = {
+        {"both: the current directory wins", "dbms\t\t/d1/\t\ntemp\t\t/t1/\t\n", "dbms\t\t/d2/\t\n",
+         "/d2/", "/t1/"},
+        {"beside the program only", "dbms\t\t/d1/\t\n", nullptr, "/d1/", ""},
+        {"in the current directory only", nullptr, "temp\t\t/t2/\t\ndbms\t\tNULL\t\n", "", "/t2/"},
+        {"other keys and comments are ignored", nullptr,
+         "!dbms\t\t/x/\t\ndbmsdir\t\t/y/\t\nname\t\tz\t\n", "/y/", ""},
+    };
+    for (const Case& c : cases) {
+        fs.remove("/zor/ZORLAN.cfg");
+        fs.remove("zorlan.cfg");
+        if (c.beside_program != nullptr) fs.write_file("/zor/zorlan.CFG", c.beside_program);
+        if (c.current != nullptr) fs.write_file("ZORLAN.CFG", c.current);
+        EXPECT_EQ(run({"-w"}), 0) << c.what;
+        const zor::RunState& s = zor::run_state();
+        EXPECT_STREQ(s.dbms, c.dbms) << c.what;
+        EXPECT_STREQ(s.temp, c.temp) << c.what;
+        EXPECT_EQ(s.address_base, std::string(c.dbms) + "ADDRESS") << c.what;
+        EXPECT_EQ(s.note_base, std::string(c.dbms) + "ZORNOTE") << c.what;
+    }
+}
+
+TEST_F(Driver, IntegrityInstallSwitchOnlyCountsBeforeU) {
+    fs.set_clock_stamp(platform::DosStamp::from_fields(2024, 5, 1, 10, 0, 0));
+    fs.write_file("/zor/zorbat", std::string(64, 'z'));
+    EXPECT_EQ(run({"-ui"}), -2);
+    EXPECT_EQ(fs.read_file("/zor/zorbat").size(), 64u) << "checked, not installed";
+    EXPECT_EQ(console.out,
+              "/zor/zorbat Ver 2.50   By Q.Harubo ウイルスチェックを行います。\n"
+              "\033[33m\t作成年月日  不一致\033[m\n");
+    console.out.clear();
+    EXPECT_EQ(run({"-iu", "-q"}), -2);
+    EXPECT_EQ(fs.read_file("/zor/zorbat").size(), 84u);
+    EXPECT_EQ(console.out,
+              "/zor/zorbat Ver 2.50   By Q.Harubo ウイルスチェックを行います。\n"
+              "/zor/zorbat Ver 2.50   By Q.Haruboは、正常だよ\n");
+}
+
+}  // namespace

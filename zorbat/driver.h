@@ -1,0 +1,24 @@
+// The batch driver: one job per start.  Parses the command line, prints the banners, holds
+// the work buffers, reads the settings text, prepares the registration input (sorting CSV
+// with zorsift first), runs the job and closes everything again; the break handler runs
+// the same end sequence.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zor {
+
+// Exit codes: 0 a job ran; -1 start-up failed or the run was broken off; -2 after the usage
+// text or the integrity check.
+inline constexpr int exit_done = 0;
+inline constexpr int exit_failed = -1;
+inline constexpr int exit_usage = -2;
+
+// words: the command line after the program name, in Shift-JIS.
+int zorbat_main(const std::vector<std::string>& words);
+
+// The end sequence, from wherever the run has got to; safe to run twice.
+void end_sequence();
+
+}  // namespace zor

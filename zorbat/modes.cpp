@@ -1,0 +1,40 @@
+#include "zorbat/modes.h"
+
+namespace zor {
+
+namespace {
+
+struct ModeEntry {
+    const char* letters;
+    char title[mode_title_size];
+};
+
+const ModeEntry modes[] = {
+    {"oO", "オリジナル形式  一  括  登  録  "},
+    {"cC", "ＣＳＶ形式  一  括  登  録  "},
+    {"sS", "データベース再編集  "},
+    {"xX", "データベース CHECK  "},
+    {"rR", "データベース リカバリー  "},
+    {"@", "データベース 強制リカバリー  "},
+    {"mM", "マクロ編集テキスト出力  "},
+    {"wW", "住所録環境ファイルカスタム  "},
+};
+
+}  // namespace
+
+const char* mode_title(std::int16_t mode) {
+    if (mode < 0 || mode >= static_cast<std::int16_t>(sizeof modes / sizeof modes[0])) return "";
+    return modes[mode].title;
+}
+
+std::int16_t mode_of_letter(char letter) {
+    for (std::int16_t mode = 0; mode < static_cast<std::int16_t>(sizeof modes / sizeof modes[0]);
+         ++mode) {
+        for (const char* l = modes[mode].letters; *l != '\0'; ++l) {
+            if (*l == letter) return mode;
+        }
+    }
+    return -1;
+}
+
+}  // namespace zor

@@ -1,0 +1,87 @@
+#include "zorbat/settings_text.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/sjis.h"
+
+namespace zor {
+
+void extract_value(const char* line, char* value) {
+    std::memset(value, 0, setting_size);
+    int tabs = 0;
+    const char* start = nullptr;
+    const char* end = nullptr;
+    for (const char* p = line; *p != '\0'; ++p) {
+        if (*p == '\t') {
+            ++tabs;
+            if (tabs == 2) start = p + 1;
+            if (tabs == 3) {
+                end = p;
+                break;
+            }
+        }
+    }
+    if (start == nullptr) return;
+    if (end == nullptr) end = start + std::strlen(start);
+    std::string_view text(start, static_cast<std::size_t>(end - start));
+    std::size_t n = platform::sjis::cut_length(text, setting_size - 1);
+    std::memcpy(value, text.data(), n);
+    if (std::strncmp(value, "NULL", 4) == 0) std::memset(value, 0, setting_size);
+}
+
+bool line_selects(const char* line, const char* key) {
+    std::size_t n = std::strlen(key);
+    if (std::strncmp(line, key, n) != 0) return false;
+    if (std::strcmp(key, "adr") == 0 && line[n] == '1') return false;
+    if (std::strcmp(key, "ets") == 0 && line[n] == '1') return false;
+    return true;
+}
+
+bool read_setting_line(platform::TextReader& reader, char* line, int size) {
+    if (!reader.read_line(line, static_cast<std::size_t>(size))) return false;
+    std::size_t length = std::strlen(line);
+    if (length + 1 == static_cast<std::size_t>(size) && line[length - 1] != '\n') {
+        char rest[256];
+        while (reader.read_line(rest, sizeof rest)) {
+            std::size_t n = std::strlen(rest);
+            if (n > 0 && rest[n - 1] == '\n') break;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Takes editor, dbms and temp from one settings text; false when it cannot be opened.
+bool read_three_values(const std::string& path, RunState& state) {
+    platform::TextReader reader;
+    if (!reader.open(path)) return false;
+    char line[startup_line_size];
+    char value[setting_size];
+    struct Target {
+        const char* key;
+        char* buffer;
+    };
+    const Target targets[] = {{"editor", state.editor}, {"dbms", state.dbms}, {"temp", state.temp}};
+    while (read_setting_line(reader, line, sizeof line)) {
+        if (line[0] == '!') continue;
+        extract_value(line, value);
+        for (const Target& t : targets) {
+            if (line_selects(line, t.key)) std::memcpy(t.buffer, value, setting_size);
+        }
+    }
+    reader.close();
+    return true;
+}
+
+}  // namespace
+
+void read_startup_settings(RunState& state) {
+    // A settings text in the current directory counts even when the program's directory has
+    // none: otherwise zorbat would work on another database than the zorlan started here.
+    read_three_values(state.program_directory + "ZORLAN.cfg", state);
+    read_three_values("ZORLAN.cfg", state);
+}
+
+}  // namespace zor
