@@ -4,6 +4,7 @@
 #include <new>
 #include <optional>
 
+#include "db/scramble.h"
 #include "integrity/check_program_file.h"
 #include "platform/console.h"
 #include "platform/dos_name.h"
@@ -157,7 +158,12 @@ int zorbat_main(const std::vector<std::string>& words) {
         }
     }
 
-    // SCRAMBLE-SETTING
+    if (load_scramble_setting() != 0) {
+        std::string value = platform::environment().get(scramble_variable).value_or("");
+        err_printf("%s=%s は使えません。0 から 255 の数を指定して下さい。\n", scramble_variable,
+                   value.c_str());
+        return exit_failed;
+    }
     if (s.mode >= mode_reorganise && s.mode <= mode_macro) {
         std::string title = mode_title(s.mode);
         title.erase(title.find_last_not_of(' ') + 1);

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/sjis.h"
 #include "platform/text_file.h"
+#include "zorbat/input_line.h"
 #include "zorbat/settings_text.h"
 
 namespace zor {
@@ -102,7 +103,7 @@ std::int16_t convert_settings_text() {
     }
     SettingsImage image;
     char line[settings_line_size];
-    while (read_setting_line(settings, line, sizeof line))
+    while (read_input_line(settings, line, sizeof line))
         image.apply_line(line);
     bool written = fs.write_at(handle, 0, image.bytes(), ef::size) == ef::size;
     fs.close(handle);

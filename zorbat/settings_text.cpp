@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/sjis.h"
+#include "zorbat/input_line.h"
 
 namespace zor {
 
@@ -38,19 +39,6 @@ bool line_selects(const char* line, const char* key) {
     return true;
 }
 
-bool read_setting_line(platform::TextReader& reader, char* line, int size) {
-    if (!reader.read_line(line, static_cast<std::size_t>(size))) return false;
-    std::size_t length = std::strlen(line);
-    if (length + 1 == static_cast<std::size_t>(size) && line[length - 1] != '\n') {
-        char rest[256];
-        while (reader.read_line(rest, sizeof rest)) {
-            std::size_t n = std::strlen(rest);
-            if (n > 0 && rest[n - 1] == '\n') break;
-        }
-    }
-    return true;
-}
-
 namespace {
 
 // Takes editor, dbms and temp from one settings text; false when it cannot be opened.
@@ -64,7 +52,7 @@ bool read_three_values(const std::string& path, RunState& state) {
         char* buffer;
     };
     const Target targets[] = {{"editor", state.editor}, {"dbms", state.dbms}, {"temp", state.temp}};
-    while (read_setting_line(reader, line, sizeof line)) {
+    while (read_input_line(reader, line, sizeof line)) {
         if (line[0] == '!') continue;
         extract_value(line, value);
         for (const Target& t : targets) {

@@ -21,10 +21,6 @@ void extract_value(const char* line, char* value);
 // True when the line sets key.
 bool line_selects(const char* line, const char* key);
 
-// Reads a line of at most size - 1 characters; the rest of a longer line is skipped, so it
-// cannot pass for a line of its own.  False at the end of the file.
-bool read_setting_line(platform::TextReader& reader, char* line, int size);
-
 // zorbat's start-up read: editor, dbms and temp from ZORLAN.cfg in the program directory,
 // then from the current directory (whose values win).
 void read_startup_settings(RunState& state);

@@ -1,8 +1,72 @@
-#include "zorbat/jobs.h"
+// Bulk registration from the tagged format: a "name:" line starts an entry, the tagged
+// lines after it fill its other fields in any order, a repeated tag overwrites.
+#include <cstring>
 
-std::int16_t zor::register_original() {
+#include "db/engine.h"
+#include "platform/console.h"
+#include "zorbat/entry_fields.h"
+#include "zorbat/input_line.h"
+#include "zorbat/jobs.h"
+#include "zorbat/run_state.h"
+
+namespace zor {
+
+namespace {
+
+namespace ar = address_record;
+
+// The value after the tag, without the line end.
+std::size_t value_length(const char* value) {
+    std::size_t n = std::strlen(value);
+    if (n > 0 && value[n - 1] == '\n') --n;
+    return n;
+}
+
+}  // namespace
+
+std::int16_t register_original() {
+    RunState& s = run_state();
+    char* record = s.record_buffer;
+    char* line = s.line_buffer;
+    char key[key_buffer_size];
+    std::int16_t opened = db_open(s.address_base.c_str(), true);
+    if (opened < 0) {
+        platform::err_printf("%s が開けません。(%d)\n", s.address_base.c_str(), opened);
+        return opened;
+    }
+    clear_entry(record, key);
+    bool pending = false;
+
+    while (read_input_line(s.input, line, line_buffer_size)) {
+        const EntryField& name = entry_fields[0];
+        if (std::strncmp(line, name.tag, std::strlen(name.tag)) == 0) {
+            if (pending) store_entry(s.address_base.c_str(), key, record);
+            pending = true;
+            clear_entry(record, key);
+            const char* value = line + std::strlen(name.tag);
+            std::size_t n = value_length(value);
+            copy_value(value, n, key, ar::NAME.width);
+            copy_value(value, n, record + ar::NAME.offset, ar::NAME.width);
+            continue;
+        }
+        for (int i = 1; i < entry_field_count; ++i) {
+            const EntryField& f = entry_fields[i];
+            std::size_t tag_length = std::strlen(f.tag);
+            if (std::strncmp(line, f.tag, tag_length) != 0) continue;
+            const char* value = line + tag_length;
+            std::size_t n = value_length(value);
+            if (f.field.offset == ar::group_code.offset) {
+                record[f.field.offset] = n == 1 ? value[0] : ' ';
+            } else {
+                std::memset(record + f.field.offset, ' ', static_cast<std::size_t>(f.field.width));
+                copy_value(value, n, record + f.field.offset, f.field.width);
+            }
+            break;
+        }
+    }
+    if (pending) store_entry(s.address_base.c_str(), key, record);
+    db_close(s.address_base.c_str());
     return 0;
 }
-std::int16_t zor::register_csv() {
-    return 0;
-}
+
+}  // namespace zor

@@ -128,6 +128,15 @@ TEST_F(Driver, AbsoluteFileNamesAreFileNamesAndReachZorsiftIntact) {
     EXPECT_TRUE(fs.file_exists(processes.commands[0].args[2]));
 }
 
+TEST_F(Driver, AScrambleSettingThatIsNoConstantStopsTheRun) {
+    env.set("ZOR_SCRAMBLE", "0x1FF");
+    fs.write_file("zorlan.cfg", "");
+    EXPECT_EQ(run({"-w"}), -1);
+    EXPECT_EQ(console.err, "ZOR_SCRAMBLE=0x1FF は使えません。0 から 255 の数を指定して下さい。\n");
+    EXPECT_EQ(console.out, "");
+    EXPECT_FALSE(fs.file_exists("ZORLAN.SYS"));
+}
+
 TEST_F(Driver, ASecondFileNameIsRefused) {
     EXPECT_EQ(run({"-o", "a.txt", "b.txt"}), -1);
     EXPECT_EQ(console.err, "ファイル名は一つだけ指定して下さい。[b.txt]\n");

@@ -1,0 +1,202 @@
+// Bulk registration in-process on the in-memory file system; the books are read back
+// through an independent reading of the file layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/fake_processes.h"
+#include "platform/memory_file_system.h"
+#include "tests/zorbat/book_reader.h"
+#include "zorbat/driver.h"
+
+namespace {
+
+using zortest::Fields;
+
+std::string padded(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
+
+// What zorsift /S /V makes of the lines: sorted (letters without case), blank-padded to the
+// longest line, each ended by CR LF.
+std::string sorted_like_zorsift(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, longest = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        longest = std::max(longest, lines.back().size());
+        start = end + 1;
+    }
+    for (std::string& l : lines) l += std::string(longest - l.size(), ' ');
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
+        std::string x = lower(a), y = lower(b);
+        return std::lexicographical_compare(
+            x.begin(), x.end(), y.begin(), y.end(),
+            [](char p, char q) { return static_cast<unsigned char>(p) < static_cast<unsigned char>(q); });
+    });
+    std::string out;
+    for (const std::string& l : lines) out += l + "\r\n";
+    return out;
+}
+
+class Registration : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs.make_directory("/zor");
+        fs.make_directory("/data");
+        fs.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\n");
+        env.set_own_path("/zor/zorbat");
+        processes.on_command = [&](const platform::CommandRequest& r) {
+            fs.write_file(r.args[3], sorted_like_zorsift(fs.read_file(r.args[2])));
+            return 0;
+        };
+    }
+    int run(const char* option, const std::string& input) {
+        fs.write_file("input.txt", input);
+        console.out.clear();
+        console.err.clear();
+        return zor::zorbat_main({option, "input.txt"});
+    }
+    zortest::Book book() {
+        return zortest::read_book(fs.read_file("/data/ADDRESS.KEY"),
+                                  fs.read_file("/data/ADDRESS.REC"));
+    }
+    // The progress lines between the banners.
+    std::string progress() {
+        std::size_t first = console.out.find('\n') + 1;
+        std::size_t last = console.out.rfind('\n', console.out.size() - 2) + 1;
+        std::string lines = console.out.substr(first, last - first);
+        std::size_t sort_end = lines.find("CSV Input File Sort End\n");
+        return sort_end == std::string::npos ? lines : lines.substr(sort_end + 24);
+    }
+
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped_fs{fs};
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment scoped_env{env};
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console{console};
+    platform::RecordingProcesses processes;
+    platform::ScopedProcesses scoped_processes{processes};
+};
+
+TEST_F(Registration, TaggedEntryWithABlankName) {
+    EXPECT_EQ(run("-o", "name:\ntel:0123\n"), 0);
+    EXPECT_EQ(progress(), std::string(32, ' ') + " 登録\n");
+    zortest::Book b = book();
+    ASSERT_EQ(b.problem, "");
+    ASSERT_EQ(b.entries.size(), 1u);
+    EXPECT_EQ(b.entries[0].record, zortest::address_record({.tel = "0123"}));
+}
+
+TEST_F(Registration, TaggedRules) {
+    const std::string kanji12 = "一二三四五六七八九十百千";
+    std::string input =
+        "tel:lost before the first name\r\n"
+        "name:山田太郎\r\n"
+        "tel:03-1111\r\n"
+        "fax:03-2222\r\n"
+        "no:100-0001\r\n"
+        "adr1:東京都千代田区\r\n"
+        "adr2:一丁目\r\n"
+        "bik1:友人\r\n"
+        "bik2:テニス\r\n"
+        "flag:A\r\n"
+        "fax:03-4444\r\n"
+        "; a comment, and a line that is no tag\r\n"
+        "Name:nobody\r\n"
+        "name: 佐藤花子\r\n"
+        "flag:\r\n"
+        "name:鈴木\r\n"
+        "flag:AB\r\n"
+        "tel:" + std::string(20, '9') + "\r\n"
+        "name:ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\r\n"
+        "name:a" + kanji12 + "\r\n"
+        "name:山田太郎\r\n"
+        "tel:09-9999";  // the last line without its line end
+    EXPECT_EQ(run("-o", input), 0);
+    EXPECT_EQ(progress(), padded("山田太郎") + "         登録\n" +
+                              padded(" 佐藤花子") + "         登録\n" +
+                              padded("鈴木") + "         登録\n" +
+                              "ABCDEFGHIJKLMNOPQRSTUVWX         登録\n" +
+                              padded("a" + kanji12.substr(0, 22)) + "         登録\n" +
+                              padded("山田太郎") + "         登録\n");
+    zortest::Book b = book();
+    ASSERT_EQ(b.problem, "");
+    std::vector<std::string> expected = {
+        zortest::address_record({.name = " 佐藤花子"}),
+        zortest::address_record({.name = "ABCDEFGHIJKLMNOPQRSTUVWX"}),
+        zortest::address_record({.name = "a" + kanji12.substr(0, 22)}),
+        zortest::address_record({.name = "山田太郎", .tel = "09-9999"}),
+        zortest::address_record({.name = "鈴木", .tel = std::string(16, '9')}),
+    };
+    ASSERT_EQ(b.entries.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(b.entries[i].record, expected[i]) << i;
+}
+
+TEST_F(Registration, TaggedFieldsAndFlag) {
+    EXPECT_EQ(run("-o",
+                  "name:山田太郎\ntel:03-1111\nfax:03-2222\nno:100-0001\nadr1:東京都千代田区\n"
+                  "adr2:一丁目\nbik1:友人\nbik2:テニス\nflag:A\nfax:03-4444\n"),
+              0);
+    zortest::Book b = book();
+    ASSERT_EQ(b.entries.size(), 1u);
+    EXPECT_EQ(b.entries[0].record,
+              zortest::address_record({"山田太郎", "03-1111", "03-4444", "100-0001", "東京都千代田区",
+                                       "一丁目", "友人", "テニス", 'A'}));
+}
+
+TEST_F(Registration, CsvInSortedOrderTheLaterSortedLineWins) {
+    std::string input =
+        "\"yamada\",\"03-1\",\"06-1\"\n"
+        "\"Abe\",\"011\"\n"
+        "\"yamada\",\"03-2\"\n"
+        "\"\",\"no name\"\n"
+        "\"bad\"x\",\"1\"\n"
+        "7,\"kato\",,,,,,,,G\n";
+    EXPECT_EQ(run("-c", input), 0);
+    EXPECT_EQ(progress(), padded("Abe") + "         登録\n" +
+                              padded("badx") + "         登録エラー\n" +
+                              padded("yamada") + "         登録\n" +
+                              padded("yamada") + "         登録\n" +
+                              padded("kato") + "         登録\n");
+    zortest::Book b = book();
+    ASSERT_EQ(b.problem, "");
+    ASSERT_EQ(b.entries.size(), 3u);
+    EXPECT_EQ(b.entries[0].record, zortest::address_record({.name = "Abe", .tel = "011"}));
+    EXPECT_EQ(b.entries[1].record, zortest::address_record({.name = "kato", .group = 'G'}));
+    EXPECT_EQ(b.entries[2].record,
+              zortest::address_record({.name = "yamada", .tel = "03-2", .fax = ""}));
+    EXPECT_FALSE(fs.file_exists("sortout.zor"));
+}
+
+TEST_F(Registration, ALaterRunReplacesEntriesOfTheSameName) {
+    ASSERT_EQ(run("-o", "name:a\ntel:1\nname:b\ntel:2\n"), 0);
+    ASSERT_EQ(run("-c", "\"b\",\"3\"\n\"c\",\"4\"\n"), 0);
+    zortest::Book b = book();
+    ASSERT_EQ(b.problem, "");
+    ASSERT_EQ(b.entries.size(), 3u);
+    EXPECT_EQ(b.entries[0].record, zortest::address_record({.name = "a", .tel = "1"}));
+    EXPECT_EQ(b.entries[1].record, zortest::address_record({.name = "b", .tel = "3"}));
+    EXPECT_EQ(b.entries[2].record, zortest::address_record({.name = "c", .tel = "4"}));
+}
+
+TEST_F(Registration, AStoreThatFailsIsReported) {
+    ASSERT_EQ(run("-o", "name:a\n"), 0);
+    fs.fail_writes_after("/data/ADDRESS.KEY", 0);
+    EXPECT_EQ(run("-o", "name:b\n"), 0);
+    EXPECT_EQ(progress(), padded("b") + "         登録\n");
+    EXPECT_TRUE(console.err.starts_with(padded("b") + "         登録できませんでした。("))
+        << console.err;
+    fs.fail_writes_after("/data/ADDRESS.KEY", -1);
+    EXPECT_EQ(book().entries.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "zorbat/csv_line.h"
+
+#include <cstring>
+
+#include "platform/sjis.h"
+#include "zorbat/entry_fields.h"
+
+namespace zor {
+
+namespace {
+
+enum class Quote { none, open, closed };
+
+class FieldWriter {
+public:
+    FieldWriter(char* record, char* key, CsvLineResult& result)
+        : record_(record), key_(key), result_(result) {}
+
+    void next_column() {
+        ++column_;
+        position_ = 0;
+    }
+    void to_name_column() {
+        column_ = 1;
+        position_ = 0;
+    }
+    int column() const { return column_; }
+
+    // Stores one character of one or two bytes at the current position if it fits whole.
+    void store(const char* bytes, int length) {
+        if (column_ >= 1 && column_ <= entry_field_count) {
+            const RecordField& field = entry_fields[column_ - 1].field;
+            if (position_ + length <= field.width) {
+                std::memcpy(record_ + field.offset + position_, bytes,
+                            static_cast<std::size_t>(length));
+                if (column_ == 1) std::memcpy(key_ + position_, bytes, static_cast<std::size_t>(length));
+            }
+            if (column_ == 1) result_.name_seen = true;
+        }
+        position_ += length;
+    }
+
+private:
+    char* record_;
+    char* key_;
+    CsvLineResult& result_;
+    int column_ = 0;
+    int position_ = 0;
+};
+
+}  // namespace
+
+CsvLineResult parse_csv_line(const char* line, char* record, char* key) {
+    CsvLineResult result;
+    FieldWriter writer(record, key, result);
+    Quote quote = Quote::none;
+    std::string_view text(line);
+    char previous = '\0';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\n') break;  // the line end belongs to no field
+        if (c == '"') {
+            if (writer.column() == 0) writer.to_name_column();
+            if (quote == Quote::none) {
+                quote = Quote::open;
+            } else if (quote == Quote::open) {
+                quote = Quote::closed;
+            } else if (previous == '"') {
+                writer.store(&c, 1);
+                quote = Quote::open;
+                previous = '\0';  // this quote is data: it closes nothing
+                continue;
+            } else {
+                result.quote_error = true;
+                break;
+            }
+        } else if (c == ',' && quote != Quote::open) {
+            writer.next_column();
+            quote = Quote::none;
+        } else if (platform::sjis::is_double_byte_at(text, i)) {
+            writer.store(text.data() + i, 2);
+            ++i;
+            c = text[i];
+        } else {
+            writer.store(&c, 1);
+        }
+        previous = c;
+    }
+    return result;
+}
+
+}  // namespace zor

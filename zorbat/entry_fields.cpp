@@ -1,0 +1,43 @@
+#include "zorbat/entry_fields.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "db/engine.h"
+#include "platform/console.h"
+#include "platform/sjis.h"
+
+namespace zor {
+
+namespace ar = address_record;
+
+const EntryField entry_fields[entry_field_count] = {
+    {"name:", ar::NAME}, {"tel:", ar::TEL},   {"fax:", ar::FAX},
+    {"no:", ar::NO},     {"adr1:", ar::ADR1}, {"adr2:", ar::ADR2},
+    {"bik1:", ar::ETC1}, {"bik2:", ar::ETC2}, {"flag:", ar::group_code},
+};
+
+void clear_entry(char* record, char* key) {
+    std::memset(record, ' ', ar::length);
+    std::memset(key, ' ', key_buffer_size);
+}
+
+void copy_value(const char* value, std::size_t length, char* field, int width) {
+    std::size_t n = platform::sjis::cut_length(std::string_view(value, length),
+                                               static_cast<std::size_t>(width));
+    std::memcpy(field, value, n);
+}
+
+void store_entry(const char* base, char* key, char* record) {
+    platform::out_printf("%32.32s 登録\n", key);
+    // db_store scrambles the key in place: keep the name for a failure message.
+    char name[33] = {};
+    std::memcpy(name, key, 32);
+    std::int16_t result = db_store(base, key, record, ar::length);
+    if (result < 0) {
+        // Not stored after all: the progress line must not be the last word.
+        platform::err_printf("%32.32s 登録できませんでした。(%d)\n", name, result);
+    }
+}
+
+}  // namespace zor

@@ -1,0 +1,33 @@
+// How bulk registration fills an address record: the fields in CSV column order (columns
+// 1 to 9), with the tags of the tagged format.  Values are copied without terminators into
+// a record of blanks, cut to the field's width but never after the first half of a
+// double-byte character (the blank stays instead).
+#pragma once
+
+#include <cstddef>
+
+#include "db/address_record.h"
+
+namespace zor {
+
+struct EntryField {
+    const char* tag;
+    RecordField field;
+};
+
+inline constexpr int entry_field_count = 9;
+extern const EntryField entry_fields[entry_field_count];
+
+// The key buffer: the name, blank-padded, passed to db_store and shown in the progress line.
+inline constexpr int key_buffer_size = 64;
+
+// Blanks the record and the key buffer before an entry is assembled.
+void clear_entry(char* record, char* key);
+
+// Copies value[0..length) into the field at most width bytes long.
+void copy_value(const char* value, std::size_t length, char* field, int width);
+
+// Prints the progress line of an entry and stores it in the address database.
+void store_entry(const char* base, char* key, char* record);
+
+}  // namespace zor
