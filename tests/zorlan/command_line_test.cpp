@@ -1,0 +1,90 @@
+// The one-shot services of the command line, run on the built program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/support.h"
+
+namespace {
+
+using zortest::RunOptions;
+using zortest::TempDir;
+
+// A copy of the built program in a directory of its own, so that no environment file lies
+// beside it and the integrity trailer can be appended to it.
+class CommandLine : public ::testing::Test {
+  protected:
+    CommandLine() {
+        program_ = dir_.file("zorlan");
+        zortest::write_file(program_, zortest::read_file(zortest::built_program("zorlan")));
+        zortest::make_executable(program_);
+        options_.cwd = dir_.path();
+        options_.env["ZOR_CONSOLE"] = "sjis";
+        options_.env["ZOR_SCRAMBLE"] = std::nullopt;
+    }
+    zortest::RunResult run(const std::vector<std::string>& args) {
+        return zortest::run(program_, args, options_);
+    }
+
+    TempDir dir_;
+    std::string program_;
+    RunOptions options_;
+};
+
+const std::string kUsage = std::string("\n\n\033[33m") + "\tPOMERIT  (Ver 2.50   By Q.Harubo)\n\n" +
+                           "\t[Usage..]  ZORLAN [-snu] [PASSWARD]\n\n" +
+                           "\t\t-s : パスワード登録機能有効\n" + "\t\t-n : モノクロ画面\n" +
+                           "\t\t-u : ウイルス感染チェック　あまり信用しないでね。..(^.^)\n" +
+                           "\t\tPASSWARD : 起動者パスワード\n" + "\n\n\033[m";
+
+TEST_F(CommandLine, UsageEndsWith254BeforeAnythingElse) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"-?"}, {"/H"}, {"pw", "-nh"}, {"-xyz?"}}) {
+        zortest::RunResult r = run(args);
+        EXPECT_EQ(r.exit_code, 254) << args.back();
+        EXPECT_EQ(r.out, kUsage) << args.back();
+    }
+}
+
+TEST_F(CommandLine, NoEnvironmentFileEndsWith255) {
+    zortest::RunResult r = run({});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, std::string("\n\n\033[33m") + "\tZORLAN.SYSが、存在しません。\n" +
+                         "\tZORBAT -w を実行して、ZORLAY.SYSを作成して下さい。\n" + "\n\n\033[m");
+}
+
+TEST_F(CommandLine, InstallThenCheckOrCheckOnly) {
+    const std::string original = zortest::read_file(program_);
+    // u before i: a check of a file without a trailer, nothing appended.
+    zortest::RunResult checked = run({"-ui"});
+    EXPECT_EQ(checked.exit_code, 254);
+    EXPECT_NE(checked.out.find("ウイルスチェックを行います。\n"), std::string::npos);
+    EXPECT_NE(checked.out.find("不一致"), std::string::npos);
+    EXPECT_EQ(checked.out.find("は、正常だよ"), std::string::npos);
+    EXPECT_EQ(zortest::read_file(program_), original);
+
+    // i before u: the trailer is installed.
+    zortest::RunResult installed = run({"-iu"});
+    EXPECT_EQ(installed.exit_code, 254);
+    EXPECT_NE(
+        installed.out.find(program_ + " Ver 2.50   By Q.Harubo ウイルスチェックを行います。\n"),
+        std::string::npos);
+    EXPECT_NE(installed.out.find("は、正常だよ\n"), std::string::npos);
+    const std::string after = zortest::read_file(program_);
+    ASSERT_EQ(after.size(), original.size() + 20);
+    EXPECT_EQ(after.substr(after.size() - 4), "uils");
+
+    // The program still runs with its trailer, and the check now passes.
+    zortest::RunResult again = run({"-u"});
+    EXPECT_EQ(again.exit_code, 254);
+    EXPECT_NE(again.out.find("は、正常だよ\n"), std::string::npos);
+}
+
+TEST_F(CommandLine, AScrambleSettingThatIsNoNumberIsRefused) {
+    options_.env["ZOR_SCRAMBLE"] = "many";
+    zortest::RunResult r = run({});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_NE(r.err.find("ZOR_SCRAMBLE"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include <cstring>
+#include <string>
+
+#include "db/scramble.h"
+#include "platform/input_method.h"
+#include "screen/colours.h"
+#include "screen/key_bar.h"
+#include "tests/zorlan/zorlan_fixture.h"
+#include "zorlan/program.h"
+#include "zorlan/run_settings.h"
+#include "zorlan/user_groups.h"
+#include "zorlan/working_buffers.h"
+
+namespace {
+
+using zor::settings;
+using zortest::EnvironmentBlock;
+using zortest::ZorlanTest;
+namespace env_at = zortest::env_at;
+
+class StartUp : public ZorlanTest {
+  protected:
+    // Slot s of the active passwords as stored: group code, then the password padded to
+    // 15 bytes and scrambled (byte i XOR i XOR the constant).
+    static std::string expected_slot(char code, const std::string& password) {
+        std::string slot(16, ' ');
+        slot[0] = code;
+        std::string padded = password + std::string(15 - password.size(), ' ');
+        for (int i = 0; i < 15; ++i) {
+            slot[static_cast<std::size_t>(1 + i)] = static_cast<char>(
+                padded[static_cast<std::size_t>(i)] ^ i ^ zor::default_scramble_constant);
+        }
+        return slot;
+    }
+    static std::string slot(int s) { return std::string(settings.active_passwords + 16 * s, 16); }
+    static std::string key_label(int set, int key) {
+        return std::string(zor::key_bar_labels + 40 * set + 4 * (key - 1), 4);
+    }
+};
+
+TEST_F(StartUp, OptionGroupsAndPasswordsInAnyOrder) {
+    struct Case {
+        std::vector<std::string> args;
+        bool passwords, mono, install;
+        int count;
+    };
+    const Case cases[] = {
+        {{}, false, false, false, 0},
+        {{"pw", "/n", "-s"}, true, true, false, 1},
+        {{"-"}, false, false, false, 0},
+        {{"-xyzQ"}, false, false, false, 0},
+        {{"-NS", "a", "b"}, true, true, false, 2},
+        {{"/i", "x"}, false, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(start(c.args), 0);
+        EXPECT_EQ(settings.password_registration, c.passwords);
+        EXPECT_EQ(settings.monochrome, c.mono);
+        EXPECT_EQ(zor::colours().monochrome, c.mono);
+        EXPECT_EQ(settings.integrity_install, c.install);
+        EXPECT_EQ(settings.password_count, c.count);
+        EXPECT_EQ(key_label(zor::kKeyBarShift, 3), c.passwords ? "Pass" : "    ");
+        zor::end_program();
+    }
+}
+
+TEST_F(StartUp, PasswordsArePaddedAndScrambledIntoTheirSlots) {
+    ASSERT_EQ(start({"abc", "abc   ", "0123456789ABCDEFGH"}), 0);
+    EXPECT_EQ(slot(0), expected_slot(' ', "abc"));
+    EXPECT_EQ(slot(1), slot(0));
+    EXPECT_EQ(slot(2), expected_slot(' ', "0123456789ABCDE"));
+    EXPECT_EQ(slot(3), std::string(16, ' '));
+    EXPECT_EQ(zor::user_group(), ' ');
+}
+
+TEST_F(StartUp, PasswordsUnlockTheGroupsOfTheTable) {
+    make_book({{"A"}});
+    make_password_table({{'X', "first"}, {'Y', "second"}, {'Z', "third"}});
+    ASSERT_EQ(start({"third", "nothing", "first"}), 0);
+    EXPECT_EQ(slot(0), expected_slot('Z', "third"));
+    EXPECT_EQ(slot(1), expected_slot(' ', "nothing"));
+    EXPECT_EQ(slot(2), expected_slot('X', "first"));
+    EXPECT_EQ(zor::user_group(), 'Z');
+}
+
+TEST_F(StartUp, NoTableOrAnUnmarkedSlotMeansNoGroups) {
+    // A record file of 0 bytes, then one whose slot 1 is not marked with 16 spaces.
+    ASSERT_EQ(start({"first"}), 0);
+    EXPECT_EQ(zor::user_group(), ' ');
+    zor::end_program();
+    make_password_table({{'X', "first"}});
+    fs_.write_file("/book/ADDRESS.REC",
+                   std::string(16, '\0') + fs_.read_file("/book/ADDRESS.REC").substr(16));
+    ASSERT_EQ(start({"first"}), 0);
+    EXPECT_EQ(zor::user_group(), ' ');
+}
+
+TEST_F(StartUp, WorkDirectoryAndEditorFromTheEnvironment) {
+    struct Case {
+        const char* tmp;
+        const char* temp;
+        const char* work;
+    };
+    const Case cases[] = {
+        {"C:\\TMP", nullptr, "C:\\TMP\\"},
+        {"C:\\TMP\\", nullptr, "C:\\TMP\\"},
+        {"/var/tmp/", nullptr, "/var/tmp/"},
+        {nullptr, "D:\\T", "D:\\T\\"},
+        {"A", "B", "A\\"},
+        {nullptr, nullptr, ".\\"},
+        {"表", nullptr, "表\\"},  // 95h 5Ch ends in a trail byte, not a separator
+    };
+    for (const Case& c : cases) {
+        c.tmp ? env_.set("TMP", c.tmp) : env_.unset("TMP");
+        c.temp ? env_.set("TEMP", c.temp) : env_.unset("TEMP");
+        ASSERT_EQ(start(), 0);
+        EXPECT_STREQ(settings.work_directory, c.work);
+        zor::end_program();
+    }
+
+    env_.unset("EDITOR");
+    env_.unset("EDIT");
+    ASSERT_EQ(start(), 0);
+    EXPECT_STREQ(settings.editor_command, "vi");
+    zor::end_program();
+    env_.set("EDIT", "edlin");
+    ASSERT_EQ(start(), 0);
+    EXPECT_STREQ(settings.editor_command, "edlin");
+    zor::end_program();
+    env_.set("EDITOR", "nano");
+    ASSERT_EQ(start(), 0);
+    EXPECT_STREQ(settings.editor_command, "nano");
+    EXPECT_STREQ(settings.program_directory, "/zor/");
+}
+
+TEST_F(StartUp, EnvironmentFileValuesWinOverTheEnvironment) {
+    env_.set("TMP", "C:\\TMP");
+    env_.set("EDITOR", "nano");
+    EnvironmentBlock block;
+    block.string(env_at::temp, "/work").string(env_at::editor, "mi").string(env_at::sever, "saver");
+    block.number(env_at::time, 60).number(env_at::select, 1).number(env_at::inmode, 0);
+    block.number(env_at::auto_, 1);
+    block.string(env_at::name, "!X").string(env_at::adr1, "Tokyo").string(env_at::ets1, "e2");
+    write_environment(block);
+    ASSERT_EQ(start(), 0);
+    EXPECT_STREQ(settings.work_directory, "/work");  // taken unchanged
+    EXPECT_STREQ(settings.editor_command, "mi");
+    EXPECT_STREQ(settings.screen_saver, "saver");
+    EXPECT_STREQ(settings.data_directory, "/book/");
+    EXPECT_STREQ(settings.address_database, "/book/ADDRESS");
+    EXPECT_STREQ(settings.memo_database, "/book/ZORNOTE");
+    EXPECT_EQ(settings.idle_time, 60);
+    EXPECT_EQ(settings.frequently_used_all, zor::kAllEntries);
+    EXPECT_EQ(settings.input_mode, zor::kRetype);
+    EXPECT_EQ(settings.input_method, zor::kAutomatic);
+    EXPECT_TRUE(settings.environment_loaded);
+    EXPECT_EQ(std::string(zor::buffers.standing_selection, 3), std::string("!X\0", 3));
+    EXPECT_EQ(std::string(zor::buffers.standing_selection + 132, 5), "Tokyo");
+    EXPECT_EQ(std::string(zor::buffers.standing_selection + 252, 2), "e2");
+    EXPECT_EQ(std::string(zor::buffers.standing_selection + 72, 1), std::string(1, '\0'));
+    EXPECT_EQ(key_label(zor::kKeyBarMainMenu, 9), "全件");
+    EXPECT_EQ(key_label(zor::kKeyBarShift, 7), "書替");
+    EXPECT_EQ(key_label(zor::kKeyBarShift, 8), "自動");
+    // 自動 opens the input method, switches it on in the default mode, then off.
+    EXPECT_TRUE(platform::input_method().is_open());
+    EXPECT_FALSE(platform::input_method().is_on());
+    EXPECT_EQ(platform::input_method().resume_mode(), platform::InputMethodKit::kDefault);
+    zor::end_program();
+    EXPECT_FALSE(platform::input_method().is_open());
+}
+
+TEST_F(StartUp, DefaultsWithoutValuesInTheEnvironmentFile) {
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(settings.idle_time, 300);
+    EXPECT_EQ(settings.frequently_used_all, zor::kFrequentlyUsed);
+    EXPECT_EQ(settings.input_mode, zor::kOverwrite);
+    EXPECT_EQ(settings.input_method, zor::kManual);
+    EXPECT_EQ(settings.screen_saver[0], '\0');
+    EXPECT_EQ(key_label(zor::kKeyBarMainMenu, 9), "常用");
+    EXPECT_EQ(key_label(zor::kKeyBarShift, 7), "上書");
+    EXPECT_EQ(key_label(zor::kKeyBarShift, 8), "手動");
+    EXPECT_FALSE(platform::input_method().is_open());
+}
+
+TEST_F(StartUp, CurrentDirectoryFileWinsFieldByField) {
+    EnvironmentBlock beside;
+    beside.string(env_at::editor, "mi").string(env_at::sever, "saver").number(env_at::time, 60);
+    beside.string(env_at::tel, "03");
+    write_environment(beside);
+    EnvironmentBlock here;  // dbms again; no editor, no time
+    here.string(env_at::sever, "other").number(env_at::select, 1).string(env_at::fax, "06");
+    write_environment(here, "/ZORLAN.SYS");
+    ASSERT_EQ(start(), 0);
+    EXPECT_STREQ(settings.editor_command, "mi");
+    EXPECT_STREQ(settings.screen_saver, "other");
+    EXPECT_EQ(settings.idle_time, 60);
+    EXPECT_EQ(settings.frequently_used_all, zor::kAllEntries);
+    EXPECT_EQ(std::string(zor::buffers.standing_selection + 24, 2), "03");
+    EXPECT_EQ(std::string(zor::buffers.standing_selection + 40, 2), "06");
+}
+
+TEST_F(StartUp, EnvironmentFileOnlyInTheCurrentDirectory) {
+    fs_.remove("/zor/ZORLAN.sys");
+    EnvironmentBlock here;
+    here.string(env_at::editor, "mi");
+    write_environment(here, "/zorlan.SYS");
+    ASSERT_EQ(start(), 0);
+    EXPECT_STREQ(settings.editor_command, "mi");
+}
+
+TEST_F(StartUp, NoUsableEnvironmentFileEndsWithMinusOne) {
+    using ::testing::ExitedWithCode;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    fs_.remove("/zor/ZORLAN.sys");
+    EXPECT_EXIT(start(), ExitedWithCode(255), "");
+    // Present but empty, or read-only: absent as well.
+    fs_.write_file("/zor/ZORLAN.sys", "");
+    EXPECT_EXIT(start(), ExitedWithCode(255), "");
+    write_environment(EnvironmentBlock());
+    fs_.set_read_only("/zor/ZORLAN.sys", true);
+    EXPECT_EXIT(start(), ExitedWithCode(255), "");
+}
+
+TEST_F(StartUp, AFailedStartReturnsOneAndShutsDownCleanly) {
+    // The record file cannot be opened: no groups can be loaded.
+    fs_.write_file("/book/ADDRESS.REC", "");
+    fs_.set_read_only("/book/ADDRESS.REC", true);
+    EXPECT_EQ(start(), 1);
+    zor::end_program();
+    zor::end_program();  // twice does no harm
+    EXPECT_EQ(zor::buffers.work_record, nullptr);
+    EXPECT_NE(console_.out.find("\033*"), std::string::npos);
+}
+
+TEST_F(StartUp, FirstScreenShowsTheFirstTwoEntries) {
+    make_book({{"Suzuki", "03-1111"}, {"Abe", "06-2222", "06-3333"}, {"Kato"}});
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(text_at(2, 29, 14), "住    所    録");
+    EXPECT_EQ(text_at(2, 55, 22), "Ver 2.50   By Q.Harubo");
+    EXPECT_EQ(text_at(4, 6, 8), "氏    名");
+    EXPECT_EQ(text_at(14, 6, 8), "氏    名");
+    EXPECT_EQ(form_name(0), "Abe");
+    EXPECT_EQ(text_at(6, 16, 16), "06-2222");
+    EXPECT_EQ(text_at(6, 48, 16), "06-3333");
+    EXPECT_EQ(form_name(1), "Kato");
+    EXPECT_EQ(text_at(25, 7, 4), "終了");
+    EXPECT_EQ(text_at(25, 65, 4), "常用");
+    EXPECT_EQ(attribute_at(4, 16), 0x81);  // field colour
+    EXPECT_EQ(platform::graphics().mode(), 0x55);
+    EXPECT_EQ(std::string(zor::buffers.current_entry, 3), "Abe");
+    EXPECT_EQ(std::string(zor::buffers.following_entry, 4), "Kato");
+}
+
+TEST_F(StartUp, MonochromeScreen) {
+    make_book({{"Abe"}});
+    ASSERT_EQ(start({"-n"}), 0);
+    EXPECT_EQ(attribute_at(4, 16), 0xE1);
+    EXPECT_EQ(platform::graphics().palette(7), 0x0F0F0Fu);
+}
+
+TEST_F(StartUp, RefusedScreenModePrintsTheMessageAndGoesOn) {
+    platform::graphics().refuse_mode(0x55);
+    make_book({{"Abe"}});
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(form_name(0), "Abe");
+}
+
+TEST_F(StartUp, ShutdownLeavesGraphicsAndClearsTheConsole) {
+    ASSERT_EQ(start(), 0);
+    zor::end_program();
+    EXPECT_EQ(platform::graphics().mode(), 0);
+    EXPECT_EQ(console_.out.substr(console_.out.size() - 2), "\033*");
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "tests/zorlan/zorlan_fixture.h"
+
+#include "db/block.h"
+#include "db/engine.h"
+#include "db/scramble.h"
+#include "screen/colours.h"
+#include "screen/key_bar.h"
+#include "screen/text_writer.h"
+#include "zorlan/program.h"
+
+namespace zortest {
+
+EnvironmentBlock::EnvironmentBlock() {
+    number(env_at::select, 99);
+    number(env_at::inmode, 99);
+    number(env_at::time, 99);
+    string(env_at::dbms, "/book/");
+}
+
+EnvironmentBlock& EnvironmentBlock::string(int offset, const std::string& value) {
+    bytes.replace(static_cast<std::size_t>(offset), value.size(), value);
+    return *this;
+}
+
+EnvironmentBlock& EnvironmentBlock::number(int offset, int value) {
+    bytes[static_cast<std::size_t>(offset)] = static_cast<char>(value & 0xFF);
+    bytes[static_cast<std::size_t>(offset) + 1] = static_cast<char>((value >> 8) & 0xFF);
+    return *this;
+}
+
+ZorlanTest::ZorlanTest()
+    : scoped_fs_(fs_),
+      scoped_env_(env_),
+      scoped_clock_(clock_),
+      scoped_keys_(keys_),
+      scoped_console_(console_),
+      scoped_processes_(processes_) {
+    platform::graphics().reset();
+    platform::text_vram().clear();
+    platform::input_method().close();
+    platform::input_method().set_mode(platform::InputMethodKit::kOff);
+    fs_.make_directory("/zor");
+    fs_.make_directory("/book");
+    env_.set_own_path("/zor/ZORLAN");
+    clock_.set_time_of_day(12, 0, 0);
+    write_environment(EnvironmentBlock());
+}
+
+ZorlanTest::~ZorlanTest() {
+    if (started_) zor::end_program();
+    zor::use_colour_set();
+    zor::reset_key_bar_labels();
+    platform::graphics().reset();
+    platform::text_vram().clear();
+}
+
+std::string ZorlanTest::record_of(const Entry& e) {
+    std::string r(384, ' ');
+    r.replace(0, e.name.size(), e.name);
+    r.replace(24, e.tel.size(), e.tel);
+    r.replace(40, e.fax.size(), e.fax);
+    r.replace(72, e.address.size(), e.address);
+    r[337] = e.mark;
+    r[383] = e.group;
+    return r;
+}
+
+void ZorlanTest::make_book(const std::vector<Entry>& entries) {
+    ASSERT_GE(zor::db_open("/book/ADDRESS", true), 0);
+    for (const Entry& e : entries) {
+        std::string record = record_of(e);
+        std::string key = record.substr(0, 24);
+        ASSERT_GE(zor::db_store("/book/ADDRESS", key.data(), record.data(), 384), 0);
+    }
+    zor::db_close("/book/ADDRESS");
+}
+
+void ZorlanTest::make_password_table(const std::vector<std::pair<char, std::string>>& entries) {
+    std::string table(384, ' ');
+    for (int i = 0; i < 15; ++i) {
+        std::string password(15, ' ');
+        char code = 0;
+        if (static_cast<std::size_t>(i) < entries.size()) {
+            code = entries[static_cast<std::size_t>(i)].first;
+            password.replace(0, entries[static_cast<std::size_t>(i)].second.size(),
+                             entries[static_cast<std::size_t>(i)].second);
+        }
+        zor::scramble(password.data(), 15);
+        table[static_cast<std::size_t>(16 + 16 * i)] = code;
+        table.replace(static_cast<std::size_t>(17 + 16 * i), 15, password);
+    }
+    int handle = zor::open_file("/book/ADDRESS.REC");
+    ASSERT_GE(handle, 0);
+    ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);
+    zor::close_file(handle);
+}
+
+void ZorlanTest::write_environment(const EnvironmentBlock& block, const std::string& path) {
+    fs_.write_file(path, block.bytes);
+}
+
+int ZorlanTest::start(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {"ZORLAN"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    started_ = true;
+    return zor::start_program(static_cast<int>(words.size()), argv.data());
+}
+
+std::string ZorlanTest::text_at(int row, int column, int count, const platform::TextVram& vram) {
+    std::string s;
+    for (int i = 0; i < count; ++i) {
+        int at = platform::TextVram::offset(row - 1, column - 1 + i);
+        std::uint8_t first = vram.characters[at], second = vram.characters[at + 1];
+        if (second == 0) {
+            s += first == 0 ? ' ' : static_cast<char>(first);
+        } else if (first < 0x80) {
+            // The left cell of a double-byte character: JIS back to Shift-JIS.
+            int j1 = first + 0x20, j2 = second;
+            int s1 = (j1 + 1) / 2 + (j1 <= 0x5E ? 0x70 : 0xB0);
+            int s2 = j2 + (j1 % 2 ? (j2 > 0x5F ? 0x20 : 0x1F) : 0x7E);
+            s += static_cast<char>(s1);
+            s += static_cast<char>(s2);
+        }
+    }
+    while (!s.empty() && s.back() == ' ')
+        s.pop_back();
+    return s;
+}
+
+std::uint8_t ZorlanTest::attribute_at(int row, int column) {
+    return platform::text_vram().attributes[platform::TextVram::offset(row - 1, column - 1)];
+}
+
+}  // namespace zortest

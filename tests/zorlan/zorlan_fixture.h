@@ -1,0 +1,95 @@
+// A whole machine for in-process tests of zorlan's operations: the in-memory file system
+// with a book in /book/, an environment file built from its layout table, a settable clock,
+// scripted keys, a console that keeps what is written and a runner that records child
+// programs.  Everything the program keeps between calls is put back at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/fake_processes.h"
+#include "platform/file_system.h"
+#include "platform/graphics.h"
+#include "platform/input_method.h"
+#include "platform/keyboard.h"
+#include "platform/memory_file_system.h"
+#include "platform/text_vram.h"
+#include "tests/zorlan/test_keyboard.h"
+
+namespace zortest {
+
+// One entry of a test book.
+struct Entry {
+    std::string name;
+    std::string tel = "";
+    std::string fax = "";
+    char mark = ' ';
+    char group = ' ';
+    std::string address = "";
+};
+
+// The 1026-byte environment file, laid out by offset.
+struct EnvironmentBlock {
+    std::string bytes = std::string(1026, '\0');
+    EnvironmentBlock();  // select, inmode and time not set (99); dbms "/book/"
+    EnvironmentBlock& string(int offset, const std::string& value);
+    EnvironmentBlock& number(int offset, int value);
+};
+namespace env_at {
+constexpr int editor = 0, dbms = 12, temp = 76, select = 140, inmode = 142, sever = 144, time = 156,
+              auto_ = 158, name = 160, tel = 184, fax = 200, no = 216, adr = 232, adr1 = 292,
+              ets = 352, ets1 = 412;
+}
+
+class ZorlanTest : public ::testing::Test {
+  protected:
+    ZorlanTest();
+    ~ZorlanTest() override;
+
+    // The 384-byte record of an entry, every unset byte a space.
+    static std::string record_of(const Entry& e);
+    // Stores the entries into /book/ADDRESS through the engine (the book exists afterwards).
+    void make_book(const std::vector<Entry>& entries);
+    // A password table in slot 1: (group code, password) pairs for entries 0, 1, ...
+    void make_password_table(const std::vector<std::pair<char, std::string>>& entries);
+    void write_environment(const EnvironmentBlock& block,
+                           const std::string& path = "/zor/ZORLAN.sys");
+
+    // start_program with these arguments after the program name; its result.
+    int start(const std::vector<std::string>& arguments = {});
+
+    // Screen read-back: the text of count cells from a 1-based cell, double-byte characters
+    // as their Shift-JIS bytes, trailing blanks (spaces and NUL cells) removed.
+    static std::string text_at(int row, int column, int count,
+                               const platform::TextVram& vram = platform::text_vram());
+    static std::uint8_t attribute_at(int row, int column);
+    // The name shown in the upper (0) or lower (1) form.
+    static std::string form_name(int form, const platform::TextVram& vram = platform::text_vram()) {
+        return text_at(4 + 10 * form, 16, 24, vram);
+    }
+
+    platform::MemoryFileSystem fs_;
+    platform::FakeEnvironment env_;
+    platform::FakeClock clock_;
+    TestKeyboard keys_{&clock_};
+    platform::CaptureConsole console_;
+    platform::RecordingProcesses processes_;
+
+  private:
+    platform::ScopedFileSystem scoped_fs_;
+    platform::ScopedEnvironment scoped_env_;
+    platform::ScopedClock scoped_clock_;
+    platform::ScopedKeyboard scoped_keys_;
+    platform::ScopedConsole scoped_console_;
+    platform::ScopedProcesses scoped_processes_;
+    bool started_ = false;
+};
+
+}  // namespace zortest

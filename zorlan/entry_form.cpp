@@ -1,0 +1,104 @@
+#include "zorlan/entry_form.h"
+
+#include <cstring>
+
+#include "screen/colours.h"
+#include "screen/cursor.h"
+#include "screen/fep.h"
+#include "screen/field_editor.h"
+#include "screen/frame.h"
+#include "screen/line_input.h"
+#include "screen/main_screen.h"
+#include "zorlan/run_settings.h"
+#include "zorlan/working_buffers.h"
+
+namespace zor {
+
+namespace {
+
+constexpr int kWidestField = 60;
+
+struct FieldPlace {
+    int offset, width, row, column;
+    bool japanese;  // the input method is on while it is read
+};
+
+FieldPlace text_field(int i) {
+    const FormField& f = kFormTextField[i];
+    // Name, the address lines and the remarks lines take Japanese text.
+    const bool japanese = i == 0 || i >= 4;
+    return {f.offset, f.width, f.row, f.column, japanese};
+}
+
+const FieldPlace kMarkField{kMarkOffset, 1, kCategoryRow, kMarkColumn, false};
+const FieldPlace kGroupField{kGroupOffset, 1, kCategoryRow, kGroupColumn, false};
+
+// Reads one field; true when a value was typed (false: the old value is kept).  The typed
+// bytes are in the work record at the field's offset.
+bool read_field(const FieldPlace& f) {
+    char* target = buffers.work_record + f.offset;
+    const char* old_value = buffers.current_entry + f.offset;
+    const bool switch_method = f.japanese && settings.input_method == kAutomatic;
+    if (switch_method) fep_on();
+
+    bool typed = false;
+    if (settings.input_mode == kOverwrite) {
+        char field[kWidestField];
+        std::memcpy(field, old_value, static_cast<std::size_t>(f.width));
+        if (edit_field(f.row, f.column, field, f.width, colours().input, false) == kFieldReturn) {
+            const void* end = std::memchr(field, '\0', static_cast<std::size_t>(f.width));
+            const std::size_t n =
+                end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - field)
+                               : static_cast<std::size_t>(f.width);
+            std::memcpy(target, field, n);
+            typed = true;
+        }
+    } else {
+        // The line input takes one byte fewer than its maximum, so a one-byte field gets
+        // a maximum of 2: a maximum of 1 would leave nothing to type.
+        char line[kWidestField + 1];
+        move_cursor(f.row, f.column);
+        read_line(line, f.width > 1 ? f.width : 2, false);
+        const std::size_t n = std::strlen(line);
+        if (n > 0) {
+            std::memcpy(target, line, n);
+            typed = true;
+        }
+    }
+    if (!typed) std::memcpy(target, old_value, static_cast<std::size_t>(f.width));
+    if (switch_method) fep_off();
+    return typed;
+}
+
+// The line input leaves its echo behind: the field shows the work record again.
+void redraw_after_line_input(const FieldPlace& f) {
+    if (settings.input_mode != kRetype) return;
+    draw_field(f.row, f.column, buffers.work_record + f.offset, f.width, colours().field);
+}
+
+void read_text_field(int i) {
+    const FieldPlace f = text_field(i);
+    read_field(f);
+    redraw_after_line_input(f);
+}
+
+void read_mark() {
+    char* mark = buffers.work_record + kMarkOffset;
+    if (read_field(kMarkField)) *mark = *mark == ' ' || *mark == '0' ? '0' : '1';
+    buffers.current_entry[kMarkOffset] = *mark;
+    redraw_after_line_input(kMarkField);
+}
+
+}  // namespace
+
+void edit_entry_form(FormMode mode) {
+    if (mode != FormMode::registration) read_text_field(0);
+    for (int i = 1; i <= 3; ++i)
+        read_text_field(i);
+    if (mode != FormMode::condition) read_mark();
+    if (mode == FormMode::registration) read_field(kGroupField);
+    for (int i = 4; i < kFormTextFields; ++i)
+        read_text_field(i);
+}
+
+}  // namespace zor

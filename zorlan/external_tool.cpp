@@ -1,0 +1,65 @@
+#include "zorlan/external_tool.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/process.h"
+#include "screen/popup.h"
+#include "zorlan/run_settings.h"
+
+namespace zor {
+
+namespace {
+
+constexpr int kArgumentListBytes = 320;
+
+// prefix + name into a buffer of kNameBytes; false when it does not fit.
+bool join(char* buffer, const char* prefix, const char* name) {
+    const int n = std::snprintf(buffer, kNameBytes, "%s%s", prefix, name);
+    return n >= 0 && n < kNameBytes;
+}
+
+}  // namespace
+
+int run_external_tool(int kind) {
+    open_popup();
+    platform::out_printf("\n\n\n\n\n\n\n\n\n\n\t\tJust Moment Please .....\n");
+
+    char program[kNameBytes] = {};
+    char argument[kNameBytes] = {};
+    char argument_list[kArgumentListBytes] = {};
+    platform::Search search = platform::Search::path;
+    bool ready = settings.program_directory_fits;
+    switch (kind) {
+        case kToolDefinitionFile:
+            ready = ready && join(program, "", settings.editor_command) &&
+                    join(argument, settings.program_directory, "ADDRESS.DEF");
+            break;
+        case kToolMacroOutput:
+            // Always the zorbat beside this program, never one found elsewhere.
+            ready = ready && join(program, settings.program_directory, "zorbat.exe") &&
+                    join(argument, "", "-m");
+            search = platform::Search::own_directory_then_path;
+            break;
+        case kToolMacroFile:
+            ready = ready && join(program, "", settings.editor_command) &&
+                    join(argument, settings.program_directory, "ZORLAN.MAC");
+            break;
+        default:
+            ready = false;
+            break;
+    }
+    std::memcpy(argument_list, argument, sizeof argument);
+
+    if (ready && program[0] != '\0') {
+        const std::vector<std::string> argv = {program, argument_list};
+        platform::processes().spawn(program, argv, search);
+    }
+    restore_screen();
+    return 0;
+}
+
+}  // namespace zor

@@ -1,0 +1,7 @@
+// zorlan: the interactive address book.
+#include "platform/signals.h"
+#include "zorlan/program.h"
+
+int main(int argc, char** argv) {
+    platform::exit_program(zor::zorlan_main(argc, argv));
+}

@@ -1,0 +1,201 @@
+#include "zorlan/main_menu.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/pc98_keys.h"
+#include "platform/process.h"
+#include "screen/colours.h"
+#include "screen/cursor.h"
+#include "screen/fep.h"
+#include "screen/frame.h"
+#include "screen/geometry.h"
+#include "screen/key_bar.h"
+#include "screen/keyboard_input.h"
+#include "screen/main_screen.h"
+#include "zorlan/browse.h"
+#include "zorlan/external_tool.h"
+#include "zorlan/list_screen.h"
+#include "zorlan/run_settings.h"
+
+namespace zor {
+
+namespace {
+
+namespace keys = platform::keys;
+
+constexpr std::uint8_t kShiftAlone = keys::kShift;
+constexpr int kNameBufferBytes = 64;
+
+// Kept for the whole run: the list screen returns the chosen name in its first 24 bytes.
+char name_buffer[kNameBufferBytes];
+
+struct Idle {
+    int flag = 0;  // 1 while the idle time is being measured
+    std::int32_t start = 0;
+};
+
+void idle_check(Idle& idle) {
+    const std::int32_t now = seconds_since_midnight();
+    if (idle.flag != 1) {
+        idle.start = now;
+        idle.flag = 1;
+    }
+    const std::int32_t elapsed = now - idle.start;
+    // A negative time has passed midnight.
+    if (elapsed >= settings.idle_time || elapsed < 0) {
+        run_screen_saver();
+        idle.flag = 0;
+    }
+}
+
+// f·10 and SHIFT+f·10; then the entry chosen becomes the current entry.
+int list_screen(int list_flag) {
+    int r = list_entries(list_flag, name_buffer);
+    if (r < 0) return r;
+    if (search_entries(kSearchName, name_buffer) < 0) return -1;
+    // Delete (4) and update (5) of the chosen entry come with those operations.
+    return 0;
+}
+
+void flip_frequently_used_all() {
+    settings.frequently_used_all =
+        settings.frequently_used_all == kFrequentlyUsed ? kAllEntries : kFrequentlyUsed;
+    set_key_label(kKeyBarMainMenu, 9,
+                  settings.frequently_used_all == kFrequentlyUsed ? "常用" : "全件");
+}
+
+void flip_input_mode() {
+    settings.input_mode = settings.input_mode == kRetype ? kOverwrite : kRetype;
+    set_key_label(kKeyBarShift, 7, settings.input_mode == kRetype ? "書替" : "上書");
+}
+
+void flip_input_method() {
+    if (settings.input_method == kAutomatic) {
+        settings.input_method = kManual;
+        fep_off_plain();
+        fep_close();
+    } else {
+        settings.input_method = kAutomatic;
+        fep_open();
+        fep_set_default();
+        fep_off();
+    }
+    set_key_label(kKeyBarShift, 8, settings.input_method == kManual ? "手動" : "自動");
+}
+
+}  // namespace
+
+std::int32_t seconds_since_midnight() {
+    const platform::LocalTime t = platform::clock().now();
+    return static_cast<std::int32_t>(t.hour * 3600 + t.minute * 60 + t.second);
+}
+
+int run_screen_saver() {
+    if (settings.screen_saver[0] == '\0') return 0;
+    set_screen_mode(0);
+    const std::vector<std::string> argv = {settings.screen_saver};
+    platform::processes().spawn(settings.screen_saver, argv, platform::Search::path);
+    set_screen_mode(4);
+    draw_frame(true);
+    draw_title_and_labels(false, colours().label);
+    draw_key_bar(kKeyBarMainMenu, colours().key_bar);
+    search_entries(kSearchFirst, nullptr);
+    return 0;
+}
+
+int run_main_menu() {
+    Idle idle;
+    idle.start = seconds_since_midnight();
+    flush_keyboard();
+    for (;;) {
+        move_cursor(kParkRow, kParkColumn);
+        unsigned char character = 0;
+        std::uint8_t shift = 0;
+        const std::uint16_t key = poll_key(&character, &shift);
+        draw_key_bar(shift == kShiftAlone ? kKeyBarShift : kKeyBarMainMenu, colours().key_bar);
+        int list_flag = 0;
+
+        int r = 0;
+        switch (key) {
+            case keys::kEsc:
+            case keys::function_key(1):
+                return 0;
+            case keys::function_key(2):        // 登録
+            case keys::function_key(4):        // 削除
+            case keys::function_key(5):        // 更新
+            case keys::function_key(6):        // 出力
+            case keys::shift_function_key(2):  // メモ
+            case keys::shift_function_key(9):  // パスワード変更
+                // These operations come with their own parts of the program.
+                idle.flag = 0;
+                break;
+            case keys::shift_function_key(3):  // Pass, only with -s
+                if (settings.password_registration) idle.flag = 0;
+                break;
+            case keys::function_key(3):
+                idle.flag = 0;
+                clear_message_line();
+                r = search_entries(kSearchAsk, nullptr);
+                break;
+            case keys::function_key(7):
+            case keys::kRollUp:
+                idle.flag = 0;
+                clear_message_line();
+                r = show_preceding();
+                break;
+            case keys::function_key(8):
+            case keys::kRollDown:
+                idle.flag = 0;
+                clear_message_line();
+                r = show_following();
+                break;
+            case keys::function_key(9):
+                idle.flag = 0;
+                flip_frequently_used_all();
+                clear_message_line();
+                r = search_entries(kSearchFirst, nullptr);
+                break;
+            case keys::shift_function_key(10):
+                list_flag = 1;
+                [[fallthrough]];
+            case keys::function_key(10):
+                idle.flag = 0;
+                clear_message_line();
+                r = list_screen(list_flag);
+                break;
+            case keys::shift_function_key(4):
+                idle.flag = 0;
+                clear_message_line();
+                r = run_external_tool(kToolMacroFile);
+                break;
+            case keys::shift_function_key(5):
+                idle.flag = 0;
+                clear_message_line();
+                r = run_external_tool(kToolMacroOutput);
+                break;
+            case keys::shift_function_key(6):
+                idle.flag = 0;
+                clear_message_line();
+                r = run_external_tool(kToolDefinitionFile);
+                break;
+            case keys::shift_function_key(7):
+                flip_input_mode();
+                break;
+            case keys::shift_function_key(8):
+                flip_input_method();
+                break;
+            case keys::kReturn:
+                idle.flag = 0;
+                break;
+            default:
+                idle_check(idle);
+                break;
+        }
+        if (r < 0) return -1;
+    }
+}
+
+}  // namespace zor

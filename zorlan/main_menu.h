@@ -1,0 +1,19 @@
+// The main menu: a busy poll of the keyboard that shows the key bar of the SHIFT key,
+// hands each command key to its operation and, when no command comes for the idle time,
+// runs the screen-saver program.
+#pragma once
+
+#include <cstdint>
+
+namespace zor {
+
+// 0 when the user ended the program (ESC or f·1), -1 when an operation failed.
+int run_main_menu();
+
+// 0 always.
+int run_screen_saver();
+
+// The time of day in seconds since midnight.
+std::int32_t seconds_since_midnight();
+
+}  // namespace zor

@@ -1,0 +1,25 @@
+// The entry and the exit of the address book: the break handler, start_program (command
+// line, working buffers, directories, environment file, password groups, the two
+// databases, the first screen) and end_program, which undoes whatever start-up reached.
+#pragma once
+
+namespace zor {
+
+// The texts of the command line's one-shot services.
+void print_usage();
+
+// Text-mode state of the display probe; there is no CRT BIOS to ask here, so it stays 0.
+void probe_text_mode();
+
+// 0 when everything is ready for the main menu, 1 when start-up failed.  Ends the program
+// itself after the usage text or the integrity check (-2) and without an environment
+// file (-1).  arguments are Shift-JIS, the program name first.
+int start_program(int argument_count, char** arguments);
+
+// Safe after a start-up that stopped part-way, and more than once.
+void end_program();
+
+// The whole run: break handler, start-up, main menu, shutdown; returns the exit code.
+int zorlan_main(int argc, char** argv);
+
+}  // namespace zor

@@ -1,0 +1,46 @@
+#include "zorlan/visibility.h"
+
+#include <cstring>
+
+#include "screen/main_screen.h"
+#include "zorlan/run_settings.h"
+#include "zorlan/working_buffers.h"
+
+namespace zor {
+
+bool entry_visible(const char* entry) {
+    if (settings.frequently_used_all == kFrequentlyUsed && entry[kMarkOffset] == kMarkedEntry) {
+        return false;
+    }
+    const char group = entry[kGroupOffset];
+    return group == ' ' || group == user_group();
+}
+
+bool condition_excludes(const char* condition, const char* entry) {
+    for (const FormField& f : kFormTextField) {
+        const char* text = condition + f.offset;
+        const void* end = std::memchr(text, '\0', static_cast<std::size_t>(f.width));
+        const std::size_t length =
+            end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - text)
+                           : static_cast<std::size_t>(f.width);
+        if (length == 0) continue;
+        const char* field = entry + f.offset;
+        if (text[0] == '!') {
+            if (std::memcmp(field, text + 1, length - 1) == 0) return true;
+        } else if (std::memcmp(field, text, length) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool entry_excluded(const char* entry) {
+    if (buffers.selection_condition != nullptr &&
+        condition_excludes(buffers.selection_condition, entry)) {
+        return true;
+    }
+    return settings.environment_loaded && buffers.standing_selection != nullptr &&
+           condition_excludes(buffers.standing_selection, entry);
+}
+
+}  // namespace zor
