@@ -1,0 +1,92 @@
+// The built program in a temporary directory: real files, the real console, exit codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/support.h"
+
+namespace zortest {
+namespace {
+
+RunResult zorsift(const TempDir& dir, const std::vector<std::string>& args) {
+    RunOptions options;
+    options.cwd = dir.path();
+    options.env["LC_ALL"] = "C.UTF-8";
+    return run(built_program("zorsift"), args, options);
+}
+
+TEST(ZorsiftCommandLine, SortsAFileOfLinesAndReportsInTheLocale) {
+    TempDir dir;
+    write_file(dir.file("names.txt"), "tanaka\nSato\nsuzuki\n");
+    RunResult r = zorsift(dir, {"/V", "names.txt", "sorted.txt"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("sorted.txt")), "Sato  \r\nsuzuki\r\ntanaka\r\n");
+    EXPECT_NE(r.out.find("Sort   : 8byte x 3rec = 24byte\n"), std::string::npos);
+    EXPECT_FALSE(file_exists(dir.file("SORTWK.TMP")));
+}
+
+TEST(ZorsiftCommandLine, MessagesAreConvertedAtTheConsole) {
+    TempDir dir;
+    write_file(dir.file("in"), "b\r\na\r\n");
+    RunResult r = zorsift(dir, {"/S", "in", "IN"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, utf8("Sort   : Input File と Output File が同じではｿｰﾄ出来ません。\n"));
+    EXPECT_EQ(r.out, "\n");
+}
+
+TEST(ZorsiftCommandLine, AnExistingOutputIsReplaced) {
+    TempDir dir;
+    write_file(dir.file("in"), "b\r\na\r\n");
+    write_file(dir.file("out"), "a much longer file that must not leave a tail behind\n");
+    RunResult r = zorsift(dir, {"/S", "in", "out"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("out")), "a\r\nb\r\n");
+}
+
+// 10^7 records of 8 bytes (80 MB, 1221 blocks: more than one merge's 1000 block offsets).
+// Run by ctest under the label "large" (ctest -LE large leaves it out).
+TEST(ZorsiftCommandLine, DISABLED_TenMillionRecordsSortCorrectly) {
+    TempDir dir;
+    const std::size_t count = 10'000'000, r = 8;
+    std::string input(count * r, '\0');
+    std::mt19937_64 rng(42);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t v = rng();
+        for (std::size_t j = 0; j < r - 1; ++j)
+            input[i * r + j] = static_cast<char>('a' + (v >> (5 * j)) % 26);
+        input[i * r + r - 1] = '\n';
+    }
+    write_file(dir.file("big.dat"), input);
+
+    RunResult run_result = zorsift(dir, {"/S", "/M", "big.dat", "big.out"});
+    ASSERT_EQ(run_result.exit_code, 0) << run_result.err;
+
+    // With the whole record as an exact key, equal keys are equal records: the output is
+    // simply the records in byte order.
+    std::vector<std::uint64_t> records(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t v = 0;
+        for (std::size_t j = 0; j < r; ++j)
+            v = v << 8 | static_cast<unsigned char>(input[i * r + j]);
+        records[i] = v;
+    }
+    input.clear();
+    input.shrink_to_fit();
+    std::sort(records.begin(), records.end());
+    std::string output = read_file(dir.file("big.out"));
+    ASSERT_EQ(output.size(), count * r);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint64_t v = 0;
+        for (std::size_t j = 0; j < r; ++j)
+            v = v << 8 | static_cast<unsigned char>(output[i * r + j]);
+        ASSERT_EQ(v, records[i]) << "record " << i;
+    }
+    EXPECT_FALSE(file_exists(dir.file("SORTWK.TMP")));
+}
+
+}  // namespace
+}  // namespace zortest

@@ -1,0 +1,57 @@
+// "@list" input: the listed files are joined with TYPE into SORTWK.TMP and sorted together.
+#include <string>
+#include <vector>
+
+#include "tests/zorsift/sift_fixture.h"
+
+namespace zortest::sift {
+namespace {
+
+class SiftListTest : public SiftTest {
+  protected:
+    SiftListTest() : runner(fs) { previous = platform::install_processes(&runner); }
+    ~SiftListTest() override { platform::install_processes(previous); }
+
+    FakeTypeRunner runner;
+    platform::ProcessRunner* previous;
+};
+
+TEST_F(SiftListTest, ListedFilesAreJoinedAndSortedTogether) {
+    fs.write_file("one.txt", "pear\r\napple\r\n");
+    fs.write_file("two & more.txt", "fig\r\n");
+    fs.write_file("list", "one.txt\r\n\r\ntwo & more.txt");  // a blank line, no last line end
+    fs.write_file("SORTWK.TMP", "stale\r\n");                // from an earlier run
+    ASSERT_EQ(run({"/V", "@list", "out"}), 0) << console.err;
+    EXPECT_EQ(fs.read_file("out"), "apple\r\nfig  \r\npear \r\n");
+    EXPECT_FALSE(fs.file_exists("SORTWK.TMP"));
+    EXPECT_NE(console.out.find("Sort   : [SORTWK.TMP --> out]\n"), std::string::npos);
+
+    ASSERT_EQ(runner.requests.size(), 2u);
+    const platform::CommandRequest& second = runner.requests[1];
+    EXPECT_EQ(second.program, "TYPE");
+    EXPECT_EQ(second.args, std::vector<std::string>{"two & more.txt"});
+    EXPECT_EQ(second.output.kind, platform::Redirect::Kind::append);
+    EXPECT_EQ(second.output.path, "SORTWK.TMP");
+}
+
+TEST_F(SiftListTest, MissingFilesAreReportedAndEndTheRunWithOne) {
+    fs.write_file("one.txt", "b\r\na\r\n");
+    fs.write_file("list", "one.txt\nnone.txt\n");
+    EXPECT_EQ(run({"/S", "@list", "out"}), 1);
+    EXPECT_EQ(console.err, "SORTWK : ﾌｧｲﾙ list内の none.txtが見つかりません。\n");
+    EXPECT_EQ(runner.requests.size(), 1u);  // the readable one was still joined
+    EXPECT_FALSE(fs.file_exists("out"));
+
+    EXPECT_EQ(run({"/S", "@nolist", "out"}), 1);
+    EXPECT_EQ(console.err, "Sort   : ﾌｧｲﾙ nolistが見つかりません。\n");
+}
+
+TEST_F(SiftListTest, OutputNamedLikeTheJoinedInputIsRefused) {
+    fs.write_file("one.txt", "b\r\na\r\n");
+    fs.write_file("list", "one.txt\n");
+    EXPECT_EQ(run({"/S", "@list", "sortwk.tmp"}), 1);
+    EXPECT_EQ(console.err, "Sort   : Input File と Output File が同じではｿｰﾄ出来ません。\n");
+}
+
+}  // namespace
+}  // namespace zortest::sift

@@ -1,0 +1,67 @@
+// The in-process fixture of zorsift's tests: an in-memory file system, a captured console
+// and a clock that stands still, so that a whole run can be checked byte for byte.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/memory_file_system.h"
+#include "platform/process.h"
+#include "zorsift/zorsift.h"
+
+namespace zortest::sift {
+
+// The command interpreter's TYPE with a redirection, over whatever file system is installed.
+class FakeTypeRunner final : public platform::ProcessRunner {
+  public:
+    explicit FakeTypeRunner(platform::MemoryFileSystem& fs) : fs_(fs) {}
+    int spawn(std::string_view, const std::vector<std::string>&, platform::Search) override {
+        return -1;
+    }
+    int run_command(const platform::CommandRequest& request) override {
+        requests.push_back(request);
+        if (request.program != "TYPE" || request.args.size() != 1) return -1;
+        if (!fs_.file_exists(request.args[0])) return -1;
+        std::string bytes = fs_.read_file(request.args[0]);
+        std::string before = request.output.kind == platform::Redirect::Kind::append
+                                 ? fs_.read_file(request.output.path)
+                                 : "";
+        fs_.write_file(request.output.path, before + bytes);
+        return 0;
+    }
+    std::vector<platform::CommandRequest> requests;
+
+  private:
+    platform::MemoryFileSystem& fs_;
+};
+
+class SiftTest : public ::testing::Test {
+  protected:
+    int run(const std::vector<std::string>& args, const zor::sift::MergeTuning& tuning = {}) {
+        console.out.clear();
+        console.err.clear();
+        return zor::sift::run_zorsift(args, tuning);
+    }
+
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem use_fs{fs};
+    platform::CaptureConsole console;
+    platform::ScopedConsole use_console{console};
+    platform::FakeClock clock;
+    platform::ScopedClock use_clock{clock};
+};
+
+// Records of r bytes from their keys: each key, blanks up to r - 2, CR LF.
+inline std::string records_of(const std::vector<std::string>& keys, std::size_t r) {
+    std::string out;
+    for (const std::string& key : keys) {
+        out += key + std::string(r - 2 - key.size(), ' ') + "\r\n";
+    }
+    return out;
+}
+
+}  // namespace zortest::sift

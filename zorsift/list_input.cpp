@@ -1,0 +1,76 @@
+#include "zorsift/list_input.h"
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "platform/text_file.h"
+#include "zorsift/messages.h"
+#include "zorsift/sort_plan.h"
+
+namespace zor::sift {
+
+namespace {
+
+constexpr int kListLine = 128;  // a listed name of up to 127 characters
+
+bool readable(const std::string& name) {
+    int handle = platform::file_system().open(name, platform::OpenMode::read);
+    if (handle < 0) return false;
+    platform::file_system().close(handle);
+    return true;
+}
+
+// TYPE name >> SORTWK.TMP, as a structured request: the name is one argument, never a
+// command line, so blanks or shell characters in it are just part of the name.
+bool type_onto_work_file(const std::string& name) {
+    platform::CommandRequest request;
+    request.program = "TYPE";
+    request.args = {name};
+    request.output.kind = platform::Redirect::Kind::append;
+    request.output.path = kWorkFile;
+    return platform::processes().run_command(request) == 0;
+}
+
+// Reads one line of the list whole, however long, without its line end.
+bool read_name(platform::TextReader& list, std::string& name) {
+    name.clear();
+    char piece[kListLine];
+    bool any = false;
+    while (list.read_line(piece, sizeof piece)) {
+        any = true;
+        name += piece;
+        if (!name.empty() && name.back() == '\n') {
+            name.pop_back();
+            break;
+        }
+    }
+    return any;
+}
+
+}  // namespace
+
+bool join_listed_files(const std::string& list_name) {
+    platform::TextReader list;
+    if (!list.open(list_name)) {
+        platform::err_printf(kMsgListMissing, kProgramName, list_name.c_str());
+        return false;
+    }
+    // A work file left over from an earlier run would otherwise slip its records into this
+    // sort: start from an empty one.
+    int work = platform::file_system().open(kWorkFile, platform::OpenMode::replace);
+    if (work >= 0) platform::file_system().close(work);
+
+    bool all_joined = true;
+    std::string name;
+    while (read_name(list, name)) {
+        if (name.empty()) continue;
+        if (!readable(name) || !type_onto_work_file(name)) {
+            platform::err_printf(kMsgListedMissing, kListProgramName, list_name.c_str(),
+                                 name.c_str());
+            all_joined = false;
+        }
+    }
+    return all_joined;
+}
+
+}  // namespace zor::sift

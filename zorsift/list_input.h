@@ -1,0 +1,13 @@
+// "@list" input: the files a list file names, one a line, joined into the work file
+// SORTWK.TMP by the command interpreter's TYPE, which then is the input of the sort.
+#pragma once
+
+#include <string>
+
+namespace zor::sift {
+
+// Joins the listed files into the work file.  Reports every list or listed file that
+// cannot be read and returns false when there was any; true when the work file holds them all.
+bool join_listed_files(const std::string& list_name);
+
+}  // namespace zor::sift

@@ -1,0 +1,18 @@
+// zorsift: sorts a file of fixed-length records, or of text lines padded to a common length,
+// by a byte-range key.  The input is sorted in memory in blocks of at most 65535 bytes, the
+// sorted blocks are written one after another into the output file and then merged.
+//
+// Exit code 0 after a complete sort; 1 after any failure and after a run without arguments.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "zorsift/merge_phase.h"
+
+namespace zor::sift {
+
+// One run of the program; args without the program name.
+int run_zorsift(const std::vector<std::string>& args, const MergeTuning& tuning = {});
+
+}  // namespace zor::sift
