@@ -47,6 +47,17 @@ TEST(ZorsiftCommandLine, AnExistingOutputIsReplaced) {
     EXPECT_EQ(read_file(dir.file("out")), "a\r\nb\r\n");
 }
 
+TEST(ZorsiftCommandLine, ListInputJoinsTheFilesWithTheCommandInterpreter) {
+    TempDir dir;
+    write_file(dir.file("a b.txt"), "pear\r\napple\r\n");
+    write_file(dir.file("c;d.txt"), "fig\r\n\x1a");  // TYPE stops at the Ctrl-Z
+    write_file(dir.file("list"), "a b.txt\r\nc;d.txt\r\n");
+    RunResult r = zorsift(dir, {"/S", "/V", "@list", "out"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(read_file(dir.file("out")), "apple\r\nfig  \r\npear \r\n");
+    EXPECT_FALSE(file_exists(dir.file("SORTWK.TMP")));
+}
+
 // 10^7 records of 8 bytes (80 MB, 1221 blocks: more than one merge's 1000 block offsets).
 // Run by ctest under the label "large" (ctest -LE large leaves it out).
 TEST(ZorsiftCommandLine, DISABLED_TenMillionRecordsSortCorrectly) {
