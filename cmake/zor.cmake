@@ -12,7 +12,18 @@ set(ZOR_WARNINGS
 function(zor_defaults target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     # Sources are UTF-8; every string literal of the system is Shift-JIS (code page 932).
-    target_compile_options(${target} PRIVATE ${ZOR_WARNINGS} -finput-charset=UTF-8 -fexec-charset=CP932)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE ${ZOR_WARNINGS} -finput-charset=UTF-8
+                                                 -fexec-charset=CP932)
+    else()
+        # clang has no execution charset but UTF-8: the fuzz build compiles a copy of the
+        # sources whose literals are already Shift-JIS escapes (fuzz/transcode.py).
+        target_compile_options(${target} PRIVATE ${ZOR_WARNINGS})
+    endif()
+    if(ZOR_FUZZ)
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
     if(ZOR_WERROR)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -1,0 +1,45 @@
+// A damaged book: the input is split into a key file and a record file, and the engine
+// walks, finds, stores and deletes on them.  Damage must give a negative result, never a
+// crash, a hang or a read outside a buffer.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "db/engine.h"
+#include "platform/memory_file_system.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    std::size_t split = (static_cast<std::size_t>(data[0]) << 8 | data[1]) % (size - 1);
+    std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped(fs);
+    fs.write_file("BOOK.KEY", input.substr(0, split));
+    fs.write_file("BOOK.REC", input.substr(split));
+
+    // The table of open databases lives for the whole process: open each run's book under
+    // the same name after closing the last one.
+    if (zor::db_open("BOOK", false) < 0) return 0;
+    char record[384];
+    char key[24];
+    for (int i = 0, r = zor::db_first("BOOK", record, 384); r == 0 && i < 64; ++i) {
+        r = zor::db_next("BOOK", record, 384);
+    }
+    for (int i = 0; i < 8 && zor::db_prev("BOOK", record, 384) == 0; ++i) {
+    }
+    for (std::size_t at = 0; at + 24 <= input.size() && at < 24 * 8; at += 24) {
+        std::memcpy(key, input.data() + at, 24);
+        std::memset(record, at % 48 == 0 ? 0 : ' ', sizeof record);  // key scan, then walk
+        zor::db_find("BOOK", key, record, 384);
+        std::memcpy(key, input.data() + at, 24);
+        std::memset(record, 'r', sizeof record);
+        if (at % 72 == 0) {
+            zor::db_store("BOOK", key, record, 384);
+        } else {
+            zor::db_delete("BOOK", key);
+        }
+    }
+    zor::db_close("BOOK");
+    return 0;
+}
