@@ -12,7 +12,7 @@ namespace {
 enum class Quote { none, open, closed };
 
 class FieldWriter {
-public:
+  public:
     FieldWriter(char* record, char* key, CsvLineResult& result)
         : record_(record), key_(key), result_(result) {}
 
@@ -33,14 +33,15 @@ public:
             if (position_ + length <= field.width) {
                 std::memcpy(record_ + field.offset + position_, bytes,
                             static_cast<std::size_t>(length));
-                if (column_ == 1) std::memcpy(key_ + position_, bytes, static_cast<std::size_t>(length));
+                if (column_ == 1)
+                    std::memcpy(key_ + position_, bytes, static_cast<std::size_t>(length));
             }
             if (column_ == 1) result_.name_seen = true;
         }
         position_ += length;
     }
 
-private:
+  private:
     char* record_;
     char* key_;
     CsvLineResult& result_;

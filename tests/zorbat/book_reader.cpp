@@ -11,7 +11,8 @@ namespace {
 
 std::uint32_t number(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
     return v;
 }
 
@@ -78,7 +79,9 @@ Book read_book(const std::string& key_file, const std::string& record_file) {
 
 std::string address_record(const Fields& f) {
     std::string r(384, ' ');
-    auto put = [&](std::size_t offset, const std::string& text) { r.replace(offset, text.size(), text); };
+    auto put = [&](std::size_t offset, const std::string& text) {
+        r.replace(offset, text.size(), text);
+    };
     put(0, f.name);
     put(24, f.tel);
     put(40, f.fax);

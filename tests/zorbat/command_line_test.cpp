@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "tests/support/support.h"
+#include "tests/zorbat/book_reader.h"
 
 namespace {
 
@@ -146,6 +147,64 @@ TEST(ZorbatCommandLine, ABreakRunsTheEndSequenceAndExits255) {
         EXPECT_FALSE(zortest::file_exists(dir.file("sortout.zor"))) << c.what;
         EXPECT_TRUE(zortest::file_exists(dir.file("in.csv"))) << c.what;
     }
+}
+
+std::string padded(const std::string& name) {
+    return name + std::string(24 - name.size(), ' ');
+}
+
+TEST(ZorbatCommandLine, CsvRegistrationSortsWithZorsiftAndLeavesNoWorkFile) {
+    if (!zortest::file_exists(zortest::built_program("zorsift"))) GTEST_SKIP() << "no zorsift";
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("in.csv"),
+                        "\"田中　花子\",\"03-1111-2222\",,\"100-0001\",\"東京都\"\r\n"
+                        "\"ab\"x\",\"1\"\r\n"
+                        "\"青木　一郎\",\"06-3333-4444\",\"06-3333-5555\",,,,,,\"A\"\r\n"
+                        ",\"no name\"\r\n");
+    RunResult r = zortest::run(zortest::built_program("zorbat"), {"-c", "in.csv"}, in(dir));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    // Sorted lines: quoted ones (22h) before the one with an empty first column (2Ch);
+    // Shift-JIS 青 (90C2) before 田 (9363).
+    EXPECT_EQ(r.out,
+              "ＣＳＶ形式  一  括  登  録  開  始\n"
+              "\nCSV Input File Sort Start\nCSV Input File Sort End\n" +
+                  padded("abx") + "         登録エラー\n" + padded("青木　一郎") +
+                  "         登録\n" + padded("田中　花子") + "         登録\n" + padded("no name") +
+                  "         登録\nＣＳＶ形式  一  括  登  録  終  了\n");
+    EXPECT_FALSE(zortest::file_exists(dir.file("sortout.zor")));
+    EXPECT_FALSE(zortest::file_exists(dir.file("SORTWK.TMP")));
+    zortest::Book book = zortest::read_book(zortest::read_file(dir.file("ADDRESS.KEY")),
+                                            zortest::read_file(dir.file("ADDRESS.REC")));
+    ASSERT_EQ(book.problem, "");
+    ASSERT_EQ(book.entries.size(), 3u);
+    EXPECT_EQ(book.entries[0].record, zortest::address_record({.name = "no name"}));
+    EXPECT_EQ(
+        book.entries[1].record,
+        zortest::address_record(
+            {.name = "青木　一郎", .tel = "06-3333-4444", .fax = "06-3333-5555", .group = 'A'}));
+    EXPECT_EQ(
+        book.entries[2].record,
+        zortest::address_record(
+            {.name = "田中　花子", .tel = "03-1111-2222", .no = "100-0001", .adr1 = "東京都"}));
+}
+
+TEST(ZorbatCommandLine, TaggedRegistrationIntoTheDataDirectoryOfTheSettings) {
+    zortest::TempDir dir;
+    zortest::make_directory(dir.file("data"));
+    zortest::write_file(dir.file("zorlan.cfg"), "dbms\tデータ\t" + dir.file("data") + "/\t\r\n");
+    zortest::write_file(dir.file("in.txt"), "name:山田\r\ntel:045-000\r\nflag:B\r\n");
+    RunResult r = zortest::run(zortest::built_program("zorbat"), {"-o", "in.txt"}, in(dir));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "オリジナル形式  一  括  登  録  開  始\n" + padded("山田") +
+                         "         登録\nオリジナル形式  一  括  登  録  終  了\n");
+    zortest::Book book = zortest::read_book(zortest::read_file(dir.file("data/ADDRESS.KEY")),
+                                            zortest::read_file(dir.file("data/ADDRESS.REC")));
+    ASSERT_EQ(book.problem, "");
+    ASSERT_EQ(book.entries.size(), 1u);
+    EXPECT_EQ(book.entries[0].record,
+              zortest::address_record({.name = "山田", .tel = "045-000", .group = 'B'}));
+    EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY")));
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace {
 
 using zortest::Fields;
 
-std::string padded(const std::string& name) { return name + std::string(24 - name.size(), ' '); }
+std::string padded(const std::string& name) {
+    return name + std::string(24 - name.size(), ' ');
+}
 
 // What zorsift /S /V makes of the lines: sorted (letters without case), blank-padded to the
 // longest line, each ended by CR LF.
@@ -29,7 +31,8 @@ std::string sorted_like_zorsift(const std::string& text) {
         longest = std::max(longest, lines.back().size());
         start = end + 1;
     }
-    for (std::string& l : lines) l += std::string(longest - l.size(), ' ');
+    for (std::string& l : lines)
+        l += std::string(longest - l.size(), ' ');
     auto lower = [](std::string s) {
         for (char& c : s)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -38,16 +41,18 @@ std::string sorted_like_zorsift(const std::string& text) {
     std::stable_sort(lines.begin(), lines.end(), [&](const std::string& a, const std::string& b) {
         std::string x = lower(a), y = lower(b);
         return std::lexicographical_compare(
-            x.begin(), x.end(), y.begin(), y.end(),
-            [](char p, char q) { return static_cast<unsigned char>(p) < static_cast<unsigned char>(q); });
+            x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+                return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+            });
     });
     std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
+    for (const std::string& l : lines)
+        out += l + "\r\n";
     return out;
 }
 
 class Registration : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs.make_directory("/zor");
         fs.make_directory("/data");
@@ -116,15 +121,18 @@ TEST_F(Registration, TaggedRules) {
         "flag:\r\n"
         "name:鈴木\r\n"
         "flag:AB\r\n"
-        "tel:" + std::string(20, '9') + "\r\n"
+        "tel:" +
+        std::string(20, '9') +
+        "\r\n"
         "name:ABCDEFGHIJKLMNOPQRSTUVWXYZabcd\r\n"
-        "name:a" + kanji12 + "\r\n"
+        "name:a" +
+        kanji12 +
+        "\r\n"
         "name:山田太郎\r\n"
         "tel:09-9999";  // the last line without its line end
     EXPECT_EQ(run("-o", input), 0);
-    EXPECT_EQ(progress(), padded("山田太郎") + "         登録\n" +
-                              padded(" 佐藤花子") + "         登録\n" +
-                              padded("鈴木") + "         登録\n" +
+    EXPECT_EQ(progress(), padded("山田太郎") + "         登録\n" + padded(" 佐藤花子") +
+                              "         登録\n" + padded("鈴木") + "         登録\n" +
                               "ABCDEFGHIJKLMNOPQRSTUVWX         登録\n" +
                               padded("a" + kanji12.substr(0, 22)) + "         登録\n" +
                               padded("山田太郎") + "         登録\n");
@@ -138,7 +146,8 @@ TEST_F(Registration, TaggedRules) {
         zortest::address_record({.name = "鈴木", .tel = std::string(16, '9')}),
     };
     ASSERT_EQ(b.entries.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(b.entries[i].record, expected[i]) << i;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(b.entries[i].record, expected[i]) << i;
 }
 
 TEST_F(Registration, TaggedFieldsAndFlag) {
@@ -149,8 +158,8 @@ TEST_F(Registration, TaggedFieldsAndFlag) {
     zortest::Book b = book();
     ASSERT_EQ(b.entries.size(), 1u);
     EXPECT_EQ(b.entries[0].record,
-              zortest::address_record({"山田太郎", "03-1111", "03-4444", "100-0001", "東京都千代田区",
-                                       "一丁目", "友人", "テニス", 'A'}));
+              zortest::address_record({"山田太郎", "03-1111", "03-4444", "100-0001",
+                                       "東京都千代田区", "一丁目", "友人", "テニス", 'A'}));
 }
 
 TEST_F(Registration, CsvInSortedOrderTheLaterSortedLineWins) {
@@ -162,11 +171,10 @@ TEST_F(Registration, CsvInSortedOrderTheLaterSortedLineWins) {
         "\"bad\"x\",\"1\"\n"
         "7,\"kato\",,,,,,,,G\n";
     EXPECT_EQ(run("-c", input), 0);
-    EXPECT_EQ(progress(), padded("Abe") + "         登録\n" +
-                              padded("badx") + "         登録エラー\n" +
-                              padded("yamada") + "         登録\n" +
-                              padded("yamada") + "         登録\n" +
-                              padded("kato") + "         登録\n");
+    EXPECT_EQ(progress(), padded("Abe") + "         登録\n" + padded("badx") +
+                              "         登録エラー\n" + padded("yamada") + "         登録\n" +
+                              padded("yamada") + "         登録\n" + padded("kato") +
+                              "         登録\n");
     zortest::Book b = book();
     ASSERT_EQ(b.problem, "");
     ASSERT_EQ(b.entries.size(), 3u);
