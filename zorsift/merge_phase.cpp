@@ -14,6 +14,29 @@ int tables_room(const SortPlan& plan) {
     return plan.records_per_block < kMaxBlockOffsets ? plan.records_per_block : kMaxBlockOffsets;
 }
 
+bool copy_file(const char* from, const std::string& to, unsigned char* buffer,
+               std::int64_t buffer_bytes) {
+    platform::FileSystem& fs = platform::file_system();
+    int source = fs.open(from, platform::OpenMode::read);
+    if (source < 0) return false;
+    int target = fs.open(to, platform::OpenMode::replace);
+    bool ok = target >= 0;
+    std::uint64_t offset = 0;
+    while (ok) {
+        std::int64_t n = fs.read_at(source, offset, buffer, static_cast<std::size_t>(buffer_bytes));
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        ok = fs.write_at(target, offset, buffer, static_cast<std::size_t>(n)) == n;
+        offset += static_cast<std::uint64_t>(n);
+    }
+    fs.close(source);
+    if (target >= 0 && fs.close(target) != 0) ok = false;
+    if (!ok) fs.remove(to);
+    return ok;
+}
+
 }  // namespace
 
 bool merge_blocks(const SortPlan& plan, const std::string& output_name, int output,
@@ -79,11 +102,15 @@ bool merge_blocks(const SortPlan& plan, const std::string& output_name, int outp
         return true;
     }
     fs.remove(output_name);
-    if (fs.rename(kWorkFile, output_name) != 0) {
-        platform::err_printf(kMsgRename, kProgramName, kWorkFile, output_name.c_str());
-        return false;
+    if (fs.rename(kWorkFile, output_name) == 0) return true;
+    // The work file is in the current directory; an output on another file system cannot be
+    // reached by renaming, so its bytes are copied instead.
+    if (copy_file(kWorkFile, output_name, sort_area, plan.block_bytes())) {
+        fs.remove(kWorkFile);
+        return true;
     }
-    return true;
+    platform::err_printf(kMsgRename, kProgramName, kWorkFile, output_name.c_str());
+    return false;
 }
 
 }  // namespace zor::sift

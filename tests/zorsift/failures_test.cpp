@@ -64,3 +64,46 @@ TEST_F(SiftFailureTest, WorkFileThatCannotBeCreated) {
 
 }  // namespace
 }  // namespace zortest::sift
+
+namespace zortest::sift {
+namespace {
+
+// The memory file system, except that a rename always fails, as one onto another device does.
+class NoRenameFileSystem final : public platform::FileSystem {
+  public:
+    explicit NoRenameFileSystem(platform::MemoryFileSystem& fs) : fs_(fs) {}
+    int open(std::string_view p, platform::OpenMode m) override { return fs_.open(p, m); }
+    int close(int h) override { return fs_.close(h); }
+    std::int64_t read_at(int h, std::uint64_t o, void* b, std::size_t n) override {
+        return fs_.read_at(h, o, b, n);
+    }
+    std::int64_t write_at(int h, std::uint64_t o, const void* b, std::size_t n) override {
+        return fs_.write_at(h, o, b, n);
+    }
+    std::int64_t length(int h) override { return fs_.length(h); }
+    int resize(int h, std::uint64_t n) override { return fs_.resize(h, n); }
+    int remove(std::string_view p) override { return fs_.remove(p); }
+    int rename(std::string_view, std::string_view) override { return -1; }
+    bool file_exists(std::string_view p) override { return fs_.file_exists(p); }
+    bool directory_exists(std::string_view p) override { return fs_.directory_exists(p); }
+    int stat(std::string_view p, platform::FileInfo& i) override { return fs_.stat(p, i); }
+    int set_stamp(std::string_view p, platform::DosStamp s) override { return fs_.set_stamp(p, s); }
+    std::string native_path(std::string_view p) override { return fs_.native_path(p); }
+
+  private:
+    platform::MemoryFileSystem& fs_;
+};
+
+TEST_F(SiftFailureTest, AnOutputThatCannotBeRenamedToIsCopied) {
+    NoRenameFileSystem no_rename(fs);
+    platform::ScopedFileSystem use(no_rename);
+    ASSERT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}), 0) << console.err;
+    std::vector<std::string> keys = {"1000"};  // "1000" sorts before "935" ... "999"
+    for (int k = 935; k <= 999; ++k)
+        keys.push_back(std::to_string(k));
+    EXPECT_EQ(fs.read_file("out.dat"), records_of(keys, 1000));
+    EXPECT_FALSE(fs.file_exists("SORTWK.TMP"));
+}
+
+}  // namespace
+}  // namespace zortest::sift
