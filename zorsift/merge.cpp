@@ -104,7 +104,7 @@ bool Merger::merge(const MergeGroup& group, MergeOutput& out) {
                                          : merge_by_tournament(group, out);
 }
 
-// As written down: a head per run, every head looked at for every record, and the next
+// The plain way: a head per run, every head looked at for every record, and the next
 // record of the chosen run read on its own.
 bool Merger::merge_by_scan(const MergeGroup& group, MergeOutput& out) {
     const int r = plan_.record_length;

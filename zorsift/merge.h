@@ -3,7 +3,7 @@
 //
 // Two selections give the same order: among the runs that still have records, the one whose
 // next key comes first (the smallest, or with /R the greatest) is taken, and among equal keys
-// the run that comes first in the file.  `scan` does it as written down: one head record per
+// the run that comes first in the file.  `scan` does it the plain way: one head record per
 // run, a linear scan over all heads per record and one read per record.  `tournament` keeps
 // the heads in a tree of winners and losers (each record costs log2 of the number of runs
 // comparisons) and reads each run through a buffer; it is what the program uses.

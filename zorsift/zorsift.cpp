@@ -111,6 +111,39 @@ bool shape_input(RecordInput& input, const SortOptions& options, SortPlan& plan)
     return true;
 }
 
+// The block phase into the output file, then the merge when there is more than one block.
+// Closes the input and the output; false after a failure (reported).
+bool sort_and_merge(RecordInput& input, const SortOptions& options, const SortPlan& plan,
+                    int output, const MergeTuning& tuning) {
+    platform::FileSystem& fs = platform::file_system();
+    std::unique_ptr<unsigned char[]> sort_area;
+    BlockSorter sorter;
+    if (plan.record_count > 0) {
+        std::size_t area_bytes = static_cast<std::size_t>(plan.block_bytes());
+        sort_area.reset(new (std::nothrow) unsigned char[area_bytes]());
+        if (sort_area == nullptr || !sorter.allocate(plan.records_per_block, plan.record_length)) {
+            platform::err_printf(kMsgSortArea, kProgramName);
+            fs.close(output);
+            return false;
+        }
+        if (!sort_blocks(input, plan, output, options.silent, sort_area.get(), sorter,
+                         options.input.c_str())) {
+            fs.close(output);
+            input.close();
+            fs.remove(kWorkFile);
+            return false;
+        }
+    }
+    // Removes a joined list input; the blocks are all in the output now.
+    input.close();
+    fs.remove(kWorkFile);
+    if (plan.blocks < 2) {
+        fs.close(output);
+        return true;
+    }
+    return merge_blocks(plan, options.output, output, sort_area.get(), options.silent, tuning);
+}
+
 }  // namespace
 
 int run_zorsift(const std::vector<std::string>& args, const MergeTuning& tuning) {
@@ -137,40 +170,7 @@ int run_zorsift(const std::vector<std::string>& args, const MergeTuning& tuning)
     int output = create_output(options);
     if (output < 0) return 1;
 
-    platform::FileSystem& fs = platform::file_system();
-    if (plan.record_count > 0) {
-        std::size_t area_bytes = static_cast<std::size_t>(plan.block_bytes());
-        std::unique_ptr<unsigned char[]> sort_area(new (std::nothrow) unsigned char[area_bytes]());
-        BlockSorter sorter;
-        if (sort_area == nullptr || !sorter.allocate(plan.records_per_block, plan.record_length)) {
-            platform::err_printf(kMsgSortArea, kProgramName);
-            fs.close(output);
-            return 1;
-        }
-        if (!sort_blocks(input, plan, output, options.silent, sort_area.get(), sorter,
-                         options.input.c_str())) {
-            fs.close(output);
-            input.close();
-            fs.remove(kWorkFile);
-            return 1;
-        }
-        // Removes a joined list input; the blocks are all in the output now.
-        input.close();
-        fs.remove(kWorkFile);
-        if (plan.blocks > 1) {
-            if (!merge_blocks(plan, options.output, output, sort_area.get(), options.silent,
-                              tuning)) {
-                return 1;
-            }
-        } else {
-            fs.close(output);
-        }
-    } else {
-        input.close();
-        fs.remove(kWorkFile);
-        fs.close(output);
-    }
-
+    if (!sort_and_merge(input, options, plan, output, tuning)) return 1;
     if (!options.silent) lap.report();
     return 0;
 }
