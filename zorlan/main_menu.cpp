@@ -37,7 +37,8 @@ struct Idle {
     std::int32_t start = 0;
 };
 
-void idle_check(Idle& idle) {
+// True when the screen saver ran (and the screen was drawn afresh).
+bool idle_check(Idle& idle) {
     const std::int32_t now = seconds_since_midnight();
     if (idle.flag != 1) {
         idle.start = now;
@@ -48,7 +49,9 @@ void idle_check(Idle& idle) {
     if (elapsed >= settings.idle_time || elapsed < 0) {
         run_screen_saver();
         idle.flag = 0;
+        return true;
     }
+    return false;
 }
 
 // f·10 and SHIFT+f·10; then the entry chosen becomes the current entry.
@@ -110,12 +113,17 @@ int run_main_menu() {
     Idle idle;
     idle.start = seconds_since_midnight();
     flush_keyboard();
+    // The bar is drawn on every pass that could have changed it: a pass without a key and
+    // with the same SHIFT state would draw the same cells again.
+    int bar_shown = -1;
     for (;;) {
         move_cursor(kParkRow, kParkColumn);
         unsigned char character = 0;
         std::uint8_t shift = 0;
         const std::uint16_t key = poll_key(&character, &shift);
-        draw_key_bar(shift == kShiftAlone ? kKeyBarShift : kKeyBarMainMenu, colours().key_bar);
+        const int bar = shift == kShiftAlone ? kKeyBarShift : kKeyBarMainMenu;
+        if (bar != bar_shown) draw_key_bar(bar, colours().key_bar);
+        bar_shown = key != 0 ? -1 : bar;
         int list_flag = 0;
 
         int r = 0;
@@ -191,7 +199,7 @@ int run_main_menu() {
                 idle.flag = 0;
                 break;
             default:
-                idle_check(idle);
+                if (idle_check(idle)) bar_shown = -1;
                 break;
         }
         if (r < 0) return -1;

@@ -11,6 +11,7 @@ namespace {
 
 using zor::settings;
 using zortest::Entry;
+using zortest::record_of;
 using zortest::ZorlanTest;
 
 class Visibility : public ZorlanTest {

@@ -54,7 +54,7 @@ ZorlanTest::~ZorlanTest() {
     platform::text_vram().clear();
 }
 
-std::string ZorlanTest::record_of(const Entry& e) {
+std::string record_of(const Entry& e) {
     std::string r(384, ' ');
     r.replace(0, e.name.size(), e.name);
     r.replace(24, e.tel.size(), e.tel);

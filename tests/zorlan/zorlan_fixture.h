@@ -35,6 +35,9 @@ struct Entry {
     std::string address = "";
 };
 
+// The 384-byte record of an entry, every unset byte a space.
+std::string record_of(const Entry& e);
+
 // The 1026-byte environment file, laid out by offset.
 struct EnvironmentBlock {
     std::string bytes = std::string(1026, '\0');
@@ -53,8 +56,6 @@ class ZorlanTest : public ::testing::Test {
     ZorlanTest();
     ~ZorlanTest() override;
 
-    // The 384-byte record of an entry, every unset byte a space.
-    static std::string record_of(const Entry& e);
     // Stores the entries into /book/ADDRESS through the engine (the book exists afterwards).
     void make_book(const std::vector<Entry>& entries);
     // A password table in slot 1: (group code, password) pairs for entries 0, 1, ...

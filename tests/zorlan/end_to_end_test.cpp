@@ -1,0 +1,112 @@
+// zorlan in a real terminal: a tmux server of its own (80x25) runs the built program on a
+// small book; the test reads the screen as the terminal shows it and types keys.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "db/engine.h"
+#include "platform/clock.h"
+#include "tests/support/support.h"
+#include "tests/zorlan/zorlan_fixture.h"
+
+namespace {
+
+using zortest::TempDir;
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    // The temporary directory's name is unique, so the server's socket is too.
+    EndToEnd() : socket_("zorlan-e2e-" + dir_.path().substr(dir_.path().rfind('/') + 1)) {}
+    ~EndToEnd() override { tmux({"kill-server"}); }
+
+    zortest::RunResult tmux(const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"-u", "-L", socket_};
+        all.insert(all.end(), args.begin(), args.end());
+        zortest::RunOptions options;
+        options.env["LANG"] = "C.UTF-8";
+        options.env["TMUX"] = std::nullopt;
+        return zortest::run("/usr/bin/tmux", all, options);
+    }
+    std::string screen() { return tmux({"capture-pane", "-p", "-t", "zorlan"}).out; }
+    // The terminal shows UTF-8; the test's literals are Shift-JIS.
+    bool shows(const std::string& text) {
+        return screen().find(zortest::utf8(text)) != std::string::npos;
+    }
+    // Waits (at most 10 seconds) until the screen shows text (or no longer does).
+    bool wait_for(const std::string& text, bool shown = true) {
+        for (int i = 0; i < 200; ++i) {
+            if (shows(text) == shown) return true;
+            platform::clock().sleep_ms(50);
+        }
+        return false;
+    }
+    // A book in the directory, built with the engine, and an environment file that names
+    // it as the data directory.
+    void make_book(const std::vector<std::string>& names) {
+        std::string base = dir_.path() + "/ADDRESS";
+        ASSERT_GE(zor::db_open(base.c_str(), true), 0);
+        for (const std::string& n : names) {
+            std::string record = zortest::record_of({n, "03-1234"});
+            std::string key = record.substr(0, 24);
+            ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 384), 0);
+        }
+        zor::db_close(base.c_str());
+        zortest::EnvironmentBlock block;
+        block.string(zortest::env_at::dbms, dir_.path() + "/");
+        zortest::write_file(dir_.file("ZORLAN.SYS"), block.bytes);
+    }
+    void start(const std::string& arguments = "") {
+        const std::string command = "cd '" + dir_.path() + "' && LANG=C.UTF-8 '" +
+                                    zortest::built_program("zorlan") + "' " + arguments +
+                                    "; echo \"exit=$?\" > '" + dir_.file("exit") + "'";
+        ASSERT_EQ(
+            tmux({"new-session", "-d", "-s", "zorlan", "-x", "80", "-y", "25", command}).exit_code,
+            0);
+    }
+    std::string exit_line() {
+        for (int i = 0; i < 200 && !zortest::file_exists(dir_.file("exit")); ++i)
+            platform::clock().sleep_ms(50);
+        return zortest::read_file(dir_.file("exit"));
+    }
+
+    TempDir dir_;
+    std::string socket_;
+};
+
+TEST_F(EndToEnd, MainScreenBrowseAndEsc) {
+    // In Shift-JIS order: 井上 (88E4), 上田 (8FE3), 青木 (90C2).
+    make_book({"青木一郎", "井上花子", "上田次郎"});
+    start();
+    ASSERT_TRUE(wait_for("井上花子")) << screen();
+    EXPECT_TRUE(shows("上田次郎"));  // the lower form
+    EXPECT_FALSE(shows("青木一郎"));
+    EXPECT_TRUE(shows("Q.Harubo"));
+    EXPECT_TRUE(shows("03-1234"));
+    EXPECT_TRUE(shows("終了"));
+    EXPECT_TRUE(shows("常用"));
+
+    tmux({"send-keys", "-t", "zorlan", "PageDown"});
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    EXPECT_FALSE(shows("井上花子"));
+
+    // The list screen's key bar has no 登録; ESC brings the main screen back.
+    tmux({"send-keys", "-t", "zorlan", "F10"});
+    ASSERT_TRUE(wait_for("登録", false)) << screen();
+    EXPECT_TRUE(shows("井上花子"));
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    ASSERT_TRUE(wait_for("登録")) << screen();
+
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
+TEST_F(EndToEnd, MonochromeAndF1) {
+    make_book({"青木一郎"});
+    start("-n");
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    EXPECT_TRUE(shows("住"));
+    tmux({"send-keys", "-t", "zorlan", "F1"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
+}  // namespace
