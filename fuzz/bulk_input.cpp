@@ -1,0 +1,48 @@
+// Tagged and CSV input of any bytes, registered into a book on the in-memory file system
+// (the first input byte chooses the format).  Registration must never crash, and the book
+// must stay readable by the engine.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "db/address_record.h"
+#include "db/engine.h"
+#include "platform/console.h"
+#include "platform/environment.h"
+#include "platform/fake_processes.h"
+#include "platform/memory_file_system.h"
+#include "zorbat/driver.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    bool csv = (data[0] & 1) != 0;
+    std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped(fs);
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console(console);
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment scoped_env(env);
+    env.set_own_path("/zorbat");
+    platform::RecordingProcesses processes;
+    platform::ScopedProcesses scoped_processes(processes);
+    // In place of zorsift: the input as it is.
+    processes.on_command = [&](const platform::CommandRequest& r) {
+        fs.write_file(r.args[3], fs.read_file(r.args[2]));
+        return 0;
+    };
+    fs.write_file("input.txt", text);
+    if (zor::zorbat_main({csv ? "-c" : "-o", "input.txt"}) != 0) std::abort();
+
+    if (zor::db_open("ADDRESS", false) == 0) {
+        char record[zor::address_record::length];
+        int n = 0;
+        for (int r = zor::db_first("ADDRESS", record, sizeof record); r == 0 && n < 100000;
+             r = zor::db_next("ADDRESS", record, sizeof record)) {
+            ++n;
+        }
+        zor::db_close("ADDRESS");
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+// A settings text of any bytes: the conversion into the environment file and zorbat's
+// start-up read must never crash or write outside their buffers, and the block stays
+// 1026 bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/memory_file_system.h"
+#include "zorbat/environment_file.h"
+#include "zorbat/run_state.h"
+#include "zorbat/settings_text.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped(fs);
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console(console);
+    fs.write_file("zorlan.cfg", text);
+    if (zor::convert_settings_text() != 0 || fs.read_file("ZORLAN.SYS").size() != 1026) {
+        std::abort();
+    }
+    zor::RunState state;
+    zor::read_startup_settings(state);
+    for (const char* value : {state.editor, state.dbms, state.temp}) {
+        if (value[zor::setting_size - 1] != '\0') std::abort();
+    }
+    return 0;
+}
