@@ -205,8 +205,9 @@ void KeyDecoder::byte(unsigned char c) {
             ground(c);
             return;
         case State::ss3:
-            if (c >= '0' && c <= '9' && sequence_.size() < 8) {
-                sequence_ += static_cast<char>(c);  // an old form: SS3 2 P is Shift+F1
+            if (((c >= '0' && c <= '9') || c == ';') && sequence_.size() < 8) {
+                // Old forms put the modifier here: SS3 2 P and SS3 1;2 P are Shift+F1.
+                sequence_ += static_cast<char>(c);
                 return;
             }
             state_ = State::ground;
@@ -409,7 +410,7 @@ void KeyDecoder::dispatch_ss3(unsigned char final) {
     if (!sequence_.empty()) {
         int m = 0;
         for (char c : sequence_)
-            m = m * 10 + (c - '0');
+            m = c == ';' ? 0 : m * 10 + (c - '0');
         if (m >= 2 && m <= 16) modifiers = static_cast<std::uint8_t>(m - 1);
     }
     if (final == 'M') {

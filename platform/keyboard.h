@@ -19,7 +19,8 @@ public:
 };
 
 Keyboard& keyboard();
-Keyboard* install_keyboard(Keyboard* k);  // nullptr: the terminal keyboard
+// nullptr: none (ESC at once); zorlan's terminal session installs the terminal keyboard.
+Keyboard* install_keyboard(Keyboard* k);
 
 // Keys for tests.  Each key may carry the shift status that is reported while it is the
 // next key.  When the script is used up, read_key returns ESC (so a test never hangs) and

@@ -98,6 +98,20 @@ void on_fatal(int number) {
     errno = saved;
 }
 
+void on_continue(int) {
+    const int saved = errno;
+    if (stopped_while_taken) {
+        stopped_while_taken = 0;
+        if (input_is_terminal() && have_original) enter_raw_mode();
+        enter_screen();
+        is_taken = 1;
+    } else if (is_taken) {
+        enter_raw_mode();  // whoever had us stopped may have changed the modes
+    }
+    redraw = 1;
+    errno = saved;
+}
+
 void on_stop(int number) {
     const int saved = errno;
     if (is_taken) {
@@ -110,25 +124,13 @@ void on_stop(int number) {
     sigaddset(&set, number);
     ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
     ::raise(number);
-    // Here again after SIGCONT.
+    // Here again after SIGCONT, or at once where the stop was not allowed (a process
+    // group without a job-control shell): either way the terminal is ours again.
+    on_continue(SIGCONT);
     struct sigaction sa {};
     sa.sa_handler = on_stop;
     sigemptyset(&sa.sa_mask);
     ::sigaction(number, &sa, nullptr);
-    errno = saved;
-}
-
-void on_continue(int) {
-    const int saved = errno;
-    if (stopped_while_taken) {
-        stopped_while_taken = 0;
-        if (input_is_terminal() && have_original) enter_raw_mode();
-        enter_screen();
-        is_taken = 1;
-    } else if (is_taken) {
-        enter_raw_mode();  // whoever had us stopped may have changed the modes
-    }
-    redraw = 1;
     errno = saved;
 }
 

@@ -98,7 +98,7 @@ constexpr std::uint32_t kSixteen[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 
                                         0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
                                         0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
 
-int palette16(std::uint32_t rgb, int limit) {
+int palette16(std::uint32_t rgb, int limit) {  // nearest of the first limit colours
     const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF),
               b = static_cast<int>(rgb & 0xFF);
     int best = 0, best_distance = 1 << 30;
@@ -189,9 +189,17 @@ void TerminalRenderer::emit_colour(bool background, std::uint32_t rgb) {
             append_number(out_, palette256(rgb));
             return;
         case TerminalFeatures::Colours::palette16: {
-            const int n = palette16(rgb, background ? 8 : 16);
             out_ += ';';
-            append_number(out_, (background ? 40 : n < 8 ? 30 : 90 - 8) + n);
+            if (background) {
+                // Only the eight dark colours are backgrounds here; dim greys stay black so
+                // that text on them stays readable.
+                const int n = ((rgb >> 16 & 0xFF) >= 0x80 ? 1 : 0) |
+                              ((rgb >> 8 & 0xFF) >= 0x80 ? 2 : 0) | ((rgb & 0xFF) >= 0x80 ? 4 : 0);
+                append_number(out_, 40 + n);
+            } else {
+                const int n = palette16(rgb, 16);
+                append_number(out_, (n < 8 ? 30 : 90 - 8) + n);
+            }
             return;
         }
     }

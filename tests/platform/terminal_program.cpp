@@ -76,10 +76,15 @@ int main(int argc, char** argv) {
         const std::uint16_t key = platform::keyboard().read_key();
         if (key == platform::keys::kEsc) break;
         char line[64];
-        std::snprintf(line, sizeof line, "\033[10;1Hkey %04X shift %02X   ", key,
+        std::snprintf(line, sizeof line, "\033[10;1Hkey=%04X,shift=%02X", key,
                       platform::keyboard().shift_status());
         platform::out_printf("%s", line);
         if (key == 'x') ::raise(SIGSEGV);  // as a crash would
+        if (key == 'c') {
+            // A child that prints and then dies of a fault: the terminal is its meanwhile.
+            platform::processes().spawn("sh", {"sh", "-c", "printf 'child here'; kill -SEGV $$"},
+                                        platform::Search::path);
+        }
     }
     platform::exit_program(0);
 }

@@ -1,1 +1,170 @@
+#include "platform/terminal_renderer.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using platform::Cell;
+using platform::Frame;
+using platform::TerminalFeatures;
+using platform::TerminalRenderer;
+
+Frame blank_frame() {
+    Frame f;
+    for (Cell& c : f.cells) {
+        c.text = " ";
+        c.attribute = 0xE1;
+        c.background = 0x040404;
+    }
+    f.graphics = true;
+    return f;
+}
+
+void set_wide(Frame& f, int row, int column, std::string_view sjis) {
+    f.at(row, column).text = std::string(sjis);
+    f.at(row, column).wide = true;
+    f.at(row, column + 1).text.clear();
+}
+
+std::string u8(const char8_t* s) {
+    return reinterpret_cast<const char*>(s);
+}
+
+class RendererTest : public ::testing::Test {
+  protected:
+    RendererTest() {
+        features.colours = TerminalFeatures::Colours::direct;
+        renderer.set_features(features);
+        frame = blank_frame();
+        renderer.render(frame);  // the first frame is drawn whole
+    }
+    std::string render() { return renderer.render(frame); }
+    TerminalFeatures features;
+    TerminalRenderer renderer;
+    Frame frame;
+};
+
+TEST_F(RendererTest, FirstFrameClearsAndDrawsEverything) {
+    TerminalRenderer fresh;
+    fresh.set_features(features);
+    const std::string bytes = fresh.render(frame);
+    EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(bytes.find("48;2;68;68;68"), std::string::npos) << "grey level 4 is 44h";
+    EXPECT_GE(std::count(bytes.begin(), bytes.end(), ' '), 80 * 25);
+    EXPECT_EQ(fresh.render(frame), "") << "nothing changed, nothing written";
+}
+
+TEST_F(RendererTest, OnlyTheChangedCellIsWritten) {
+    frame.at(5, 10).text = "A";
+    const std::string bytes = render();
+    EXPECT_NE(bytes.find("\x1b[6;11H"), std::string::npos);
+    EXPECT_NE(bytes.find('A'), std::string::npos);
+    EXPECT_LT(bytes.size(), 80u) << bytes;
+    EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos);
+}
+
+TEST_F(RendererTest, DoubleByteCharactersAreDrawnWhole) {
+    set_wide(frame, 2, 4, "氏");
+    std::string bytes = render();
+    EXPECT_NE(bytes.find(u8(u8"氏")), std::string::npos);
+    // A change of the right half's attribute redraws the character from its left cell.
+    frame.at(2, 5).attribute = 0x41;
+    bytes = render();
+    EXPECT_NE(bytes.find("\x1b[3;5H"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(u8(u8"氏")), std::string::npos);
+    // Replacing it by two narrow characters writes both cells.
+    frame.at(2, 4) = frame.at(2, 6);
+    frame.at(2, 4).text = "a";
+    frame.at(2, 5) = frame.at(2, 4);
+    frame.at(2, 5).text = "b";
+    bytes = render();
+    EXPECT_NE(bytes.find("ab"), std::string::npos) << bytes;
+}
+
+TEST_F(RendererTest, AmbiguousWidthIsPaddedSoTheGridNeverShifts) {
+    set_wide(frame, 0, 0, "○");
+    std::string bytes = render();
+    EXPECT_NE(bytes.find(u8(u8"○ ")), std::string::npos) << "narrow in this terminal: padded";
+
+    features.ambiguous_width = 2;
+    renderer.set_features(features);
+    renderer.render(blank_frame());
+    set_wide(frame, 0, 0, "①");
+    bytes = render();
+    // Wide here: a blank in the right cell, back to the left cell, the character, and the
+    // next cell placed afresh.
+    EXPECT_NE(bytes.find(" \x1b[1G" + u8(u8"①")), std::string::npos) << bytes;
+    EXPECT_EQ(bytes.find(u8(u8"① ")), std::string::npos);
+
+    features.wide_width = 1;  // a terminal that draws everything one cell wide
+    renderer.set_features(features);
+    renderer.render(blank_frame());
+    set_wide(frame, 1, 0, "氏");
+    EXPECT_NE(render().find(u8(u8"氏 ")), std::string::npos);
+}
+
+TEST_F(RendererTest, NeverHalfAWideCharacterAtTheTerminalsEdge) {
+    features.columns = 41;
+    renderer.set_features(features);
+    renderer.render(blank_frame());
+    set_wide(frame, 0, 40, "氏");
+    set_wide(frame, 0, 60, "名");
+    const std::string bytes = render();
+    EXPECT_EQ(bytes.find(u8(u8"氏")), std::string::npos) << "it would straddle the edge";
+    EXPECT_EQ(bytes.find(u8(u8"名")), std::string::npos) << "beyond the edge: cut";
+}
+
+TEST_F(RendererTest, ColoursInEachPalette) {
+    frame.at(0, 0).text = "X";
+    frame.at(0, 0).attribute = 0xC1;  // yellow
+    frame.at(0, 0).background = 0x060606;
+    EXPECT_NE(render().find("38;2;255;255;0;48;2;102;102;102"), std::string::npos);
+
+    features.colours = TerminalFeatures::Colours::palette256;
+    renderer.set_features(features);
+    renderer.render(blank_frame());
+    std::string bytes = render();
+    EXPECT_NE(bytes.find("38;5;226;48;5;241"), std::string::npos) << bytes;
+
+    features.colours = TerminalFeatures::Colours::palette16;
+    renderer.set_features(features);
+    renderer.render(blank_frame());
+    bytes = render();
+    EXPECT_NE(bytes.find("\x1b[0;93;40m"), std::string::npos) << bytes;
+
+    // Reverse video: the text colour becomes the background.
+    features.colours = TerminalFeatures::Colours::direct;
+    renderer.set_features(features);
+    renderer.render(blank_frame());
+    frame.at(0, 0).attribute = 0x45;  // red, reversed
+    EXPECT_NE(render().find("38;2;102;102;102;48;2;255;0;0"), std::string::npos);
+}
+
+TEST_F(RendererTest, EdgesHiddenTextAndTheCursor) {
+    frame.at(3, 3).edge = platform::Edge::left;
+    frame.at(3, 3).edge_colour = 0x0A0A0A;
+    std::string bytes = render();
+    EXPECT_NE(bytes.find("38;2;170;170;170;48;2;68;68;68m" + std::string("\xE2\x96\x8F")),
+              std::string::npos);
+
+    frame.at(4, 0).text = "S";
+    frame.at(4, 0).attribute = 0xE0;  // not visible
+    bytes = render();
+    EXPECT_EQ(bytes.find('S'), std::string::npos);
+
+    frame.cursor_row = 23;
+    frame.cursor_column = 78;
+    bytes = render();
+    EXPECT_NE(bytes.find("\x1b[24;79H"), std::string::npos);
+    EXPECT_EQ(render(), "");
+
+    features.synchronized = true;
+    renderer.set_features(features);
+    bytes = renderer.render(frame);
+    EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u) << "one frame, one synchronized update";
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
+}
+
+}  // namespace
