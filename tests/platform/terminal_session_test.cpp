@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cstdlib>
 #include <string>
@@ -32,8 +33,13 @@ class PtyRun {
         struct winsize ws {};
         ws.ws_row = 25;
         ws.ws_col = 80;
-        pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
+        int slave = -1;
+        ::openpty(&master_, &slave, nullptr, nullptr, &ws);
+        ::tcgetattr(slave, &before_);  // the modes the program finds, before it runs
+        pid_ = ::fork();
         if (pid_ == 0) {
+            ::close(master_);
+            ::login_tty(slave);
             ::setenv("TERM", "xterm-256color", 1);
             ::unsetenv("COLORTERM");
             ::setenv("LC_ALL", "C.UTF-8", 1);
@@ -46,7 +52,7 @@ class PtyRun {
             ::execv(path.c_str(), argv.data());
             ::_exit(127);
         }
-        ::tcgetattr(master_, &before_);
+        ::close(slave);
     }
     ~PtyRun() {
         if (pid_ > 0 && !reaped_) {
@@ -71,6 +77,7 @@ class PtyRun {
         int status = 0;
         for (int i = 0; i < 500; ++i) {
             pump(10);
+            ::usleep(10000);  // a closed terminal makes pump return at once
             if (::waitpid(pid_, &status, WNOHANG) == pid_) {
                 reaped_ = true;
                 pump(50);
