@@ -55,10 +55,12 @@ class EndToEnd : public ::testing::Test {
         block.string(zortest::env_at::dbms, dir_.path() + "/");
         zortest::write_file(dir_.file("ZORLAN.SYS"), block.bytes);
     }
+    // Runs zorlan in the pane; the terminal's modes before and after go to files.
     void start(const std::string& arguments = "") {
-        const std::string command = "cd '" + dir_.path() + "' && LANG=C.UTF-8 '" +
-                                    zortest::built_program("zorlan") + "' " + arguments +
-                                    "; echo \"exit=$?\" > '" + dir_.file("exit") + "'";
+        const std::string command =
+            "cd '" + dir_.path() + "' && stty -g > before && LANG=C.UTF-8 '" +
+            zortest::built_program("zorlan") + "' " + arguments +
+            "; code=$?; stty -g > after; echo \"exit=$code\" > '" + dir_.file("exit") + "'";
         ASSERT_EQ(
             tmux({"new-session", "-d", "-s", "zorlan", "-x", "80", "-y", "25", command}).exit_code,
             0);
@@ -98,6 +100,16 @@ TEST_F(EndToEnd, MainScreenBrowseAndEsc) {
 
     tmux({"send-keys", "-t", "zorlan", "Escape"});
     EXPECT_EQ(exit_line(), "exit=0\n");
+    EXPECT_EQ(zortest::read_file(dir_.file("after")), zortest::read_file(dir_.file("before")));
+}
+
+TEST_F(EndToEnd, BreakEndsWith255AndRestoresTheTerminal) {
+    make_book({"青木一郎"});
+    start();
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "C-c"});
+    EXPECT_EQ(exit_line(), "exit=255\n");
+    EXPECT_EQ(zortest::read_file(dir_.file("after")), zortest::read_file(dir_.file("before")));
 }
 
 TEST_F(EndToEnd, MonochromeAndF1) {
