@@ -35,8 +35,26 @@ namespace {
 constexpr int kExitBreak = -1;
 constexpr int kExitOneShot = -2;
 
+// The shutdown of end_program, also for the break handler.  A signal may arrive while the
+// program is inside the heap (every console write formats a string), so the handler neither
+// frees the buffers nor formats a clear-screen: the process ends right after it, which
+// gives the memory back, and the terminal session puts the real screen back.
+void shut_down(bool in_break) {
+    if (settings.address_database[0] != '\0') db_close(settings.address_database);
+    if (settings.memo_database[0] != '\0') db_close(settings.memo_database);
+    set_screen_mode(0);
+    if (settings.input_method == kAutomatic) {
+        fep_off_plain();
+        fep_close();
+    }
+    if (in_break) return;
+    free_working_buffers();
+    // Text-mode state 0: nothing to undo.
+    platform::out_printf("\033*");
+}
+
 void on_break(int) {
-    end_program();
+    shut_down(true);
 }
 
 // The own path less its last component ("" when it has none).
@@ -206,16 +224,7 @@ int start_program(int argument_count, char** arguments) {
 }
 
 void end_program() {
-    if (settings.address_database[0] != '\0') db_close(settings.address_database);
-    if (settings.memo_database[0] != '\0') db_close(settings.memo_database);
-    set_screen_mode(0);
-    if (settings.input_method == kAutomatic) {
-        fep_off_plain();
-        fep_close();
-    }
-    free_working_buffers();
-    // Text-mode state 0: nothing to undo.
-    platform::out_printf("\033*");
+    shut_down(false);
 }
 
 int zorlan_main(int argc, char** argv) {
