@@ -99,6 +99,8 @@ void Compositor::compute_graphics() {
 
 void Compositor::compose(const TextVram& vram, const Graphics& graphics, Frame& frame) {
     frame.graphics = graphics.graphics_on();
+    bool graphics_changed = frame.graphics != was_graphics_;
+    was_graphics_ = frame.graphics;
     if (frame.graphics) {
         const std::uint8_t* page = graphics.page_data(graphics.visual_page());
         const std::size_t size = static_cast<std::size_t>(kGraphicsWidth) * kGraphicsHeight;
@@ -112,8 +114,18 @@ void Compositor::compose(const TextVram& vram, const Graphics& graphics, Frame& 
             palette_ = palette;
             compute_graphics();
             have_graphics_ = true;
+            graphics_changed = true;
         }
     }
+    // The main menu redraws its key bar on every pass: when that changed nothing, the
+    // frame as composed last time still holds.
+    const bool same_text =
+        have_text_ && vram.characters == text_.characters && vram.attributes == text_.attributes;
+    if (same_text && !graphics_changed && &frame == last_frame_) return;
+    text_.characters = vram.characters;
+    text_.attributes = vram.attributes;
+    have_text_ = true;
+    last_frame_ = &frame;
 
     for (int row = 0; row < kTextRows; ++row) {
         for (int column = 0; column < kTextColumns; ++column) {

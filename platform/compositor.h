@@ -50,6 +50,10 @@ class Compositor {
     void compute_graphics();
 
     std::vector<std::uint8_t> pixels_;  // the displayed page as last computed
+    TextVram text_{};                   // text VRAM as last composed
+    bool have_text_ = false;
+    bool was_graphics_ = false;
+    const Frame* last_frame_ = nullptr;  // the frame composed into last
     std::array<PaletteValue, 16> palette_{};
     bool have_graphics_ = false;
     std::array<Under, kTextRows * kTextColumns> under_{};

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/headless_display.h"
 #include "platform/jis_code.h"
+#include "tests/support/support.h"
 
 namespace {
 
@@ -133,6 +135,30 @@ TEST_F(CompositorTest, BackgroundAndEdgesComeFromTheGraphicsUnderTheCell) {
     EXPECT_FALSE(compose().graphics);
     EXPECT_EQ(compose().at(24, 6).background, 0u);
     EXPECT_EQ(compose().at(24, 6).text, "終");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HeadlessDisplay, ReadsRowsBackAndDrawsAPicture) {
+    platform::HeadlessDisplay display;
+    platform::text_vram().clear();
+    put(platform::text_vram(), 1, 28, "住所", 0x81);
+    put(platform::text_vram(), 1, 33, "X", 0x80);  // green, not visible
+    display.set_cursor(23, 78);
+    display.present();
+    EXPECT_EQ(display.text_at(1, 28, 6), "住所  ") << "hidden text reads as blanks";
+    EXPECT_EQ(display.row_text(1).substr(28, 4), "住所") << "each double-byte character once";
+    EXPECT_EQ(display.frame().cursor_row, 23);
+
+    zortest::TempDir dir;
+    ASSERT_TRUE(display.write_png(dir.file("screen.png")));
+    const std::string png = zortest::read_file(dir.file("screen.png"));
+    ASSERT_GT(png.size(), 640u * 400u * 3u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    platform::text_vram().clear();
 }
 
 }  // namespace
