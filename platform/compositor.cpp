@@ -87,11 +87,9 @@ void Compositor::compute_graphics() {
                 under.edge = Edge::left;
             } else if (line(true, kCellWidth - 1, kCellWidth - 2, found)) {
                 under.edge = Edge::right;
-            } else if (line(false, 0, 1, found)) {
-                under.edge = Edge::top;
-            } else if (line(false, kCellHeight - 1, kCellHeight - 2, found)) {
-                under.edge = Edge::bottom;
             }
+            // Horizontal edges are left out: the top edge of a box runs through every blank
+            // cell of an empty field, and a line of eighth blocks there only clutters it.
             under.edge_colour = under.edge == Edge::none ? 0 : found;
         }
     }

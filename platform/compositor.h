@@ -7,8 +7,9 @@
 //   character whose right half would fall on the next row, shows as blanks: a terminal
 //   cannot draw half a glyph.
 // - The background of a cell is the most common colour of the 8x16 pixels under it, so a
-//   field box shows as a band of its fill colour.  A blank cell whose side carries a thin
-//   line of another colour (the edge of a box or of the screen frame) reports that edge.
+//   field box shows as a band of its fill colour.  A blank cell whose left or right side
+//   carries a thin line of another colour (the edge of a box or of the screen frame)
+//   reports that edge.
 // - With graphics off (mode 0) the text stands alone.
 #pragma once
 
