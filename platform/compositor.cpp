@@ -105,9 +105,15 @@ void Compositor::compose(const TextVram& vram, const Graphics& graphics, Frame& 
         std::array<PaletteValue, 16> palette;
         for (int i = 0; i < 16; ++i)
             palette[i] = graphics.palette(i);
-        const bool same =
-            have_graphics_ && palette == palette_ && std::memcmp(pixels_.data(), page, size) == 0;
-        if (!same) {
+        // The generation moves with every drawing call: when it stands still nothing was
+        // drawn, and the idle main menu need not compare the whole page.
+        const bool same = have_graphics_ && graphics.generation() == generation_ &&
+                          graphics.visual_page() == page_number_;
+        const bool same_pixels = same || (have_graphics_ && palette == palette_ &&
+                                          std::memcmp(pixels_.data(), page, size) == 0);
+        generation_ = graphics.generation();
+        page_number_ = graphics.visual_page();
+        if (!same_pixels) {
             pixels_.assign(page, page + size);
             palette_ = palette;
             compute_graphics();

@@ -57,6 +57,8 @@ class Compositor {
     const Frame* last_frame_ = nullptr;  // the frame composed into last
     std::array<PaletteValue, 16> palette_{};
     bool have_graphics_ = false;
+    std::uint64_t generation_ = 0;  // the graphics generation the page was compared at
+    int page_number_ = 0;
     std::array<Under, kTextRows * kTextColumns> under_{};
 };
 

@@ -17,7 +17,7 @@ namespace platform {
 
 class TerminalKeyboard final : public Keyboard {
   public:
-    static constexpr int kIdleWaitMs = 100;
+    static constexpr int kIdleWaitMs = 500;
     static constexpr int kConsoleWaitMs = 30;
 
     void initialise() override;
