@@ -105,4 +105,8 @@ bool is_absolute(std::string_view path) {
     return !path.empty() && (path[0] == '/' || path[0] == '\\');
 }
 
+bool is_slash_path(std::string_view word) {
+    return !word.empty() && word[0] == '/' && after_last_separator(word) > 1;
+}
+
 }  // namespace platform::dos_name

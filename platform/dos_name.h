@@ -41,4 +41,8 @@ std::vector<std::string> components(std::string_view path);
 // True when the path starts at the root.
 bool is_absolute(std::string_view path);
 
+// DOS programs take "/x" as an option; here "/" also starts an absolute path.  A word that
+// starts with "/" and holds a further separator is a path, not an option.
+bool is_slash_path(std::string_view word);
+
 }  // namespace platform::dos_name

@@ -36,8 +36,7 @@ void on_break(int) {
 bool is_option_group(const std::string& word) {
     if (word.empty()) return false;
     if (word[0] == '-') return true;
-    if (word[0] != '/') return false;
-    return word.find_first_of("/\\", 1) == std::string::npos;
+    return word[0] == '/' && !platform::dos_name::is_slash_path(word);
 }
 
 bool allocate_buffers(RunState& s) {

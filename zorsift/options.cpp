@@ -1,5 +1,6 @@
 #include "zorsift/options.h"
 
+#include "platform/dos_name.h"
 #include "zorsift/sort_plan.h"
 
 namespace zor::sift {
@@ -20,8 +21,9 @@ long decimal(const std::string& text, std::size_t& pos) {
     return negative ? -value : value;
 }
 
+// An absolute path such as /srv/data.csv is a file name, not the option /S.
 char option_letter(const std::string& arg) {
-    if (arg.size() < 2 || arg[0] != '/') return 0;
+    if (arg.size() < 2 || arg[0] != '/' || platform::dos_name::is_slash_path(arg)) return 0;
     char c = arg[1];
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     switch (c) {

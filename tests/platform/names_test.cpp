@@ -54,6 +54,15 @@ TEST(DosName, ComponentsDropDotsAndEmptyParts) {
     EXPECT_FALSE(dn::is_absolute("x"));
 }
 
+TEST(DosName, SlashWordsWithAFurtherSeparatorArePaths) {
+    EXPECT_TRUE(dn::is_slash_path("/srv/data.csv"));
+    EXPECT_TRUE(dn::is_slash_path("/tmp\\x"));
+    EXPECT_FALSE(dn::is_slash_path("/S"));
+    EXPECT_FALSE(dn::is_slash_path("/C5:10"));
+    EXPECT_FALSE(dn::is_slash_path("-s/x"));
+    EXPECT_FALSE(dn::is_slash_path("/表")) << "a 5Ch trail byte is not a separator";
+}
+
 TEST(Sjis, CutLengthNeverSplitsACharacter) {
     EXPECT_EQ(platform::sjis::cut_length("ABCDE", 3), 3u);
     EXPECT_EQ(platform::sjis::cut_length("A氏名", 2), 1u);

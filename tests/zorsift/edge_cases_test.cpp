@@ -155,6 +155,16 @@ TEST_F(SiftTest, ArgumentsAfterTheFifthAndAfterTheOutputAreNotExamined) {
     EXPECT_EQ(console.err, "Sort   : InFileの指定が有りません。\n");
 }
 
+TEST_F(SiftTest, AnAbsolutePathIsAFileNameNotAnOption) {
+    // /srv, /mnt and /root begin like /S, /M and /R.
+    fs.make_directory("/srv/data");
+    fs.make_directory("/mnt");
+    fs.write_file("/srv/data/in", "b\r\na\r\n");
+    ASSERT_EQ(run({"/S", "/srv/data/in", "/mnt/out"}), 0) << console.err;
+    EXPECT_EQ(fs.read_file("/mnt/out"), "a\r\nb\r\n");
+    EXPECT_TRUE(console.err.empty());
+}
+
 TEST_F(SiftTest, RefusalsReportOnStandardErrorAndEndWithOne) {
     fs.write_file("in.dat", "b\r\na\r\n");
     fs.write_file("empty", "");
