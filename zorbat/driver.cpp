@@ -60,8 +60,9 @@ void release_buffers(RunState& s) {
 // zorsift takes a word that starts with "/" and an option letter for an option; an absolute
 // path goes to it with a leading "\\", which the file layer reads as the same root.
 std::string as_sort_argument(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return "\\" + path.substr(1);
-    return path;
+    std::string argument = path;
+    if (!argument.empty() && argument[0] == '/') argument[0] = '\\';
+    return argument;
 }
 
 void sort_csv_input(RunState& s) {
