@@ -1,6 +1,8 @@
 // A settings text of any bytes: the conversion into the environment file and zorbat's
 // start-up read must never crash or write outside their buffers, and the block stays
 // 1026 bytes.
+#include "zorbat/settings_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include "platform/memory_file_system.h"
 #include "zorbat/environment_file.h"
 #include "zorbat/run_state.h"
-#include "zorbat/settings_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

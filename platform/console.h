@@ -13,7 +13,7 @@
 namespace platform {
 
 class Console {
-public:
+  public:
     virtual ~Console() = default;
     // Shift-JIS bytes to standard output / standard error.
     virtual void write_out(std::string_view text) = 0;
@@ -34,7 +34,7 @@ void err_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Keeps everything written, for tests.
 class CaptureConsole final : public Console {
-public:
+  public:
     void write_out(std::string_view text) override { out.append(text); }
     void write_err(std::string_view text) override { err.append(text); }
     int line_input(char* buffer, int maximum, bool masked) override;
@@ -45,13 +45,13 @@ public:
 };
 
 class ScopedConsole {
-public:
+  public:
     explicit ScopedConsole(Console& c) : previous_(install_console(&c)) {}
     ~ScopedConsole() { install_console(previous_); }
     ScopedConsole(const ScopedConsole&) = delete;
     ScopedConsole& operator=(const ScopedConsole&) = delete;
 
-private:
+  private:
     Console* previous_;
 };
 

@@ -5,7 +5,7 @@ namespace platform {
 namespace {
 
 class NoDisplay final : public Display {
-public:
+  public:
     void present() override {}
     void set_cursor(int, int) override {}
 };

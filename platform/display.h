@@ -30,7 +30,7 @@ struct Cell {
 };
 
 class Display {
-public:
+  public:
     virtual ~Display() = default;
     // Shows the present state of text VRAM and graphics.
     virtual void present() = 0;
@@ -43,13 +43,13 @@ Display* install_display(Display* d);  // nullptr: no display (nothing is shown)
 
 // Installs a display for the lifetime of a scope.
 class ScopedDisplay {
-public:
+  public:
     explicit ScopedDisplay(Display& d) : previous_(install_display(&d)) {}
     ~ScopedDisplay() { install_display(previous_); }
     ScopedDisplay(const ScopedDisplay&) = delete;
     ScopedDisplay& operator=(const ScopedDisplay&) = delete;
 
-private:
+  private:
     Display* previous_;
 };
 

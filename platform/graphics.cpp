@@ -17,10 +17,13 @@ constexpr std::array<PaletteValue, 16> kStartPalette = {
 
 }  // namespace
 
-Graphics::Graphics() { reset(); }
+Graphics::Graphics() {
+    reset();
+}
 
 void Graphics::reset() {
-    for (auto& page : pages_) page.fill(0);
+    for (auto& page : pages_)
+        page.fill(0);
     palette_ = kStartPalette;
     mode_ = 0;
     refused_ = -1;
@@ -38,7 +41,9 @@ bool Graphics::set_mode(int code) {
     return true;
 }
 
-void Graphics::set_active_page(int page) { active_ = page & 1; }
+void Graphics::set_active_page(int page) {
+    active_ = page & 1;
+}
 
 void Graphics::set_visual_page(int page) {
     visual_ = page & 1;
@@ -51,7 +56,9 @@ void Graphics::clear_screen() {
     ++generation_;
 }
 
-void Graphics::set_background(PaletteValue value) { remap_palette(0, value); }
+void Graphics::set_background(PaletteValue value) {
+    remap_palette(0, value);
+}
 
 void Graphics::remap_palette(int entry, PaletteValue value) {
     palette_[entry & 0x0F] = value;

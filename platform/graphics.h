@@ -21,7 +21,7 @@ constexpr int kGraphicsPages = 2;
 using PaletteValue = std::uint32_t;
 
 class Graphics {
-public:
+  public:
     Graphics();
 
     // Mode codes: 0 goes back to the mode in force before the program (graphics off);
@@ -30,8 +30,8 @@ public:
     int mode() const { return mode_; }
     bool graphics_on() const { return mode_ != 0; }
 
-    void set_active_page(int page);   // the page drawn on
-    void set_visual_page(int page);   // the page shown
+    void set_active_page(int page);  // the page drawn on
+    void set_visual_page(int page);  // the page shown
     int active_page() const { return active_; }
     int visual_page() const { return visual_; }
 
@@ -49,8 +49,7 @@ public:
     void line_to(int x, int y);  // in the current colour; the end becomes the current point
 
     // The library's text window and its text output (used for its own messages).
-    void set_text_window(int top_row, int left_column, int bottom_row, int right_column,
-                         bool wrap);
+    void set_text_window(int top_row, int left_column, int bottom_row, int right_column, bool wrap);
     void print(std::string_view text);
 
     // For renderers and tests.
@@ -66,7 +65,7 @@ public:
     // Back to the state at program start.
     void reset();
 
-private:
+  private:
     void plot(int x, int y, int color);
 
     std::array<std::array<std::uint8_t, kGraphicsWidth * kGraphicsHeight>, kGraphicsPages> pages_;

@@ -11,16 +11,22 @@ void InputMethodKit::open() {
     mode_ = kOff;
 }
 
-void InputMethodKit::set_default() { mode_ = kDefault; }
+void InputMethodKit::set_default() {
+    mode_ = kDefault;
+}
 
 void InputMethodKit::off() {
     if (mode_ != kOff) resume_ = mode_;
     mode_ = kOff;
 }
 
-void InputMethodKit::on() { mode_ = resume_ == kOff ? kDefault : resume_; }
+void InputMethodKit::on() {
+    mode_ = resume_ == kOff ? kDefault : resume_;
+}
 
-void InputMethodKit::off_plain() { mode_ = kOff; }
+void InputMethodKit::off_plain() {
+    mode_ = kOff;
+}
 
 void InputMethodKit::close() {
     if (!open_) return;

@@ -6,7 +6,7 @@
 namespace platform {
 
 class InputMethodKit {
-public:
+  public:
     void open();         // remembers the present mode as start and resume mode, then off
     void set_default();  // on, in the default mode
     void off();          // off, the mode it had kept as the resume mode
@@ -24,7 +24,7 @@ public:
     static constexpr int kOff = 0;
     static constexpr int kDefault = 1;
 
-private:
+  private:
     bool open_ = false;
     int mode_ = kOff, start_ = kOff, resume_ = kOff;
 };

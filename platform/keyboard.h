@@ -9,13 +9,13 @@
 namespace platform {
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
-    virtual void initialise() = 0;             // 03h: empties the key buffer
-    virtual std::uint16_t read_key() = 0;      // 00h: waits for a key and takes it
-    virtual bool key_waiting() = 0;            // 01h: a key is in the buffer (may wait a
-                                               // moment for one, so a polling loop idles)
-    virtual std::uint8_t shift_status() = 0;   // 02h
+    virtual void initialise() = 0;            // 03h: empties the key buffer
+    virtual std::uint16_t read_key() = 0;     // 00h: waits for a key and takes it
+    virtual bool key_waiting() = 0;           // 01h: a key is in the buffer (may wait a
+                                              // moment for one, so a polling loop idles)
+    virtual std::uint8_t shift_status() = 0;  // 02h
 };
 
 Keyboard& keyboard();
@@ -26,7 +26,7 @@ Keyboard* install_keyboard(Keyboard* k);
 // next key.  When the script is used up, read_key returns ESC (so a test never hangs) and
 // exhausted() turns true.
 class ScriptedKeyboard final : public Keyboard {
-public:
+  public:
     void push(std::uint16_t code, std::uint8_t shift = 0) { keys_.push_back({code, shift}); }
     // Pushes each byte of a Shift-JIS text as one key, lead byte first.
     void type(const char* text);
@@ -41,7 +41,7 @@ public:
     bool initialised() const { return initialised_; }
     std::size_t remaining() const { return keys_.size(); }
 
-private:
+  private:
     struct Key {
         std::uint16_t code;
         std::uint8_t shift;
@@ -53,13 +53,13 @@ private:
 };
 
 class ScopedKeyboard {
-public:
+  public:
     explicit ScopedKeyboard(Keyboard& k) : previous_(install_keyboard(&k)) {}
     ~ScopedKeyboard() { install_keyboard(previous_); }
     ScopedKeyboard(const ScopedKeyboard&) = delete;
     ScopedKeyboard& operator=(const ScopedKeyboard&) = delete;
 
-private:
+  private:
     Keyboard* previous_;
 };
 

@@ -3,7 +3,8 @@
 namespace platform {
 
 void ScriptedKeyboard::type(const char* text) {
-    for (const char* p = text; *p != '\0'; ++p) push(static_cast<unsigned char>(*p));
+    for (const char* p = text; *p != '\0'; ++p)
+        push(static_cast<unsigned char>(*p));
 }
 
 std::uint16_t ScriptedKeyboard::read_key() {

@@ -22,7 +22,9 @@ constexpr std::uint16_t kRight = 0x3C00;
 constexpr std::uint16_t kDown = 0x3D00;
 
 // f·1 .. f·10 and SHIFT+f·1 .. SHIFT+f·10; n counts from 1.
-constexpr std::uint16_t function_key(int n) { return static_cast<std::uint16_t>(0x6100 + n * 0x100); }
+constexpr std::uint16_t function_key(int n) {
+    return static_cast<std::uint16_t>(0x6100 + n * 0x100);
+}
 constexpr std::uint16_t shift_function_key(int n) {
     return static_cast<std::uint16_t>(0x8100 + n * 0x100);
 }
@@ -39,7 +41,9 @@ constexpr std::uint16_t kVf1 = 0x5200;
 constexpr std::uint16_t kVf2 = 0x5300;
 
 // A printable character arrives as its byte in the low half.
-constexpr std::uint16_t character(unsigned char c) { return c; }
+constexpr std::uint16_t character(unsigned char c) {
+    return c;
+}
 
 // Shift status (BIOS function 02h).
 constexpr std::uint8_t kShift = 0x01;

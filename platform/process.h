@@ -27,14 +27,14 @@ struct Redirect {
 };
 
 struct CommandRequest {
-    std::string program;             // a built-in or a program name
-    std::vector<std::string> args;   // without the program name
+    std::string program;            // a built-in or a program name
+    std::vector<std::string> args;  // without the program name
     Redirect output;
     Search search = Search::own_directory_then_path;
 };
 
 class ProcessRunner {
-public:
+  public:
     virtual ~ProcessRunner() = default;
     // Starts the program with the arguments (the first one being the program name itself,
     // as DOS spawn takes them), waits, returns its exit code; -1 when it cannot be started.
@@ -50,7 +50,7 @@ ProcessRunner* install_processes(ProcessRunner* p);  // nullptr goes back to the
 
 // Whoever owns the terminal (zorlan's display) hands it to a child and takes it back.
 class TerminalHandoff {
-public:
+  public:
     virtual ~TerminalHandoff() = default;
     virtual void before_child() = 0;  // leave raw mode and the alternate screen
     virtual void after_child() = 0;   // take the terminal back and redraw everything

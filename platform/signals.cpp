@@ -50,7 +50,8 @@ void add_exit_cleanup(Cleanup cleanup) {
 }
 
 void run_exit_cleanups() {
-    for (int i = cleanup_count - 1; i >= 0; --i) cleanups[i]();
+    for (int i = cleanup_count - 1; i >= 0; --i)
+        cleanups[i]();
 }
 
 void exit_program(int code) {
