@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/scoped_install.h"
+
 namespace platform {
 
 struct LocalTime {
@@ -42,15 +44,6 @@ class FakeClock final : public Clock {
     std::uint64_t carry_ms_ = 0;
 };
 
-class ScopedClock {
-  public:
-    explicit ScopedClock(Clock& c) : previous_(install_clock(&c)) {}
-    ~ScopedClock() { install_clock(previous_); }
-    ScopedClock(const ScopedClock&) = delete;
-    ScopedClock& operator=(const ScopedClock&) = delete;
-
-  private:
-    Clock* previous_;
-};
+using ScopedClock = ScopedInstall<Clock, install_clock>;
 
 }  // namespace platform

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scoped_install.h"
+
 namespace platform {
 
 class Console {
@@ -44,15 +46,6 @@ class CaptureConsole final : public Console {
     std::string input;  // lines to hand to line_input, each ended by "\r" or "\n"
 };
 
-class ScopedConsole {
-  public:
-    explicit ScopedConsole(Console& c) : previous_(install_console(&c)) {}
-    ~ScopedConsole() { install_console(previous_); }
-    ScopedConsole(const ScopedConsole&) = delete;
-    ScopedConsole& operator=(const ScopedConsole&) = delete;
-
-  private:
-    Console* previous_;
-};
+using ScopedConsole = ScopedInstall<Console, install_console>;
 
 }  // namespace platform

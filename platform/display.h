@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/graphics.h"
+#include "platform/scoped_install.h"
 #include "platform/text_vram.h"
 
 namespace platform {
@@ -41,16 +42,6 @@ class Display {
 Display& display();
 Display* install_display(Display* d);  // nullptr: no display (nothing is shown)
 
-// Installs a display for the lifetime of a scope.
-class ScopedDisplay {
-  public:
-    explicit ScopedDisplay(Display& d) : previous_(install_display(&d)) {}
-    ~ScopedDisplay() { install_display(previous_); }
-    ScopedDisplay(const ScopedDisplay&) = delete;
-    ScopedDisplay& operator=(const ScopedDisplay&) = delete;
-
-  private:
-    Display* previous_;
-};
+using ScopedDisplay = ScopedInstall<Display, install_display>;
 
 }  // namespace platform

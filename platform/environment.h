@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/scoped_install.h"
+
 namespace platform {
 
 class Environment {
@@ -40,15 +42,6 @@ class FakeEnvironment final : public Environment {
     std::string own_path_ = "/zor/ZORLAN";
 };
 
-class ScopedEnvironment {
-  public:
-    explicit ScopedEnvironment(Environment& e) : previous_(install_environment(&e)) {}
-    ~ScopedEnvironment() { install_environment(previous_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-  private:
-    Environment* previous_;
-};
+using ScopedEnvironment = ScopedInstall<Environment, install_environment>;
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/scoped_install.h"
 
 namespace platform {
 
@@ -37,15 +38,6 @@ class RecordingProcesses final : public ProcessRunner {
     std::function<int(const Start&)> on_start;
 };
 
-class ScopedProcesses {
-  public:
-    explicit ScopedProcesses(ProcessRunner& p) : previous_(install_processes(&p)) {}
-    ~ScopedProcesses() { install_processes(previous_); }
-    ScopedProcesses(const ScopedProcesses&) = delete;
-    ScopedProcesses& operator=(const ScopedProcesses&) = delete;
-
-  private:
-    ProcessRunner* previous_;
-};
+using ScopedProcesses = ScopedInstall<ProcessRunner, install_processes>;
 
 }  // namespace platform

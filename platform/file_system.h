@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scoped_install.h"
+
 namespace platform {
 
 enum class OpenMode {
@@ -79,16 +81,6 @@ FileSystem* install_file_system(FileSystem* fs);
 // The real file system, for code that must reach the disk whatever is installed.
 FileSystem& host_file_system();
 
-// Keeps a file system installed for the lifetime of a scope.
-class ScopedFileSystem {
-  public:
-    explicit ScopedFileSystem(FileSystem& fs) : previous_(install_file_system(&fs)) {}
-    ~ScopedFileSystem() { install_file_system(previous_); }
-    ScopedFileSystem(const ScopedFileSystem&) = delete;
-    ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
-
-  private:
-    FileSystem* previous_;
-};
+using ScopedFileSystem = ScopedInstall<FileSystem, install_file_system>;
 
 }  // namespace platform

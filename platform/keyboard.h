@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <deque>
 
+#include "platform/scoped_install.h"
+
 namespace platform {
 
 class Keyboard {
@@ -52,15 +54,6 @@ class ScriptedKeyboard final : public Keyboard {
     bool initialised_ = false;
 };
 
-class ScopedKeyboard {
-  public:
-    explicit ScopedKeyboard(Keyboard& k) : previous_(install_keyboard(&k)) {}
-    ~ScopedKeyboard() { install_keyboard(previous_); }
-    ScopedKeyboard(const ScopedKeyboard&) = delete;
-    ScopedKeyboard& operator=(const ScopedKeyboard&) = delete;
-
-  private:
-    Keyboard* previous_;
-};
+using ScopedKeyboard = ScopedInstall<Keyboard, install_keyboard>;
 
 }  // namespace platform

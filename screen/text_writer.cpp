@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/jis_code.h"
 #include "platform/sjis.h"
 #include "platform/text_vram.h"
 
@@ -22,19 +23,6 @@ void put_cell(int offset, std::uint8_t first, std::uint8_t second, std::uint8_t 
 
 }  // namespace
 
-std::uint16_t sjis_to_jis(unsigned char lead, unsigned char trail) {
-    int s1 = lead >= 0xE0 ? lead - 0x40 : lead;
-    int j1 = (s1 - 0x81) * 2 + 0x21;
-    int j2;
-    if (trail >= 0x9F) {
-        ++j1;
-        j2 = trail - 0x7E;
-    } else {
-        j2 = trail - (trail >= 0x80 ? 0x20 : 0x1F);
-    }
-    return static_cast<std::uint16_t>((j1 << 8) | j2);
-}
-
 void put_text(int row, int column, const char* text, int length, int colour) {
     if (length <= 0) return;
     unsigned char scratch[kScratchBytes];
@@ -48,7 +36,7 @@ void put_text(int row, int column, const char* text, int length, int colour) {
         if (c == '\n') c = ' ';
         if (i + 1 < length && platform::sjis::is_lead_byte(c) &&
             platform::sjis::is_trail_byte(scratch[i + 1])) {
-            std::uint16_t jis = sjis_to_jis(c, scratch[i + 1]);
+            std::uint16_t jis = platform::jis::from_sjis(c, scratch[i + 1]);
             auto first = static_cast<std::uint8_t>((jis >> 8) - 0x20);
             auto second = static_cast<std::uint8_t>(jis & 0xFF);
             put_cell(offset, first, second, attribute);

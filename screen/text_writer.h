@@ -12,9 +12,6 @@ namespace zor {
 constexpr std::uint8_t kTextAttributes[16] = {0x01, 0x21, 0x81, 0xA1, 0x41, 0x61, 0xC1, 0xE1,
                                               0x05, 0x25, 0x85, 0xA5, 0x45, 0x65, 0xC5, 0xE5};
 
-// The JIS X 0208 code of a Shift-JIS double-byte character (first byte high).
-std::uint16_t sjis_to_jis(unsigned char lead, unsigned char trail);
-
 // Writes length bytes of text at the 1-based row and column; no frame.  A line feed is
 // drawn as a space, a TAB as eight spaces.  Nothing is clipped except at the end of VRAM.
 void put_text(int row, int column, const char* text, int length, int colour);

@@ -79,6 +79,17 @@ void ask_search_name() {
     blank_prompt_line();
 }
 
+// The end of a search and of Next: "該当データ無し" when nothing was found, -1 on a
+// database error, else the entry found and its successor in the two forms.
+int show_found_entry(std::int16_t found) {
+    if (found > 0) {
+        show_message(kNoEntryMessage);
+        return 0;
+    }
+    if (found < 0) return -1;
+    return show_from_work_record() < 0 ? -1 : 0;
+}
+
 }  // namespace
 
 std::int16_t find_entry(const char* key) {
@@ -116,26 +127,14 @@ int search_entries(int mode, const char* name) {
     } else if (mode == kSearchName) {
         std::memcpy(key, name, kKeyBytes);
     }
-    std::int16_t r = find_entry(key);
-    if (r > 0) {
-        show_message(kNoEntryMessage);
-        return 0;
-    }
-    if (r < 0) return -1;
-    return show_from_work_record() < 0 ? -1 : 0;
+    return show_found_entry(find_entry(key));
 }
 
 int show_following() {
     clear_message_line();
     char key[kKeyBytes + 1] = {};
     std::memcpy(key, buffers.following_entry, kKeyBytes);
-    std::int16_t r = find_entry(key);
-    if (r > 0) {
-        show_message(kNoEntryMessage);
-        return 0;
-    }
-    if (r < 0) return -1;
-    return show_from_work_record() < 0 ? -1 : 0;
+    return show_found_entry(find_entry(key));
 }
 
 int show_preceding() {
