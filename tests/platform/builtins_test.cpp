@@ -32,16 +32,16 @@ TEST_F(Builtins, CopyReplacesTheTargetOrCopiesIntoADirectory) {
     fs.make_directory("/data");
     fs.make_directory("/work");
     fs.write_file("/data/ADDRESS.REC", std::string("rec\0\x1A\xFFtail", 10));
-    fs.write_file("/work/zornew.rec", "a much longer old content");
+    fs.write_file("/jobs/zornew.rec", "a much longer old content");
     EXPECT_EQ(
-        run("copy", {"/data/address.rec", "/work/zornew.rec"}, Redirect{Redirect::Kind::null, ""}),
+        run("copy", {"/data/address.rec", "/jobs/zornew.rec"}, Redirect{Redirect::Kind::null, ""}),
         0);
-    EXPECT_EQ(fs.read_file("/work/zornew.rec"), std::string("rec\0\x1A\xFFtail", 10));
+    EXPECT_EQ(fs.read_file("/jobs/zornew.rec"), std::string("rec\0\x1A\xFFtail", 10));
     EXPECT_EQ(run("COPY", {"/data/ADDRESS.REC", "/work"}), 0);
-    EXPECT_EQ(fs.read_file("/work/ADDRESS.REC"), std::string("rec\0\x1A\xFFtail", 10));
+    EXPECT_EQ(fs.read_file("/jobs/ADDRESS.REC"), std::string("rec\0\x1A\xFFtail", 10));
 
-    EXPECT_EQ(run("copy", {"/data/missing", "/work/x"}), -1);
-    EXPECT_FALSE(fs.file_exists("/work/x"));
+    EXPECT_EQ(run("copy", {"/data/missing", "/jobs/x"}), -1);
+    EXPECT_FALSE(fs.file_exists("/jobs/x"));
     EXPECT_EQ(run("copy", {"/data/ADDRESS.REC", "/data/address.rec"}), -1) << "onto itself";
     EXPECT_EQ(fs.read_file("/data/ADDRESS.REC"), std::string("rec\0\x1A\xFFtail", 10));
     EXPECT_EQ(run("copy", {"/data/ADDRESS.REC", "NUL"}), 0);
