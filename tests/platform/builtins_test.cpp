@@ -30,14 +30,14 @@ class Builtins : public ::testing::Test {
 
 TEST_F(Builtins, CopyReplacesTheTargetOrCopiesIntoADirectory) {
     fs.make_directory("/data");
-    fs.make_directory("/work");
+    fs.make_directory("/jobs");
     fs.write_file("/data/ADDRESS.REC", std::string("rec\0\x1A\xFFtail", 10));
     fs.write_file("/jobs/zornew.rec", "a much longer old content");
     EXPECT_EQ(
         run("copy", {"/data/address.rec", "/jobs/zornew.rec"}, Redirect{Redirect::Kind::null, ""}),
         0);
     EXPECT_EQ(fs.read_file("/jobs/zornew.rec"), std::string("rec\0\x1A\xFFtail", 10));
-    EXPECT_EQ(run("COPY", {"/data/ADDRESS.REC", "/work"}), 0);
+    EXPECT_EQ(run("COPY", {"/data/ADDRESS.REC", "/jobs"}), 0);
     EXPECT_EQ(fs.read_file("/jobs/ADDRESS.REC"), std::string("rec\0\x1A\xFFtail", 10));
 
     EXPECT_EQ(run("copy", {"/data/missing", "/jobs/x"}), -1);
