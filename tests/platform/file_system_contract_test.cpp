@@ -19,9 +19,9 @@ class FileSystemContract : public ::testing::TestWithParam<std::string> {
     void SetUp() override {
         if (GetParam() == "memory") {
             memory_ = std::make_unique<platform::MemoryFileSystem>();
-            memory_->make_directory("/work/sub");
+            memory_->make_directory("/book/sub");
             fs_ = memory_.get();
-            base_ = "/work/";
+            base_ = "/book/";
         } else {
             dir_ = std::make_unique<zortest::TempDir>();
             zortest::make_directory(dir_->file("sub"));
