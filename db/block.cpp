@@ -6,9 +6,12 @@ namespace zor {
 
 namespace {
 
-// The offset wraps at 32 bits, as the block arithmetic always has.
+// Offsets are 32-bit numbers.  A block whose offset does not fit would wrap onto the start
+// of the file (a far record slot over the password table in slot 1), so it is refused.
+constexpr std::uint64_t offset_limit = std::uint64_t{1} << 32;
+
 std::uint64_t offset_of(std::uint32_t block, int size) {
-    return static_cast<std::uint32_t>((block - 1) * static_cast<std::uint32_t>(size));
+    return (std::uint64_t{block} - 1) * static_cast<std::uint64_t>(size);
 }
 
 }  // namespace
@@ -35,14 +38,14 @@ std::int64_t file_length(int handle) {
 
 std::int32_t read_block(int handle, std::uint32_t block, void* buffer, int size) {
     if (block == 0) return 0;
-    if (size < 0) return -1;
+    if (size < 0 || offset_of(block, size) >= offset_limit) return -1;
     std::int64_t n = platform::file_system().read_at(handle, offset_of(block, size), buffer,
                                                      static_cast<std::size_t>(size));
     return n < 0 ? -1 : static_cast<std::int32_t>(n);
 }
 
 std::int32_t write_block(int handle, std::uint32_t block, const void* buffer, int size) {
-    if (block == 0 || size < 0) return -1;
+    if (block == 0 || size < 0 || offset_of(block, size) >= offset_limit) return -1;
     std::int64_t n = platform::file_system().write_at(handle, offset_of(block, size), buffer,
                                                       static_cast<std::size_t>(size));
     return n < 0 ? -1 : static_cast<std::int32_t>(n);

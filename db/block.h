@@ -2,7 +2,8 @@
 // fixed-size blocks (the password table in slot 1 of the address record file, the memo
 // work archive).  Everything goes through platform::file_system().
 //
-// Block n (n >= 1) of size s lies at byte offset (n - 1) * s, computed in 32 bits.
+// Block n (n >= 1) of size s lies at byte offset (n - 1) * s, a 32-bit number: a block
+// whose offset does not fit in 32 bits is refused (-1) rather than wrapped onto another.
 // Block number 0 means no block.
 #pragma once
 

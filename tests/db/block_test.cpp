@@ -63,14 +63,26 @@ TEST_F(BlockTest, BlockZeroIsNoBlock) {
     zor::close_file(h);
 }
 
-TEST_F(BlockTest, TheOffsetIsComputedIn32Bits) {
-    int h = zor::open_file("/d/W.DAT");
-    zor::write_block(h, 1, "head", 4);
-    char buffer[4] = {};
-    // (0x40000001 - 1) * 4 = 2^32, which wraps to offset 0.
-    EXPECT_EQ(zor::read_block(h, 0x40000001u, buffer, 4), 4);
-    EXPECT_EQ(std::string(buffer, 4), "head");
-    zor::close_file(h);
+TEST_F(BlockTest, ABlockWhoseOffsetPassesThirtyTwoBitsIsRefusedNotWrapped) {
+    struct Case {
+        std::uint32_t last_fitting;  // (n - 1) * size still below 2^32
+        int size;
+    } cases[] = {
+        {0x40000000u, 4},  // the next block would wrap to offset 0
+        {2093064u, 2052},  // a memo slot; the next would wrap to offset 32, inside slot 1
+    };
+    for (const Case& c : cases) {
+        const std::string slot_one(static_cast<std::size_t>(c.size), 'p');
+        fs.write_file("/d/W.DAT", slot_one);
+        int h = zor::open_file("/d/W.DAT");
+        std::string buffer(static_cast<std::size_t>(c.size), 'x');
+        EXPECT_EQ(zor::read_block(h, c.last_fitting, buffer.data(), c.size), 0) << c.size;
+        EXPECT_EQ(zor::read_block(h, c.last_fitting + 1, buffer.data(), c.size), -1) << c.size;
+        EXPECT_EQ(buffer, std::string(buffer.size(), 'x')) << c.size;
+        EXPECT_EQ(zor::write_block(h, c.last_fitting + 1, buffer.data(), c.size), -1) << c.size;
+        EXPECT_EQ(fs.read_file("/d/W.DAT"), slot_one) << c.size;
+        zor::close_file(h);
+    }
 }
 
 TEST_F(BlockTest, FailuresAreMinusOne) {
