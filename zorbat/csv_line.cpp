@@ -55,11 +55,14 @@ CsvLineResult parse_csv_line(const char* line, char* record, char* key) {
     CsvLineResult result;
     FieldWriter writer(record, key, result);
     Quote quote = Quote::none;
-    std::string_view text(line);
+    // The line end belongs to no field.  zorsift pads every line with blanks to the length
+    // of the longest: they would make a name of an empty name column, and the record is
+    // blank already, so the line ends before them.
+    std::string_view text(line, std::strcspn(line, "\n"));
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
     char previous = '\0';
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '\n') break;  // the line end belongs to no field
         if (c == '"') {
             if (writer.column() == 0) writer.to_name_column();
             if (quote == Quote::none) {

@@ -6,6 +6,7 @@
 // quoted field has the name first.  In a field the first quote opens, the second closes;
 // a quote right after a closing one is a doubled quote (one quote character, and the
 // quoted part goes on); a quote after other characters behind a closing one is an error.
+// Blanks at the end of the line are the sort's padding, not data.
 #pragma once
 
 namespace zor {

@@ -51,6 +51,11 @@ TEST(CsvLine, FieldsQuotesAndColumns) {
         {"an empty name column", "\"\",\"03\"\n", {.tel = "03"}, false},
         {"a missing name column", "17\n", {}, false},
         {"a blank line from the sort", "          \n", {}, false},
+        // The sort pads every line with blanks to the longest: they name no entry.
+        {"an empty quoted name, padded", "\"\"        \n", {}, false},
+        {"an empty name column, padded", "17,        \n", {}, false},
+        {"two empty columns, padded", ",        \n", {}, false},
+        {"a quoted blank name is a name", "\" \"       \n", {}},
         {"a quote error after an empty name", "\"\",\"\"x\"\n", {}, false, true},
     };
     for (const Case& c : cases) {

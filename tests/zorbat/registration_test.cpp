@@ -169,6 +169,8 @@ TEST_F(Registration, CsvInSortedOrderTheLaterSortedLineWins) {
         "\"yamada\",\"03-2\"\n"
         "\"\",\"no name\"\n"
         "\"bad\"x\",\"1\"\n"
+        "\"\"\n"  // empty names, padded by the sort
+        ",\n"
         "7,\"kato\",,,,,,,,G\n";
     EXPECT_EQ(run("-c", input), 0);
     EXPECT_EQ(progress(), padded("Abe") + "         登録\n" + padded("badx") +
