@@ -57,11 +57,14 @@ void release_buffers(RunState& s) {
     }
 }
 
-// zorsift takes a word that starts with "/" and an option letter for an option; an absolute
-// path goes to it with a leading "\\", which the file layer reads as the same root.
+// zorsift takes a word that starts with "/" and an option letter for an option, and one that
+// starts with "@" for a list of files.  An absolute path goes to it with a leading "\\",
+// which the file layer reads as the same root; a name that starts with "@" goes from the
+// current directory.
 std::string as_sort_argument(const std::string& path) {
     std::string argument = path;
     if (!argument.empty() && argument[0] == '/') argument[0] = '\\';
+    if (!argument.empty() && argument[0] == '@') argument.insert(0, ".\\");
     return argument;
 }
 

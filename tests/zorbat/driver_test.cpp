@@ -114,18 +114,31 @@ TEST_F(Driver, CsvInputProblems) {
     EXPECT_EQ(processes.commands.size(), 1u);
 }
 
-TEST_F(Driver, AbsoluteFileNamesAreFileNamesAndReachZorsiftIntact) {
+// zorsift reads a word that starts with "/" and a letter as an option and one that starts
+// with "@" as a list of files: the name it gets must still be the user's file.
+TEST_F(Driver, FileNamesReachZorsiftAsFileNames) {
+    struct Case {
+        const char* name;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"in.csv", "in.csv"},
+        {"/var/in.csv", "\\var/in.csv"},
+        {"@in.csv", ".\\@in.csv"},
+    };
     fs.make_directory("/var");
-    fs.write_file("/var/in.csv", "\"a\"\n");
     processes.on_command = [&](const platform::CommandRequest& r) {
         fs.write_file(r.args[3], "");
         return 0;
     };
-    EXPECT_EQ(run({"-c", "/var/in.csv"}), 0);
-    ASSERT_GE(processes.commands.size(), 1u);
-    EXPECT_EQ(processes.commands[0].args[2], "\\var/in.csv")
-        << "zorsift would read a leading /v as its line-mode option";
-    EXPECT_TRUE(fs.file_exists(processes.commands[0].args[2]));
+    for (const Case& c : cases) {
+        fs.write_file(c.name, "\"a\"\n");
+        processes.commands.clear();
+        EXPECT_EQ(run({"-c", c.name}), 0) << c.name;
+        ASSERT_GE(processes.commands.size(), 1u) << c.name;
+        EXPECT_EQ(processes.commands[0].args[2], c.argument) << c.name;
+        EXPECT_TRUE(fs.file_exists(processes.commands[0].args[2])) << c.name;
+    }
 }
 
 TEST_F(Driver, AScrambleSettingThatIsNoConstantStopsTheRun) {
