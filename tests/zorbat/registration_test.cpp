@@ -153,13 +153,13 @@ TEST_F(Registration, TaggedRules) {
 TEST_F(Registration, TaggedFieldsAndFlag) {
     EXPECT_EQ(run("-o",
                   "name:山田太郎\ntel:03-1111\nfax:03-2222\nno:100-0001\nadr1:東京都千代田区\n"
-                  "adr2:一丁目\nbik1:友人\nbik2:テニス\nflag:A\nfax:03-4444\n"),
+                  "adr2:一丁目\nbik1:友人\nbik2:テニス\nflag:A\nfax:044\n"),
               0);
     zortest::Book b = book();
     ASSERT_EQ(b.entries.size(), 1u);
     EXPECT_EQ(b.entries[0].record,
-              zortest::address_record({"山田太郎", "03-1111", "03-4444", "100-0001",
-                                       "東京都千代田区", "一丁目", "友人", "テニス", 'A'}));
+              zortest::address_record({"山田太郎", "03-1111", "044", "100-0001", "東京都千代田区",
+                                       "一丁目", "友人", "テニス", 'A'}));
 }
 
 TEST_F(Registration, CsvInSortedOrderTheLaterSortedLineWins) {
