@@ -173,12 +173,17 @@ int zorbat_main(const std::vector<std::string>& words) {
         err_printf("「%s」は、この版ではまだ使えません。\n", title.c_str());
         return exit_failed;
     }
-    // The end sequence erases the sort's work file: it must never be the user's input.
-    if (s.mode == mode_csv && platform::dos_name::names_equal(
-                                  platform::dos_name::base_name(s.file_name), sort_work_file)) {
-        err_printf("%s は並べ替えの作業ファイル名です。別の名前にして下さい。[%s]\n",
-                   sort_work_file, s.file_name.c_str());
-        return exit_failed;
+    // The end sequence erases the sort's output and zorsift deletes its own work file after
+    // the blocks: neither may be the user's input.
+    if (s.mode == mode_csv) {
+        for (const char* work_file : {sort_work_file, sift_work_file}) {
+            if (!platform::dos_name::names_equal(platform::dos_name::base_name(s.file_name),
+                                                 work_file))
+                continue;
+            err_printf("%s は並べ替えの作業ファイル名です。別の名前にして下さい。[%s]\n", work_file,
+                       s.file_name.c_str());
+            return exit_failed;
+        }
     }
 
     out_printf("%s", "\033*");

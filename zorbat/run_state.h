@@ -20,6 +20,8 @@ inline constexpr int setting_size = 64;
 
 inline constexpr const char* version_text = "Ver 2.50   By Q.Harubo";
 inline constexpr const char* sort_work_file = "sortout.zor";
+// zorsift's own work file in the current directory, deleted after its blocks are written.
+inline constexpr const char* sift_work_file = "SORTWK.TMP";
 
 struct RunState {
     std::int16_t mode = 0;

@@ -100,17 +100,28 @@ TEST_F(Driver, CsvInputProblems) {
     EXPECT_EQ(processes.commands.size(), 1u);
     EXPECT_EQ(console.out.find("終  了"), std::string::npos);
 
-    // The work file itself as input: refused before anything happens.
-    console.err.clear();
-    console.out.clear();
-    fs.write_file("sortout.zor", "\"mine\"\n");
-    for (const char* name : {"sortout.zor", "SORTOUT.ZOR", "./sortout.zor"}) {
-        EXPECT_EQ(run({"-c", name}), -1) << name;
+    // A work file of the sort as input: the end sequence would erase sortout.zor, zorsift
+    // deletes SORTWK.TMP after its blocks.  Refused before anything happens.
+    struct Case {
+        const char* name;
+        const char* work_file;
+    };
+    const Case cases[] = {
+        {"sortout.zor", "sortout.zor"},   {"SORTOUT.ZOR", "sortout.zor"},
+        {"./sortout.zor", "sortout.zor"}, {"SORTWK.TMP", "SORTWK.TMP"},
+        {"sortwk.tmp", "SORTWK.TMP"},
+    };
+    for (const Case& c : cases) {
+        console.err.clear();
+        console.out.clear();
+        fs.write_file(c.name, "\"mine\"\n");
+        EXPECT_EQ(run({"-c", c.name}), -1) << c.name;
+        EXPECT_EQ(console.out, "") << c.name;
+        EXPECT_EQ(console.err, std::string(c.work_file) +
+                                   " は並べ替えの作業ファイル名です。別の名前にして下さい。[" +
+                                   c.name + "]\n");
+        EXPECT_EQ(fs.read_file(c.name), "\"mine\"\n") << c.name;
     }
-    EXPECT_EQ(console.out, "");
-    EXPECT_EQ(console.err.substr(0, console.err.find('\n') + 1),
-              "sortout.zor は並べ替えの作業ファイル名です。別の名前にして下さい。[sortout.zor]\n");
-    EXPECT_EQ(fs.read_file("sortout.zor"), "\"mine\"\n");
     EXPECT_EQ(processes.commands.size(), 1u);
 }
 
