@@ -141,7 +141,9 @@ int run_main_menu() {
                 idle.flag = 0;
                 break;
             case keys::shift_function_key(3):  // Pass, only with -s
-                if (settings.password_registration) idle.flag = 0;
+                // A command key even where the screen is not offered: the idle time
+                // restarts either way.
+                idle.flag = 0;
                 break;
             case keys::function_key(3):
                 idle.flag = 0;

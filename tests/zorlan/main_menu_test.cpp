@@ -185,15 +185,21 @@ TEST_F(MainMenu, ScreenSaverAfterTheIdleTimeFromTheFirstIdlePass) {
     EXPECT_EQ(text_at(25, 7, 4), "終了");
 }
 
-TEST_F(MainMenu, ReturnRestartsTheIdleMeasurement) {
+TEST_F(MainMenu, CommandKeysRestartTheIdleMeasurement) {
     with_screen_saver();
     ASSERT_EQ(start(), 0);
-    keys_.idle(100, 1000);
-    keys_.push(keys::kReturn);  // at 12:01:40
-    keys_.idle(400, 1000);
-    zor::run_main_menu();
-    ASSERT_FALSE(saver_starts.empty());
-    EXPECT_EQ(saver_starts[0], "12:06:41");
+    // RETURN; SHIFT+f·3, a command although there is no password screen without -s; a
+    // key whose operation is not wired yet.
+    for (int key : {keys::kReturn, keys::shift_function_key(3), keys::function_key(2)}) {
+        clock_.set_time_of_day(12, 0, 0);
+        saver_starts.clear();
+        keys_.idle(100, 1000);
+        keys_.push(static_cast<std::uint16_t>(key));  // at 12:01:40
+        keys_.idle(400, 1000);
+        zor::run_main_menu();
+        ASSERT_FALSE(saver_starts.empty()) << std::hex << key;
+        EXPECT_EQ(saver_starts[0], "12:06:41") << std::hex << key;
+    }
 }
 
 TEST_F(MainMenu, TheClockPassingMidnightStartsTheSaverAtOnce) {
