@@ -123,7 +123,8 @@ int run_main_menu() {
         const std::uint16_t key = poll_key(&character, &shift);
         const int bar = shift == kShiftAlone ? kKeyBarShift : kKeyBarMainMenu;
         if (bar != bar_shown) draw_key_bar(bar, colours().key_bar);
-        bar_shown = key != 0 ? -1 : bar;
+        bar_shown = bar;
+        bool redraw_bar = key != 0;
         int list_flag = 0;
 
         int r = 0;
@@ -201,10 +202,14 @@ int run_main_menu() {
                 idle.flag = 0;
                 break;
             default:
-                if (idle_check(idle)) bar_shown = -1;
+                if (idle_check(idle)) redraw_bar = true;
                 break;
         }
         if (r < 0) return -1;
+        // A command may have flipped a label or drawn over the bar.  The terminal shows a
+        // frame at the next poll, which may wait a while for a key: the bar goes up now,
+        // with the command's result, not a pass later.
+        if (redraw_bar) draw_key_bar(bar, colours().key_bar);
     }
 }
 

@@ -121,6 +121,31 @@ TEST_F(MainMenu, ShiftF7AndF8FlipTheirSwitchesAndLabels) {
     EXPECT_EQ(std::string(zor::key_bar_labels + 80 + 28, 4), "手動");
 }
 
+// The terminal shows a frame when the keyboard is polled, so a flipped label must be on
+// the bar by the poll that follows its key, not one pass later.
+TEST_F(MainMenu, AFlippedLabelIsOnTheBarAtTheNextPoll) {
+    ASSERT_EQ(start(), 0);
+    struct Case {
+        std::uint16_t key;
+        std::uint8_t shift;
+        int column;
+        const char* label;
+    };
+    const Case cases[] = {
+        {keys::function_key(9), 0, 65, "全件"},
+        {keys::shift_function_key(7), keys::kShift, 51, "書替"},
+        {keys::shift_function_key(8), keys::kShift, 58, "自動"},
+    };
+    for (const Case& c : cases) {
+        keys_.polls.clear();
+        keys_.push(c.key, c.shift);
+        keys_.idle(1, 10, c.shift);
+        zor::run_main_menu();
+        ASSERT_GE(keys_.polls.size(), 2u);
+        EXPECT_EQ(text_at(25, c.column, 4, keys_.polls[1]), c.label) << std::hex << c.key;
+    }
+}
+
 TEST_F(MainMenu, PassWithoutOptionSAndUnbuiltOperationsDoNothing) {
     make_book({{"A"}, {"B"}});
     ASSERT_EQ(start(), 0);
