@@ -1,5 +1,6 @@
 #include "platform/key_decoder.h"
 
+#include "platform/charset.h"
 #include "platform/input_charset.h"
 #include "platform/pc98_keys.h"
 #include "platform/sjis.h"
@@ -155,8 +156,14 @@ void KeyDecoder::byte(unsigned char c) {
         case State::sjis_trail:
             state_ = State::ground;
             if (sjis::is_trail_byte(c)) {
-                character(sjis_lead_);
-                character(c);
+                if (sjis::is_lead_byte(sjis_lead_)) {
+                    character(sjis_lead_);
+                    character(c);
+                } else {
+                    // Lead bytes F0h-FCh: an IBM extension has a twin this system can hold.
+                    const char pair[2] = {static_cast<char>(sjis_lead_), static_cast<char>(c)};
+                    text_char(charset::sjis_to_utf8(std::string_view(pair, 2)));
+                }
                 return;
             }
             ground(c);
@@ -234,7 +241,7 @@ void KeyDecoder::ground(unsigned char c) {
         return;
     }
     if (options_.text == Text::sjis) {
-        if (sjis::is_lead_byte(c)) {
+        if (sjis::is_lead_byte(c) || (c >= 0xF0 && c <= 0xFC)) {
             sjis_lead_ = c;
             state_ = State::sjis_trail;
         } else if (c >= 0xA1 && c <= 0xDF) {

@@ -142,6 +142,33 @@ TEST(KeyDecoder, TextBecomesItsCp932BytesLeadByteFirst) {
     EXPECT_EQ(decode("氏名", sjis), name) << "a Shift-JIS terminal sends the bytes themselves";
 }
 
+// Code page 932's Unicode table puts the IBM extensions (髙 of 髙橋, 﨑, ⅰ, ￤) at lead bytes
+// FAh-FCh, which are no lead bytes here: each must come as the same character's NEC-selected
+// code (EDh/EEh), and a code above EFh with no such twin (the user-defined area) as nothing.
+TEST(KeyDecoder, IbmExtensionsComeInTheirNecSelectedForm) {
+    using Codes = std::vector<std::uint16_t>;
+    struct Typed {
+        const char8_t* utf8;
+        std::string sjis;  // as a Shift-JIS terminal sends it
+        Codes codes;
+    };
+    const Typed cases[] = {
+        {u8"髙", "\xFB\xFC", {0xEE, 0xE0}}, {u8"﨑", "\xFA\xB1", {0xED, 0x95}},
+        {u8"纊", "\xFA\x5C", {0xED, 0x40}}, {u8"ⅰ", "\xFA\x40", {0xEE, 0xEF}},
+        {u8"￤", "\xFA\x55", {0xEE, 0xFA}}, {u8"\uE000", "\xF0\x40", {}},
+    };
+    KeyDecoder::Options sjis;
+    sjis.text = KeyDecoder::Text::sjis;
+    for (const Typed& t : cases) {
+        const std::string utf8 = reinterpret_cast<const char*>(t.utf8);
+        Codes expected = {'a'};
+        expected.insert(expected.end(), t.codes.begin(), t.codes.end());
+        expected.push_back('b');
+        EXPECT_EQ(decode("a" + utf8 + "b"), expected) << utf8;
+        EXPECT_EQ(decode("a" + t.sjis + "b", sjis), expected) << utf8 << " from Shift-JIS";
+    }
+}
+
 TEST(KeyDecoder, LoneEscWaitsForItsTimeout) {
     KeyDecoder d;
     InputEvent e;
