@@ -1,5 +1,6 @@
 // Input-method control: the six calls of the input-method kit that the address book makes
-// while its input-method switch is on (自動).  With no input method resident they do nothing.
+// while its input-method switch is on (自動).  With no input method resident, or before
+// fep_open, they do nothing.
 #pragma once
 
 namespace zor {

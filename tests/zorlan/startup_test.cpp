@@ -232,6 +232,30 @@ TEST_F(StartUp, AFailedStartReturnsOneAndShutsDownCleanly) {
     EXPECT_NE(console_.out.find("\033*"), std::string::npos);
 }
 
+TEST_F(StartUp, ShutdownLeavesAnInputMethodItNeverOpenedAsItWas) {
+    // 自動 from the environment file, but start-up stops before the kit is opened; then a
+    // full run shut down twice.  The user's own mode (3) must survive every shutdown.
+    EnvironmentBlock block;
+    block.number(env_at::auto_, 1);
+    write_environment(block);
+    constexpr int kUsersMode = 3;
+    platform::input_method().set_mode(kUsersMode);
+    fs_.write_file("/book/ADDRESS.REC", "");
+    fs_.set_read_only("/book/ADDRESS.REC", true);
+    ASSERT_EQ(start(), 1);
+    zor::end_program();
+    EXPECT_FALSE(platform::input_method().is_open());
+    EXPECT_EQ(platform::input_method().mode(), kUsersMode);
+
+    fs_.set_read_only("/book/ADDRESS.REC", false);
+    ASSERT_EQ(start(), 0);
+    EXPECT_TRUE(platform::input_method().is_open());
+    zor::end_program();
+    zor::end_program();
+    EXPECT_FALSE(platform::input_method().is_open());
+    EXPECT_EQ(platform::input_method().mode(), kUsersMode);
+}
+
 TEST_F(StartUp, FirstScreenShowsTheFirstTwoEntries) {
     make_book({{"Suzuki", "03-1111"}, {"Abe", "06-2222", "06-3333"}, {"Kato"}});
     ASSERT_EQ(start(), 0);
