@@ -166,6 +166,21 @@ TEST_F(List, SelectionFormListsOnlyMatchingEntriesAndTheConditionStays) {
     EXPECT_EQ(rows(keys_.snapshots.back()).substr(0, 3), "E01");
 }
 
+// In the retype style a typed condition is followed by the form's zero bytes, so it stays
+// a prefix; a field left empty sets none.
+TEST_F(List, SelectionFormInTheRetypeStyle) {
+    make_numbered_book(16);
+    ASSERT_EQ(start(), 0);
+    zor::settings.input_mode = zor::kRetype;
+    console_.input = "E1\r\r\r\r\r\r\r\r";
+    keys_.push(keys::kEsc);
+    EXPECT_EQ(zor::list_entries(1, chosen_), 0);
+    EXPECT_EQ(rows(keys_.snapshots.back()), "E10 E11 E12 E13 E14 E15 E16 - - - - - - - -");
+    EXPECT_EQ(std::string(zor::buffers.selection_condition, 24),
+              std::string("E1") + std::string(22, '\0'));
+    EXPECT_EQ(std::string(zor::buffers.selection_condition + 24, 16), std::string(16, '\0'));
+}
+
 TEST_F(List, ADatabaseErrorWhileTurningAPageEndsTheList) {
     make_numbered_book(16);
     ASSERT_EQ(start(), 0);
