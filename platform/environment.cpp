@@ -14,8 +14,10 @@ namespace {
 class RealEnvironment final : public Environment {
   public:
     std::optional<std::string> get(std::string_view name) override {
+        // As on DOS, where "set NAME=" removes a variable, an empty value is no value: an
+        // empty TMP must not make the root directory the work directory.
         const char* value = std::getenv(std::string(name).c_str());
-        if (value == nullptr) return std::nullopt;
+        if (value == nullptr || *value == '\0') return std::nullopt;
         return charset::locale_to_sjis(value);
     }
     std::string own_path() override {
@@ -50,7 +52,7 @@ std::vector<std::string> sjis_arguments(int argc, char** argv) {
 
 std::optional<std::string> FakeEnvironment::get(std::string_view name) {
     auto it = values_.find(name);
-    if (it == values_.end()) return std::nullopt;
+    if (it == values_.end() || it->second.empty()) return std::nullopt;
     return it->second;
 }
 
