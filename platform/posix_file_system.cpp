@@ -97,8 +97,8 @@ class PosixFileSystem final : public FileSystem {
             case OpenMode::create:
                 flags |= O_RDWR | O_CREAT;
                 break;
-            case OpenMode::replace:
-                flags |= O_RDWR | O_CREAT | O_TRUNC;
+            case OpenMode::replace:  // emptied below, once the file is known to be writable
+                flags |= O_RDWR | O_CREAT;
                 break;
         }
         std::string native = resolve(path);
@@ -109,6 +109,14 @@ class PosixFileSystem final : public FileSystem {
         if (fd < 0) return -1;
         struct stat st;
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        // A file without any write permission is read-only as the DOS attribute makes it:
+        // it refuses writing even to root, whom the permission bits would let through.
+        const bool read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        if ((mode != OpenMode::read && read_only) ||
+            (mode == OpenMode::replace && ::ftruncate(fd, 0) != 0)) {
             ::close(fd);
             return -1;
         }

@@ -1,5 +1,6 @@
 // One set of expectations for the real and the in-memory file layer.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -51,6 +52,14 @@ class FileSystemContract : public ::testing::TestWithParam<std::string> {
         fs_->close(h);
     }
 
+    void make_read_only(std::string_view name) {
+        if (memory_) {
+            memory_->set_read_only(at(name), true);
+        } else {
+            ::chmod(at(name).c_str(), 0444);
+        }
+    }
+
     FileSystem* fs_ = nullptr;
     std::string base_;
     std::unique_ptr<platform::MemoryFileSystem> memory_;
@@ -87,6 +96,15 @@ TEST_P(FileSystemContract, OpenModesOnMissingAndExistingFiles) {
     EXPECT_TRUE(fs_->directory_exists(at("sub")));
     EXPECT_FALSE(fs_->file_exists(at("sub")));
     EXPECT_EQ(fs_->open(at("nodir/file"), OpenMode::create), -1);
+}
+
+TEST_P(FileSystemContract, AReadOnlyFileRefusesWritingEvenToRoot) {
+    put("ZORLAN.SYS", "block");
+    make_read_only("ZORLAN.SYS");
+    EXPECT_EQ(fs_->open(at("zorlan.sys"), OpenMode::read_write), -1);
+    EXPECT_EQ(fs_->open(at("zorlan.sys"), OpenMode::create), -1);
+    EXPECT_EQ(fs_->open(at("zorlan.sys"), OpenMode::replace), -1);
+    EXPECT_EQ(contents("ZORLAN.SYS"), "block") << "reading still works and nothing was emptied";
 }
 
 TEST_P(FileSystemContract, PositionalReadWriteExtendsWithZeros) {
