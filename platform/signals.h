@@ -1,6 +1,6 @@
 // The break handler: one function for interrupt, termination, hang-up, abort, segment
-// violation and illegal instruction.  The handler runs the program's shutdown and exits;
-// the platform's own clean-ups (the terminal) run first.
+// violation and illegal instruction.  The handler runs the program's shutdown; then the
+// platform's own clean-ups (the terminal) run and the process ends with exit code 255.
 #pragma once
 
 namespace platform {
