@@ -265,10 +265,9 @@ void TerminalRenderer::emit_glyph(const Frame& frame, int row, int column) {
             out_ += g.text;
             cursor_column_ += 2;
         } else {
-            // Ambiguous, probed wide: a blank in the right cell first, so that a character
-            // the terminal after all draws narrow leaves no stale half behind.
-            out_ += ' ';
-            ++cursor_column_;
+            // Ambiguous, probed wide: blanks in both cells first, so that a character the
+            // terminal after all draws narrow leaves nothing stale in the right one.
+            out_ += "  ";
             out_ += "\x1b[";
             append_number(out_, column + 1);
             out_ += 'G';

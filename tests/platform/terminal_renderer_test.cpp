@@ -105,6 +105,105 @@ TEST_F(RendererTest, AmbiguousWidthIsPaddedSoTheGridNeverShifts) {
     EXPECT_NE(render().find(u8(u8"氏 ")), std::string::npos);
 }
 
+// The screen of a terminal that gives each character the width widths() says: enough of
+// cursor placement (CUP, CHA) and text to tell where the bytes of a frame put each glyph.
+// A glyph written over either half of a wide one blanks its other half, as terminals do.
+class ScreenModel {
+  public:
+    explicit ScreenModel(int (*widths)(long cp)) : width_of_(widths) { clear(); }
+    void feed(std::string_view bytes) {
+        std::size_t i = 0;
+        while (i < bytes.size()) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c == 0x1B && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+                std::size_t end = i + 2;
+                while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E))
+                    ++end;
+                sequence(bytes.substr(i + 2, end - i - 2), bytes[end]);
+                i = end + 1;
+                continue;
+            }
+            const std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            put(std::string(bytes.substr(i, n)));
+            i += n;
+        }
+    }
+    // The glyph whose left edge is in the cell ("" for the right half of a wide one).
+    const std::string& at(int row, int column) const { return cells_[row][column]; }
+
+  private:
+    void clear() {
+        for (auto& row : cells_)
+            for (auto& cell : row)
+                cell = " ";
+    }
+    void sequence(std::string_view parameters, char final) {
+        if (!parameters.empty() && parameters[0] == '?') return;  // modes
+        int numbers[2] = {0, 0};
+        std::size_t n = 0;
+        for (char c : parameters) {
+            if (c == ';') {
+                ++n;
+            } else if (c >= '0' && c <= '9' && n < 2) {
+                numbers[n] = numbers[n] * 10 + (c - '0');
+            }
+        }
+        if (final == 'H') {
+            row_ = (numbers[0] > 0 ? numbers[0] : 1) - 1;
+            column_ = (numbers[1] > 0 ? numbers[1] : 1) - 1;
+        } else if (final == 'G') {
+            column_ = (numbers[0] > 0 ? numbers[0] : 1) - 1;
+        } else if (final == 'J') {
+            clear();
+        }
+    }
+    void blank_partner(int column) {
+        std::string* row = cells_[row_];
+        if (row[column].empty() && column > 0) row[column - 1] = " ";
+        if (!row[column].empty() && column + 1 < kColumns && row[column + 1].empty()) {
+            row[column + 1] = " ";
+        }
+    }
+    void put(const std::string& glyph) {
+        long cp = static_cast<unsigned char>(glyph[0]);
+        if (glyph.size() > 1) {
+            cp &= 0xFF >> (glyph.size() + 1);
+            for (std::size_t k = 1; k < glyph.size(); ++k)
+                cp = cp << 6 | (static_cast<unsigned char>(glyph[k]) & 0x3F);
+        }
+        const int width = cp < 0x80 ? 1 : width_of_(cp);
+        if (column_ + width > kColumns) return;
+        for (int k = 0; k < width; ++k)
+            blank_partner(column_ + k);
+        cells_[row_][column_] = glyph;
+        if (width == 2) cells_[row_][column_ + 1].clear();
+        column_ += width;
+    }
+
+    static constexpr int kColumns = 80;
+    int (*width_of_)(long cp);
+    std::string cells_[25][kColumns];
+    int row_ = 0, column_ = 0;
+};
+
+TEST_F(RendererTest, AGlyphOfAnotherWidthThanProbedLeavesNoStaleCell) {
+    // Probed wide (○ took two cells), but this terminal draws ⊿ narrow: the right cell of
+    // the character must still be blank, not what stood there before.
+    ScreenModel screen([](long cp) { return cp == 0x22BF ? 1 : 2; });
+    features.ambiguous_width = 2;
+    renderer.set_features(features);
+    frame.at(0, 0).text = "x";
+    frame.at(0, 1).text = "y";
+    frame.at(0, 2).text = "z";
+    screen.feed(renderer.render(frame));
+    ASSERT_EQ(screen.at(0, 1), "y");
+    set_wide(frame, 0, 0, "⊿");
+    screen.feed(render());
+    EXPECT_EQ(screen.at(0, 0), u8(u8"⊿"));
+    EXPECT_EQ(screen.at(0, 1), " ") << "the stale y";
+    EXPECT_EQ(screen.at(0, 2), "z");
+}
+
 TEST_F(RendererTest, NeverHalfAWideCharacterAtTheTerminalsEdge) {
     features.columns = 41;
     renderer.set_features(features);
