@@ -30,6 +30,15 @@ std::uint8_t ansi_colour(int n) {
     return bits;
 }
 
+// The console's own colour numbers 17-23 less 16: bit 0 red, bit 1 blue, bit 2 green.
+std::uint8_t console_colour(int n) {
+    std::uint8_t bits = 0;
+    if (n & 1) bits |= kAttrRed;
+    if (n & 2) bits |= kAttrBlue;
+    if (n & 4) bits |= kAttrGreen;
+    return bits;
+}
+
 int parse_number(std::string_view text, int fallback) {
     if (text.empty()) return fallback;
     int value = 0;
@@ -332,10 +341,11 @@ void Pc98Console::apply_sgr() {
             attribute_ |= kAttrReverse;
         } else if (v == 8) {
             attribute_ &= static_cast<std::uint8_t>(~kAttrVisible);
-        } else if ((v >= 30 && v <= 37) || (v >= 16 && v <= 23)) {
-            const int colour = v >= 30 ? v - 30 : v - 16;
-            attribute_ =
-                static_cast<std::uint8_t>((attribute_ & ~kColourBits) | ansi_colour(colour));
+        } else if (v == 16) {
+            attribute_ &= static_cast<std::uint8_t>(~kAttrVisible);  // the console's secret
+        } else if ((v >= 30 && v <= 37) || (v >= 17 && v <= 23)) {
+            const std::uint8_t bits = v >= 30 ? ansi_colour(v - 30) : console_colour(v - 16);
+            attribute_ = static_cast<std::uint8_t>((attribute_ & ~kColourBits) | bits);
         } else if (v >= 40 && v <= 47) {
             // The PC-98 console shows these colours reversed.
             attribute_ = static_cast<std::uint8_t>((attribute_ & ~kColourBits) |

@@ -5,8 +5,9 @@
 // Output understands printable bytes and Shift-JIS double-byte characters (JIS cell codes,
 // both cells), line feed (which also returns the carriage, as a DOS text stream writes it),
 // carriage return, TAB (spaces to the next multiple of 8), backspace, and the escape
-// sequences "\033[r;cH" / "\033[r;cf", the cursor moves A B C D, "\033[...m" colours and
-// attributes, "\033[2J" and "\033*" (clear and home), "\033[K" and "\033[J" erasures,
+// sequences "\033[r;cH" / "\033[r;cf", the cursor moves A B C D, "\033[...m" colours (both
+// ANSI's 30-37 and the console's own 16-23) and attributes, "\033[2J" and "\033*" (clear and home),
+// "\033[K" and "\033[J" erasures,
 // "\033[s" / "\033[u" and "\033=" followed by row and column + 20h.  Writing past the last
 // column wraps, past the last row scrolls.  Unknown sequences are swallowed.
 //

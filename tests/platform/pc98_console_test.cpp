@@ -74,6 +74,27 @@ TEST_F(Pc98ConsoleTest, ColoursClearsAndScrolling) {
     EXPECT_EQ(row(2).substr(0, 4), "Just");
 }
 
+TEST_F(Pc98ConsoleTest, BothColourNumberingsOfTheConsole) {
+    // ANSI's 30-37 (red, green, blue as bits 0, 1, 2) and the console's own 16-23 (16 is
+    // secret; then red, blue, magenta, green, yellow, cyan, white).
+    struct Case {
+        const char* sequence;
+        std::uint8_t attribute;
+    };
+    const Case cases[] = {
+        {"\033[30m", 0x01}, {"\033[31m", 0x41}, {"\033[32m", 0x81}, {"\033[33m", 0xC1},
+        {"\033[34m", 0x21}, {"\033[35m", 0x61}, {"\033[36m", 0xA1}, {"\033[37m", 0xE1},
+        {"\033[16m", 0xE0}, {"\033[17m", 0x41}, {"\033[18m", 0x21}, {"\033[19m", 0x61},
+        {"\033[20m", 0x81}, {"\033[21m", 0xC1}, {"\033[22m", 0xA1}, {"\033[23m", 0xE1},
+    };
+    for (const Case& c : cases) {
+        console.write_out("\033[m\033[1;1H");
+        console.write_out(c.sequence);
+        console.write_out("X");
+        EXPECT_EQ(attribute(0, 0), c.attribute) << c.sequence + 1;
+    }
+}
+
 TEST_F(Pc98ConsoleTest, DoubleByteCharacterSplitAcrossWrites) {
     const std::string name = "氏";
     console.write_out(name.substr(0, 1));
