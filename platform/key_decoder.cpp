@@ -60,6 +60,7 @@ std::uint64_t KeyDecoder::deadline() const {
     switch (state_) {
         case State::escape:
         case State::csi:
+        case State::csi_skip:
         case State::ss3:
         case State::linux_function:
             return last_byte_ms_ + kEscTimeoutMs;
@@ -197,7 +198,7 @@ void KeyDecoder::byte(unsigned char c) {
                     return;
                 }
                 if (sequence_.size() >= kMaxSequence) {
-                    state_ = State::ground;  // not a sequence of ours: drop it
+                    state_ = State::csi_skip;  // not a sequence of ours: drop it to its end
                     return;
                 }
                 sequence_ += static_cast<char>(c);
@@ -210,6 +211,11 @@ void KeyDecoder::byte(unsigned char c) {
             }
             state_ = State::ground;  // a control byte inside: the sequence is broken
             ground(c);
+            return;
+        case State::csi_skip:
+            if (c >= 0x20 && c <= 0x3F) return;
+            state_ = State::ground;
+            if (c < 0x20 || c > 0x7E) ground(c);  // a control byte ends it early
             return;
         case State::ss3:
             if (((c >= '0' && c <= '9') || c == ';') && sequence_.size() < 8) {

@@ -114,7 +114,7 @@ class KeyDecoder {
     Options options_;
     bool expect_cursor_report_ = false;
 
-    enum class State { ground, escape, csi, ss3, linux_function, utf8, sjis_trail };
+    enum class State { ground, escape, csi, csi_skip, ss3, linux_function, utf8, sjis_trail };
     State state_ = State::ground;
     std::uint64_t last_byte_ms_ = 0;
     std::string sequence_;  // parameter and intermediate bytes of the sequence

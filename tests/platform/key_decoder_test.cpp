@@ -136,6 +136,9 @@ TEST(KeyDecoder, TextBecomesItsCp932BytesLeadByteFirst) {
         << "a character without a CP932 form gives no key";
     EXPECT_EQ(decode("a\xE6\xB0z"), (std::vector<std::uint16_t>{'a', 'z'}))
         << "a broken character is dropped, the next byte read afresh";
+    EXPECT_EQ(decode("a\x1b[" + std::string(100, '1') + "~z"),
+              (std::vector<std::uint16_t>{'a', 'z'}))
+        << "a sequence too long to be a key is dropped whole, none of it typed";
 
     KeyDecoder::Options sjis;
     sjis.text = KeyDecoder::Text::sjis;
