@@ -431,6 +431,12 @@ void KeyDecoder::dispatch_ss3(unsigned char final) {
         return;
     }
     if (letter_key(final, modifiers, false)) return;
+    if (final >= 'a' && final <= 'd') {
+        // rxvt's arrows with Ctrl.
+        letter_key(static_cast<unsigned char>(final - 'a' + 'A'),
+                   static_cast<std::uint8_t>(modifiers | modifier::kCtrl), false);
+        return;
+    }
     static constexpr char kKeypad[] = "*+,-./0123456789";  // SS3 j .. SS3 y
     if (final >= 'j' && final <= 'y') {
         character(static_cast<unsigned char>(kKeypad[final - 'j']));

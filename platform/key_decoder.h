@@ -8,7 +8,8 @@
 //                     28-29 ~, 31-34 ~ (Linux console, rxvt; for 23 and 24 only when
 //                     told so: elsewhere they are F11 and F12), rxvt's "$" forms
 //   PageUp / PageDown CSI 5 ~ / CSI 6 ~                       -> ROLL UP / ROLL DOWN
-//   arrows, Delete    CSI A-D, SS3 A-D, CSI 3 ~               -> the arrow keys, DEL
+//   arrows, Delete    CSI A-D, SS3 A-D, rxvt CSI a-d and SS3 a-d (Shift, Ctrl),
+//                     CSI 3 ~                                 -> the arrow keys, DEL
 //   Insert            CSI 2 ~                                 -> XFER (CTRL+XFER with Ctrl)
 //   End               CSI F, SS3 F, CSI 4 ~, CSI 8 ~          -> key 31h (B100h with Ctrl)
 //   Home              CSI H, SS3 H, CSI 1 ~, CSI 7 ~          -> HOME/CLR

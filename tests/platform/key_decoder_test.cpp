@@ -99,6 +99,7 @@ TEST(KeyDecoder, WhatTerminalsSendBecomesPc98KeyCodes) {
          {keys::kCtrlXfer, keys::ctrl_function_key(1)},
          true},
         {"rxvt", "shifted arrows", "\x1b[a\x1b[d", {keys::kUp, keys::kLeft}, true},
+        {"rxvt", "Ctrl+arrows", "\x1bOa\x1bOc", {keys::kUp, keys::kRight}, true},
         // The kitty keyboard protocol (flags 27).
         {"kitty",
          "Esc, Enter, Backspace, Tab",
