@@ -128,9 +128,18 @@ TEST(KeyDecoder, TextBecomesItsCp932BytesLeadByteFirst) {
     const std::vector<std::uint16_t> name = {0x8E, 0x81, 0x96, 0xBC};  // 氏名
     EXPECT_EQ(decode(reinterpret_cast<const char*>(u8"氏名")), name);
     EXPECT_EQ(decode(reinterpret_cast<const char*>(u8"ｱ")), std::vector<std::uint16_t>{0xB1});
-    EXPECT_EQ(decode(reinterpret_cast<const char*>(u8"〜")),
-              (std::vector<std::uint16_t>{0x81, 0x60}))
-        << "WAVE DASH as some input methods send it";
+    // The JIS forms that input methods send for these, and the Microsoft forms.
+    const std::pair<const char8_t*, std::uint16_t> twins[] = {
+        {u8"〜", 0x8160}, {u8"～", 0x8160}, {u8"‖", 0x8161}, {u8"∥", 0x8161},  {u8"−", 0x817C},
+        {u8"－", 0x817C}, {u8"—", 0x815C},  {u8"―", 0x815C}, {u8"¢", 0x8191},  {u8"￠", 0x8191},
+        {u8"£", 0x8192},  {u8"￡", 0x8192}, {u8"¬", 0x81CA}, {u8"￢", 0x81CA},
+    };
+    for (const auto& [utf8, code] : twins) {
+        EXPECT_EQ(decode(reinterpret_cast<const char*>(utf8)),
+                  (std::vector<std::uint16_t>{static_cast<std::uint16_t>(code >> 8),
+                                              static_cast<std::uint16_t>(code & 0xFF)}))
+            << reinterpret_cast<const char*>(utf8);
+    }
     EXPECT_EQ(decode("a\xF0\x9F\x98\x80"
                      "b"),
               (std::vector<std::uint16_t>{'a', 'b'}))
