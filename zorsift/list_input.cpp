@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "platform/text_file.h"
 #include "zorsift/messages.h"
+#include "zorsift/same_file.h"
 #include "zorsift/sort_plan.h"
 
 namespace zor::sift {
@@ -55,6 +56,12 @@ bool join_listed_files(const std::string& list_name) {
         platform::err_printf(kMsgListMissing, kProgramName, list_name.c_str());
         return false;
     }
+    // The work file is emptied below and then appended to: as the list it would be gone
+    // before it is read.
+    if (same_file(list_name, kWorkFile)) {
+        platform::err_printf(kMsgWorkFileList, kProgramName, kWorkFile);
+        return false;
+    }
     // A work file left over from an earlier run would otherwise slip its records into this
     // sort: start from an empty one.
     int work = platform::file_system().open(kWorkFile, platform::OpenMode::replace);
@@ -64,6 +71,12 @@ bool join_listed_files(const std::string& list_name) {
     std::string name;
     while (read_name(list, name)) {
         if (name.empty()) continue;
+        // TYPE would read the file it appends to and never come to its end.
+        if (same_file(name, kWorkFile)) {
+            platform::err_printf(kMsgWorkFileListed, kProgramName, list_name.c_str(), name.c_str());
+            all_joined = false;
+            continue;
+        }
         if (!readable(name) || !type_onto_work_file(name)) {
             platform::err_printf(kMsgListedMissing, kListProgramName, list_name.c_str(),
                                  name.c_str());

@@ -44,6 +44,10 @@ inline constexpr const char* kMsgPartialRecord =
 inline constexpr const char* kMsgKeyOutside = "%s : ｷｰ位置 %ld がﾚｺｰﾄﾞ(%dbyte)の外です。\n";
 inline constexpr const char* kMsgWorkFileOutput =
     "%s : Output File に Work File %s は指定出来ません。\n";
+inline constexpr const char* kMsgWorkFileList =
+    "%s : List File に Work File %s は指定出来ません。\n";
+inline constexpr const char* kMsgWorkFileListed =
+    "%s : ﾌｧｲﾙ %s内の Work File %s は連結出来ません。\n";
 inline constexpr const char* kMsgInputRead = "%s : Input File Read Error %s\n";
 inline constexpr const char* kMsgMergeRead = "%s: ﾏｰｼﾞ前ﾃﾞｰﾀのRead Error ( errno=%d )\n";
 inline constexpr const char* kMsgRename = "%s : Rename Error %s --> %s\n";

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "platform/console.h"
-#include "platform/dos_name.h"
 #include "platform/file_system.h"
 #include "zorsift/block_phase.h"
 #include "zorsift/comb_sort.h"
@@ -13,20 +12,13 @@
 #include "zorsift/messages.h"
 #include "zorsift/options.h"
 #include "zorsift/record_input.h"
+#include "zorsift/same_file.h"
 
 namespace zor::sift {
 
 namespace {
 
 constexpr int kNoArgumentLineEnds = 8;
-
-// The same file: the same name in any letter case, or two spellings the file layer
-// resolves alike ("./a" and "a").
-bool same_file(const std::string& a, const std::string& b) {
-    if (platform::dos_name::names_equal(a, b)) return true;
-    platform::FileSystem& fs = platform::file_system();
-    return fs.native_path(a) == fs.native_path(b);
-}
 
 // The exit code of a run that ends with its arguments.
 int end_after_arguments(ParseResult result) {

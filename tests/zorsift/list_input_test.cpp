@@ -53,5 +53,28 @@ TEST_F(SiftListTest, OutputNamedLikeTheJoinedInputIsRefused) {
     EXPECT_EQ(console.err, "Sort   : Input File と Output File が同じではｿｰﾄ出来ません。\n");
 }
 
+// The work file itself as the list, or named in it: TYPE would read the file it appends to
+// (a run that never ends), and emptying the work file first would sort nothing and report
+// success.  Each is refused, the other listed files still joined, the run ends with 1.
+TEST_F(SiftListTest, TheWorkFileCannotBeTheListNorBeListed) {
+    fs.write_file("one.txt", "b\r\na\r\n");
+    fs.write_file("list", "one.txt\nsortwk.tmp\n./SORTWK.TMP\n");
+    EXPECT_EQ(run({"/S", "@list", "out"}), 1);
+    EXPECT_EQ(console.err,
+              "Sort   : ﾌｧｲﾙ list内の Work File sortwk.tmp は連結出来ません。\n"
+              "Sort   : ﾌｧｲﾙ list内の Work File ./SORTWK.TMP は連結出来ません。\n");
+    ASSERT_EQ(runner.requests.size(), 1u);
+    EXPECT_EQ(runner.requests[0].args, std::vector<std::string>{"one.txt"});
+    EXPECT_FALSE(fs.file_exists("out"));
+
+    runner.requests.clear();
+    fs.write_file("SORTWK.TMP", "one.txt\n");
+    EXPECT_EQ(run({"/S", "@SortWk.Tmp", "out"}), 1);
+    EXPECT_EQ(console.err, "Sort   : List File に Work File SORTWK.TMP は指定出来ません。\n");
+    EXPECT_TRUE(runner.requests.empty());
+    EXPECT_EQ(fs.read_file("SORTWK.TMP"), "one.txt\n");
+    EXPECT_FALSE(fs.file_exists("out"));
+}
+
 }  // namespace
 }  // namespace zortest::sift

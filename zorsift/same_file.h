@@ -1,0 +1,11 @@
+// Whether two names the user gave mean one file: the same name in another letter case, as
+// on DOS, or two spellings the file layer resolves alike ("./a" and "a").
+#pragma once
+
+#include <string>
+
+namespace zor::sift {
+
+bool same_file(const std::string& a, const std::string& b);
+
+}  // namespace zor::sift
