@@ -86,7 +86,10 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SortOptions& o
                 return options.has_output ? ParseResult::ok : ParseResult::no_output;
         }
     }
-    return ParseResult::no_input;
+    // Every argument was an option: nothing names the output.  Only when five options used
+    // up the examined arguments may names lie beyond them, and then the input is what is
+    // missing.
+    return args.size() < kExaminedArguments ? ParseResult::no_output : ParseResult::no_input;
 }
 
 }  // namespace zor::sift

@@ -28,8 +28,8 @@ enum class ParseResult {
     no_arguments,        // the run without any argument
     help,                // --help or /? first
     record_length_over,  // /N above 1023 (or below 0)
-    no_input,            // only options among the examined arguments
-    no_output,           // the input is the last argument
+    no_input,            // five options: no input among the examined arguments
+    no_output,           // the input is the last argument, or fewer than five, all options
 };
 
 // args without the program name.

@@ -173,6 +173,9 @@ TEST_F(SiftTest, RefusalsReportOnStandardErrorAndEndWithOne) {
         std::string err;
     } cases[] = {
         {{"in.dat"}, "Sort   : OutFileの指定が有りません。\n"},
+        // Only options, fewer than five: no output argument either.
+        {{}, "Sort   : OutFileの指定が有りません。\n"},
+        {{"/V", "/M", "/R"}, "Sort   : OutFileの指定が有りません。\n"},
         {{"/N1024", "in.dat", "out"}, "Sort   : ﾚｺｰﾄﾞ長ｵｰﾊﾞｰ\n"},
         {{"/N-1", "in.dat", "out"}, "Sort   : ﾚｺｰﾄﾞ長ｵｰﾊﾞｰ\n"},
         {{"missing", "out"}, "Sort   : Input File Nothing missing\n"},
