@@ -71,6 +71,11 @@ class FileSystem {
     virtual int set_stamp(std::string_view path, DosStamp stamp) = 0;
     // The OS name of a path after the name rules, for handing to another program.
     virtual std::string native_path(std::string_view path) = 0;
+    // Whether two paths reach one file, however they are spelt (another directory route, an
+    // absolute path, a link).  A file layer that knows only names compares them resolved.
+    virtual bool same_file(std::string_view a, std::string_view b) {
+        return native_path(a) == native_path(b);
+    }
 };
 
 // The file system the system works on: the real one unless a test installed another.

@@ -210,6 +210,17 @@ class PosixFileSystem final : public FileSystem {
     }
 
     std::string native_path(std::string_view path) override { return resolve(path); }
+
+    // Two existing files are one when they are the same inode; otherwise only the names
+    // can tell.
+    bool same_file(std::string_view a, std::string_view b) override {
+        std::string x = resolve(a), y = resolve(b);
+        struct stat sx, sy;
+        if (::stat(x.c_str(), &sx) == 0 && ::stat(y.c_str(), &sy) == 0) {
+            return sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
+        }
+        return x == y;
+    }
 };
 
 FileSystem* installed = nullptr;

@@ -7,8 +7,7 @@ namespace zor::sift {
 
 bool same_file(const std::string& a, const std::string& b) {
     if (platform::dos_name::names_equal(a, b)) return true;
-    platform::FileSystem& fs = platform::file_system();
-    return fs.native_path(a) == fs.native_path(b);
+    return platform::file_system().same_file(a, b);
 }
 
 }  // namespace zor::sift

@@ -1,5 +1,5 @@
 // Whether two names the user gave mean one file: the same name in another letter case, as
-// on DOS, or two spellings the file layer resolves alike ("./a" and "a").
+// on DOS, or two routes the file layer finds to one file ("./a", "/home/me/a" and "a").
 #pragma once
 
 #include <string>

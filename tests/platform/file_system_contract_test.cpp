@@ -139,6 +139,19 @@ TEST_P(FileSystemContract, NamesCompareWithoutCaseAndBothSeparators) {
     EXPECT_EQ(contents("sub/./address.rec"), "rec");
 }
 
+TEST_P(FileSystemContract, SameFileHoweverItIsSpelt) {
+    put("sub/data", "d");
+    put("other", "o");
+    EXPECT_TRUE(fs_->same_file(at("sub/data"), at("SUB\\.\\Data")));
+    EXPECT_FALSE(fs_->same_file(at("sub/data"), at("other")));
+    EXPECT_FALSE(fs_->same_file(at("sub/data"), at("data")));
+    EXPECT_TRUE(fs_->same_file(at("new"), at("new"))) << "not yet there: by name";
+    EXPECT_FALSE(fs_->same_file(at("new"), at("other")));
+    if (GetParam() != "memory") {
+        EXPECT_TRUE(fs_->same_file(at("sub/data"), at("sub/../sub/data")));
+    }
+}
+
 TEST_P(FileSystemContract, DoubleByteTrailBackslashIsNotASeparator) {
     // 表 is 95h 5Ch in Shift-JIS: one name, not a directory "\x95" and a file.
     put("表.txt", "kanji");

@@ -36,6 +36,10 @@ TEST(ZorsiftCommandLine, MessagesAreConvertedAtTheConsole) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, utf8("Sort   : Input File と Output File が同じではｿｰﾄ出来ません。\n"));
     EXPECT_EQ(r.out, "\n");
+    // The same file by its full path is the same file too.
+    r = zorsift(dir, {"/S", "in", dir.file("in")});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, utf8("Sort   : Input File と Output File が同じではｿｰﾄ出来ません。\n"));
 }
 
 TEST(ZorsiftCommandLine, AnExistingOutputIsReplaced) {
@@ -56,6 +60,20 @@ TEST(ZorsiftCommandLine, ListInputJoinsTheFilesWithTheCommandInterpreter) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_file(dir.file("out")), "apple\r\nfig  \r\npear \r\n");
     EXPECT_FALSE(file_exists(dir.file("SORTWK.TMP")));
+}
+
+// The work file named in the list by another spelling than its own: TYPE onto itself would
+// read what it appends and never end.
+TEST(ZorsiftCommandLine, TheWorkFileListedByItsFullPathIsRefused) {
+    TempDir dir;
+    write_file(dir.file("a"), "b\r\na\r\n");
+    write_file(dir.file("list"), "a\r\n" + dir.file("SORTWK.TMP") + "\r\n");
+    RunResult r = zorsift(dir, {"/S", "@list", "out"});
+    ASSERT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, utf8("Sort   : ﾌｧｲﾙ list内の Work File " + dir.file("SORTWK.TMP") +
+                          " は連結出来ません。\n"));
+    EXPECT_EQ(read_file(dir.file("SORTWK.TMP")), "b\r\na\r\n");
+    EXPECT_FALSE(file_exists(dir.file("out")));
 }
 
 // 10^7 records of 8 bytes (80 MB, 1221 blocks: more than one merge's 1000 block offsets).
