@@ -44,6 +44,8 @@ inline constexpr const char* kMsgPartialRecord =
 inline constexpr const char* kMsgKeyOutside = "%s : ｷｰ位置 %ld がﾚｺｰﾄﾞ(%dbyte)の外です。\n";
 inline constexpr const char* kMsgWorkFileOutput =
     "%s : Output File に Work File %s は指定出来ません。\n";
+inline constexpr const char* kMsgWorkFileInput =
+    "%s : Input File に Work File %s は指定出来ません。\n";
 inline constexpr const char* kMsgWorkFileList =
     "%s : List File に Work File %s は指定出来ません。\n";
 inline constexpr const char* kMsgWorkFileListed =

@@ -149,6 +149,11 @@ int run_zorsift(const std::vector<std::string>& args, const MergeTuning& tuning)
     if (options.input.size() > 0 && options.input[0] == '@') {
         if (!join_listed_files(options.input.substr(1))) return 1;
         options.input = kWorkFile;
+    } else if (same_file(options.input, kWorkFile)) {
+        // The block phase deletes the work file and the merge rewrites it: the user's
+        // own file of that name would be gone after a run reported as complete.
+        platform::err_printf(kMsgWorkFileInput, kProgramName, kWorkFile);
+        return 1;
     }
 
     RecordInput input;

@@ -199,6 +199,14 @@ TEST_F(SiftTest, RefusalsReportOnStandardErrorAndEndWithOne) {
     }
 }
 
+TEST_F(SiftTest, AnInputNamedAsTheWorkFileIsRefusedAndKept) {
+    fs.write_file("SORTWK.TMP", "b\r\na\r\n");
+    EXPECT_EQ(run({"/S", "sortwk.tmp", "out"}), 1);
+    EXPECT_EQ(console.err, "Sort   : Input File に Work File SORTWK.TMP は指定出来ません。\n");
+    EXPECT_EQ(fs.read_file("SORTWK.TMP"), "b\r\na\r\n");
+    EXPECT_FALSE(fs.file_exists("out"));
+}
+
 TEST_F(SiftTest, WithoutArgumentsNineLineEndsAndExitOne) {
     EXPECT_EQ(run({}), 1);
     EXPECT_EQ(console.out, std::string(9, '\n'));
