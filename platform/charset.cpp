@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 #include "platform/sjis.h"
@@ -93,10 +94,44 @@ std::string sjis_to_utf8(std::string_view sjis) {
     return out;
 }
 
+std::string nec_selected_twin(std::string_view utf8_char) {
+    static const std::map<std::string, std::string, std::less<>> twins = [] {
+        std::map<std::string, std::string, std::less<>> table;
+        for (unsigned lead : {0x81u, 0x87u, 0xEDu, 0xEEu}) {
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F) continue;
+                const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+                std::string utf8;
+                if (convert("UTF-8", "CP932", code, utf8, true) && !utf8.empty()) {
+                    table.emplace(std::move(utf8), code);
+                }
+            }
+        }
+        return table;
+    }();
+    const auto found = twins.find(utf8_char);
+    return found == twins.end() ? std::string() : found->second;
+}
+
 std::string utf8_to_sjis(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     convert("CP932", "UTF-8", utf8, out, false);
+    // Lead bytes FAh-FCh are no characters to the rest of the system (and FAh 5Ch would
+    // hold a path separator): give those characters their NEC-selected twins.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 0xFA && c <= 0xFC) {
+            std::string utf8_char;
+            if (convert("UTF-8", "CP932", std::string_view(out).substr(i, 2), utf8_char, true)) {
+                std::string twin = nec_selected_twin(utf8_char);
+                if (twin.size() == 2) out.replace(i, 2, twin);
+            }
+            ++i;
+        } else if (sjis::is_lead_byte(c) || (c >= 0xF0 && c <= 0xF9)) {
+            ++i;
+        }
+    }
     return out;
 }
 

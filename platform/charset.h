@@ -18,7 +18,14 @@ std::string locale_to_sjis(std::string_view text);
 
 // Always between CP932 and UTF-8, whatever the locale.
 std::string sjis_to_utf8(std::string_view sjis);
+// IBM extensions come out as their NEC-selected twins (see nec_selected_twin).
 std::string utf8_to_sjis(std::string_view utf8);
+
+// Code page 932 holds the IBM extensions (髙, 﨑, ⅰ ...) twice: at lead bytes FAh-FCh,
+// which its Unicode table prefers, and as NEC's selection at EDh-EEh (a few symbols in 81h
+// and 87h).  Lead bytes end at EFh in this system, so only that twin is a character here.
+// The twin of a character, or "" when it has none.
+std::string nec_selected_twin(std::string_view utf8_char);
 
 // One character's UTF-8 form to its CP932 bytes; false (out untouched) when the
 // character has no CP932 form.

@@ -2,8 +2,6 @@
 
 #include <iconv.h>
 
-#include <map>
-
 #include "platform/charset.h"
 #include "platform/sjis.h"
 
@@ -41,35 +39,13 @@ bool is_double_byte(const std::string& s) {
     return s.size() == 2 && sjis::is_double_byte_at(s, 0);
 }
 
-// Code page 932 holds the IBM extensions twice: at lead bytes FAh-FCh, which its Unicode
-// table prefers (so 髙 of 髙橋 comes as FBh FCh), and as NEC's selection at EDh-EEh, with a
-// few symbols in 81h and 87h.  Lead bytes end at EFh in this system, so only that twin is
-// a character here; a code above EFh without one (the user-defined area) has no form.
-std::string nec_selected_twin(std::string_view utf8_char) {
-    static const std::map<std::string, std::string, std::less<>> twins = [] {
-        std::map<std::string, std::string, std::less<>> table;
-        iconv_t cd = iconv_open("UTF-8", "CP932");
-        for (unsigned lead : {0x81u, 0x87u, 0xEDu, 0xEEu}) {
-            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
-                if (trail == 0x7F) continue;
-                const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
-                std::string utf8 = through(cd, code);
-                if (!utf8.empty()) table.emplace(std::move(utf8), code);
-            }
-        }
-        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
-        return table;
-    }();
-    const auto found = twins.find(utf8_char);
-    return found == twins.end() ? std::string() : found->second;
-}
-
 }  // namespace
 
 bool typed_char_to_sjis(std::string_view utf8_char, std::string& out) {
     std::string cp932;
     if (charset::utf8_char_to_sjis(utf8_char, cp932)) {
-        if (static_cast<unsigned char>(cp932[0]) >= 0xF0) cp932 = nec_selected_twin(utf8_char);
+        if (static_cast<unsigned char>(cp932[0]) >= 0xF0)
+            cp932 = charset::nec_selected_twin(utf8_char);
         if (cp932.empty()) return false;
         out += cp932;
         return true;

@@ -21,6 +21,15 @@ TEST(Charset, BytesThatDoNotConvertPassThrough) {
     EXPECT_EQ(cs::sjis_to_utf8("x\x81"), "x\x81");
 }
 
+TEST(Charset, IbmExtensionsComeAsTheirNecSelectedTwins) {
+    // 纊 is FAh 5Ch in the IBM block, whose 5Ch would read as a path separator.
+    const std::string sjis = cs::utf8_to_sjis(reinterpret_cast<const char*>(u8"纊/髙橋"));
+    EXPECT_EQ(sjis.substr(0, 3), "\xED\x40/");
+    EXPECT_EQ(static_cast<unsigned char>(sjis[3]), 0xEE) << "髙 in the NEC selection";
+    EXPECT_EQ(sjis.substr(5), "橋");
+    EXPECT_EQ(cs::sjis_to_utf8(sjis), reinterpret_cast<const char*>(u8"纊/髙橋"));
+}
+
 TEST(Charset, OneCharacterFromTheTerminal) {
     std::string out;
     EXPECT_TRUE(cs::utf8_char_to_sjis(reinterpret_cast<const char*>(u8"氏"), out));
