@@ -65,6 +65,8 @@ void enter_raw_mode() {
     ::tcsetattr(kIn, TCSANOW, &raw);
 }
 
+// The kitty flags are pushed once the alternate screen is up and popped before it goes,
+// so that the shell never sees them.
 void enter_screen() {
     if (!output_is_terminal()) return;
     write_text("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[r\x1b[?6l\x1b[?7h\x1b[4l");
@@ -192,12 +194,6 @@ bool taken() {
 }
 const Probe& probe() {
     return result;
-}
-
-void use_kitty_protocol(bool on) {
-    if (on == static_cast<bool>(kitty_on)) return;
-    if (screen_taken) write_text(on ? "\x1b[>27u\x1b[?1004h" : "\x1b[<u\x1b[?1004l");
-    kitty_on = on ? 1 : 0;
 }
 
 void write_all(std::string_view bytes) {

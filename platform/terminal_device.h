@@ -34,9 +34,6 @@ void take(Query query);
 void give_back();
 bool taken();
 const Probe& probe();
-// The kitty flags are pushed after the alternate screen is entered and popped before it
-// is left, so that the shell never sees them.
-void use_kitty_protocol(bool on);
 
 // Writes all of bytes to standard output (one write unless the terminal takes less).
 void write_all(std::string_view bytes);
