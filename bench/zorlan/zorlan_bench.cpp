@@ -137,42 +137,35 @@ void report(benchmark::State& state, std::uint64_t reads) {
         static_cast<double>(reads) / static_cast<double>(state.iterations());
 }
 
-void BM_next(benchmark::State& state) {
+// Next or Back from the middle of the book; at an end of the book the window goes back to
+// the middle, outside the timing.
+void step_through(benchmark::State& state, int (*step)(), char* zor::WorkingBuffers::*end_of_book,
+                  const char* name) {
     const int n = static_cast<int>(state.range(0));
     books().use(n);
     go_to(n / 2);
     const std::uint64_t reads = counting().reads;
     std::uint64_t paused = 0;
     for (auto _ : state) {
-        if (zor::buffers.following_entry[0] == ' ') {
+        if ((zor::buffers.*end_of_book)[0] == ' ') {
             state.PauseTiming();
             std::uint64_t before = counting().reads;
             go_to(n / 2);
             paused += counting().reads - before;
             state.ResumeTiming();
         }
-        if (zor::show_following() != 0) fail("show_following", 0);
+        if (step() != 0) fail(name, 0);
     }
     report(state, counting().reads - reads - paused);
 }
 
+void BM_next(benchmark::State& state) {
+    step_through(state, zor::show_following, &zor::WorkingBuffers::following_entry,
+                 "show_following");
+}
+
 void BM_back(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    books().use(n);
-    go_to(n / 2);
-    const std::uint64_t reads = counting().reads;
-    std::uint64_t paused = 0;
-    for (auto _ : state) {
-        if (zor::buffers.current_entry[0] == ' ') {
-            state.PauseTiming();
-            std::uint64_t before = counting().reads;
-            go_to(n / 2);
-            paused += counting().reads - before;
-            state.ResumeTiming();
-        }
-        if (zor::show_preceding() != 0) fail("show_preceding", 0);
-    }
-    report(state, counting().reads - reads - paused);
+    step_through(state, zor::show_preceding, &zor::WorkingBuffers::current_entry, "show_preceding");
 }
 
 // f·3 with a whole name typed in the overwrite style: a key scan of the key file.
