@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "db/address_record.h"
+#include "book/address_record.h"
 #include "db/engine.h"
 #include "platform/console.h"
 #include "platform/environment.h"
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (zor::zorbat_main({csv ? "-c" : "-o", "input.txt"}) != 0) std::abort();
 
     if (zor::db_open("ADDRESS", false) == 0) {
-        char record[zor::address_record::length];
+        char record[zor::address_record::kLength];
         int n = 0;
         for (int r = zor::db_first("ADDRESS", record, sizeof record); r == 0 && n < 100000;
              r = zor::db_next("ADDRESS", record, sizeof record)) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "book/address_record.h"
 #include "db/engine.h"
 #include "platform/memory_file_system.h"
 
@@ -21,21 +22,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The table of open databases lives for the whole process: open each run's book under
     // the same name after closing the last one.
     if (zor::db_open("BOOK", false) < 0) return 0;
-    char record[384];
+    constexpr int kLength = zor::address_record::kLength;
+    char record[kLength];
     char key[24];
-    for (int i = 0, r = zor::db_first("BOOK", record, 384); r == 0 && i < 64; ++i) {
-        r = zor::db_next("BOOK", record, 384);
+    for (int i = 0, r = zor::db_first("BOOK", record, kLength); r == 0 && i < 64; ++i) {
+        r = zor::db_next("BOOK", record, kLength);
     }
-    for (int i = 0; i < 8 && zor::db_prev("BOOK", record, 384) == 0; ++i) {
+    for (int i = 0; i < 8 && zor::db_prev("BOOK", record, kLength) == 0; ++i) {
     }
     for (std::size_t at = 0; at + 24 <= input.size() && at < 24 * 8; at += 24) {
         std::memcpy(key, input.data() + at, 24);
         std::memset(record, at % 48 == 0 ? 0 : ' ', sizeof record);  // key scan, then walk
-        zor::db_find("BOOK", key, record, 384);
+        zor::db_find("BOOK", key, record, kLength);
         std::memcpy(key, input.data() + at, 24);
         std::memset(record, 'r', sizeof record);
         if (at % 72 == 0) {
-            zor::db_store("BOOK", key, record, 384);
+            zor::db_store("BOOK", key, record, kLength);
         } else {
             zor::db_delete("BOOK", key);
         }

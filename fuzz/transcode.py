@@ -12,7 +12,7 @@ import os
 import shutil
 import sys
 
-ROOTS = ("CMakeLists.txt", "cmake", "platform", "db", "integrity", "screen", "lha",
+ROOTS = ("CMakeLists.txt", "cmake", "book", "platform", "db", "integrity", "screen", "lha",
          "zorsift", "zorbat", "zorlan", "fuzz")
 
 

@@ -10,15 +10,11 @@
 
 namespace zor {
 
+namespace ar = address_record;
+
 const FormField kFormTextField[kFormTextFields] = {
-    {0, 24, 4, 16},     // name
-    {24, 16, 6, 16},    // telephone
-    {40, 16, 6, 48},    // fax
-    {56, 16, 7, 16},    // postal code
-    {72, 60, 8, 16},    // address line 1
-    {132, 60, 9, 16},   // address line 2
-    {192, 60, 10, 16},  // remarks line 1
-    {252, 60, 11, 16},  // remarks line 2
+    {ar::NAME, 4, 16}, {ar::TEL, 6, 16},  {ar::FAX, 6, 48},   {ar::NO, 7, 16},
+    {ar::ADR1, 8, 16}, {ar::ADR2, 9, 16}, {ar::ETC1, 10, 16}, {ar::ETC2, 11, 16},
 };
 
 namespace {
@@ -49,7 +45,7 @@ void draw_own_length(int row, int column, const char* text, int colour) {
 void blank_form(int form) {
     const int down = form * kLowerFormOffset;
     for (const FormField& f : kFormTextField) {
-        draw_field(f.row + down, f.column, kBlanks, f.width, colours().field);
+        draw_field(f.row + down, f.column, kBlanks, f.field.width, colours().field);
     }
 }
 
@@ -74,7 +70,7 @@ void blank_entry_forms(int which) {
 void show_entry(int form, const char* record) {
     const int down = form * kLowerFormOffset;
     for (const FormField& f : kFormTextField) {
-        draw_field(f.row + down, f.column, record + f.offset, f.width, colours().field);
+        draw_field(f.row + down, f.column, record + f.field.offset, f.field.width, colours().field);
     }
 }
 

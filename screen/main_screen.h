@@ -3,21 +3,22 @@
 // message line (row 24).
 #pragma once
 
+#include "book/address_record.h"
+
 namespace zor {
 
 // A text field of the entry form: its place in the address record and on the upper form.
 struct FormField {
-    int offset, width;
+    RecordField field;
     int row, column;
 };
 
 // The eight text fields in record order: name, telephone, fax, postal code, address lines
 // 1 and 2, remarks lines 1 and 2.
-constexpr int kFormTextFields = 8;
+constexpr int kFormTextFields = address_record::kTextFieldCount;
 extern const FormField kFormTextField[kFormTextFields];
 
-// The one-byte fields of the upper form.
-constexpr int kMarkOffset = 337, kGroupOffset = 383;
+// The one-byte fields of the upper form: the classification mark and the group code.
 constexpr int kCategoryRow = 7;
 constexpr int kMarkColumn = 48, kGroupColumn = 63;
 

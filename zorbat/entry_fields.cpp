@@ -14,11 +14,11 @@ namespace ar = address_record;
 const EntryField entry_fields[entry_field_count] = {
     {"name:", ar::NAME}, {"tel:", ar::TEL},   {"fax:", ar::FAX},
     {"no:", ar::NO},     {"adr1:", ar::ADR1}, {"adr2:", ar::ADR2},
-    {"bik1:", ar::ETC1}, {"bik2:", ar::ETC2}, {"flag:", ar::group_code},
+    {"bik1:", ar::ETC1}, {"bik2:", ar::ETC2}, {"flag:", ar::kGroupCode},
 };
 
 void clear_entry(char* record, char* key) {
-    std::memset(record, ' ', ar::length);
+    std::memset(record, ar::kFill, ar::kLength);
     std::memset(key, ' ', key_buffer_size);
 }
 
@@ -33,7 +33,7 @@ void store_entry(const char* base, char* key, char* record) {
     // db_store scrambles the key in place: keep the name for a failure message.
     char name[33] = {};
     std::memcpy(name, key, 32);
-    std::int16_t result = db_store(base, key, record, ar::length);
+    std::int16_t result = db_store(base, key, record, ar::kLength);
     if (result < 0) {
         // Not stored after all: the progress line must not be the last word.
         platform::err_printf("%32.32s 登録できませんでした。(%d)\n", name, result);

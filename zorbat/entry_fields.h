@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "db/address_record.h"
+#include "book/address_record.h"
 
 namespace zor {
 

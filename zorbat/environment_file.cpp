@@ -14,48 +14,46 @@ namespace zor {
 
 namespace {
 
-namespace ef = environment_file;
+namespace eb = environment_block;
+
+// What a time of 0 or less, or one that is not a number, becomes.
+constexpr std::int16_t kFallbackIdleSeconds = 300;
 
 enum class Kind { string, time, select, inmode, auto_ };
 
 struct Key {
     const char* key;
     Kind kind;
-    ef::Field field;
+    RecordField field;
 };
 
 // In the order of the key table: a line is compared with each in turn.
 const Key keys[] = {
-    {"editor", Kind::string, ef::editor}, {"dbms", Kind::string, ef::dbms},
-    {"temp", Kind::string, ef::temp},     {"name", Kind::string, ef::name},
-    {"tel", Kind::string, ef::tel},       {"fax", Kind::string, ef::fax},
-    {"no", Kind::string, ef::no},         {"adr", Kind::string, ef::adr},
-    {"adr1", Kind::string, ef::adr1},     {"sever", Kind::string, ef::sever},
-    {"time", Kind::time, ef::time},       {"ets", Kind::string, ef::ets},
-    {"ets1", Kind::string, ef::ets1},     {"select", Kind::select, ef::select},
-    {"inmode", Kind::inmode, ef::inmode}, {"auto", Kind::auto_, ef::auto_},
+    {"editor", Kind::string, eb::kEditor}, {"dbms", Kind::string, eb::kDbms},
+    {"temp", Kind::string, eb::kTemp},     {"name", Kind::string, eb::kName},
+    {"tel", Kind::string, eb::kTel},       {"fax", Kind::string, eb::kFax},
+    {"no", Kind::string, eb::kNo},         {"adr", Kind::string, eb::kAdr},
+    {"adr1", Kind::string, eb::kAdr1},     {"sever", Kind::string, eb::kSever},
+    {"time", Kind::time, eb::kTime},       {"ets", Kind::string, eb::kEts},
+    {"ets1", Kind::string, eb::kEts1},     {"select", Kind::select, eb::kSelect},
+    {"inmode", Kind::inmode, eb::kInmode}, {"auto", Kind::auto_, eb::kAuto},
 };
 
 // The standard decimal conversion: blanks, a sign, digits, the rest ignored; no digits: 0.
-long decimal(const char* value) {
+std::int16_t decimal(const char* value) {
     long n = std::strtol(value, nullptr, 10);
     if (n > 32767) return 32767;
     if (n < -32768) return -32768;
-    return n;
-}
-
-void put16(char* at, long value) {
-    at[0] = static_cast<char>(value & 0xFF);
-    at[1] = static_cast<char>((value >> 8) & 0xFF);
+    return static_cast<std::int16_t>(n);
 }
 
 }  // namespace
 
 SettingsImage::SettingsImage() {
     std::memset(image_, 0, sizeof image_);
-    put16(image_ + ef::time.offset, ef::not_set);
-    put16(image_ + ef::inmode.offset, ef::not_set);
-    put16(image_ + ef::select.offset, ef::not_set);
+    eb::set_number(image_, eb::kTime, eb::kNotSet);
+    eb::set_number(image_, eb::kInmode, eb::kNotSet);
+    eb::set_number(image_, eb::kSelect, eb::kNotSet);
 }
 
 void SettingsImage::apply_line(const char* line) {
@@ -64,26 +62,26 @@ void SettingsImage::apply_line(const char* line) {
     extract_value(line, value);
     for (const Key& k : keys) {
         if (!line_selects(line, k.key)) continue;
-        char* at = image_ + k.field.offset;
         switch (k.kind) {
             case Kind::string: {
                 // The field keeps its width less one byte for the terminating zero.
-                std::size_t n = platform::sjis::cut_length(value, k.field.size - 1);
-                std::memset(at, 0, k.field.size);
+                char* at = image_ + k.field.offset;
+                std::size_t n = platform::sjis::cut_length(value, k.field.width - 1);
+                std::memset(at, 0, static_cast<std::size_t>(k.field.width));
                 std::memcpy(at, value, n);
                 break;
             }
             case Kind::time: {
-                long seconds = decimal(value);
-                put16(at, seconds <= 0 ? 300 : seconds);
+                std::int16_t seconds = decimal(value);
+                eb::set_number(image_, k.field, seconds <= 0 ? kFallbackIdleSeconds : seconds);
                 break;
             }
             case Kind::select:
-                put16(at, value[0] == '\0' || value[0] == '0' ? 1 : 0);
+                eb::set_number(image_, k.field, value[0] == '\0' || value[0] == '0' ? 1 : 0);
                 break;
             case Kind::inmode:
             case Kind::auto_:
-                put16(at, decimal(value) == 1 ? 1 : 0);
+                eb::set_number(image_, k.field, decimal(value) == 1 ? 1 : 0);
                 break;
         }
     }
@@ -105,7 +103,7 @@ std::int16_t convert_settings_text() {
     char line[settings_line_size];
     while (read_input_line(settings, line, sizeof line))
         image.apply_line(line);
-    bool written = fs.write_at(handle, 0, image.bytes(), ef::size) == ef::size;
+    bool written = fs.write_at(handle, 0, image.bytes(), eb::kLength) == eb::kLength;
     fs.close(handle);
     settings.close();
     if (!written) {

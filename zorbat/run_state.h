@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "book/address_record.h"
+#include "book/memo_record.h"
 #include "platform/text_file.h"
 
 namespace zor {
 
 // The work buffers every job shares, with the sizes the whole system uses.
 inline constexpr int line_buffer_size = 1024;
-inline constexpr int record_buffer_size = 384;  // one address record
-inline constexpr int memo_buffer_size = 2052;   // one memo record
+inline constexpr int record_buffer_size = address_record::kLength;
+inline constexpr int memo_buffer_size = memo_record::kLength;
 inline constexpr int text_buffer_size = 2560;
 
 // A value of the settings text, and the three strings zorbat keeps from it.

@@ -55,7 +55,7 @@ std::int16_t register_original() {
             if (std::strncmp(line, f.tag, tag_length) != 0) continue;
             const char* value = line + tag_length;
             std::size_t n = value_length(value);
-            if (f.field.offset == ar::group_code.offset) {
+            if (f.field.offset == ar::kGroupCode.offset) {
                 record[f.field.offset] = n == 1 ? value[0] : ' ';
             } else {
                 std::memset(record + f.field.offset, ' ', static_cast<std::size_t>(f.field.width));

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "book/address_record.h"
 #include "db/engine.h"
 #include "screen/colours.h"
 #include "screen/cursor.h"
@@ -19,7 +20,7 @@ namespace zor {
 
 namespace {
 
-constexpr int kKeyBytes = 24;
+constexpr int kKeyBytes = address_record::NAME.width;
 constexpr const char* kSearchLabel = "検索対象氏名";
 
 // Steps with next or previous until the entry in the work record may be shown.

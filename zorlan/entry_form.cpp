@@ -27,11 +27,14 @@ FieldPlace text_field(int i) {
     const FormField& f = kFormTextField[i];
     // Name, the address lines and the remarks lines take Japanese text.
     const bool japanese = i == 0 || i >= 4;
-    return {f.offset, f.width, f.row, f.column, japanese};
+    return {f.field.offset, f.field.width, f.row, f.column, japanese};
 }
 
-const FieldPlace kMarkField{kMarkOffset, 1, kCategoryRow, kMarkColumn, false};
-const FieldPlace kGroupField{kGroupOffset, 1, kCategoryRow, kGroupColumn, false};
+const FieldPlace kMarkField{address_record::kClassificationMark.offset,
+                            address_record::kClassificationMark.width, kCategoryRow, kMarkColumn,
+                            false};
+const FieldPlace kGroupField{address_record::kGroupCode.offset, address_record::kGroupCode.width,
+                             kCategoryRow, kGroupColumn, false};
 
 // Reads one field; true when a value was typed (false: the old value is kept).  The typed
 // bytes are in the work record at the field's offset.
@@ -83,9 +86,11 @@ void read_text_field(int i) {
 }
 
 void read_mark() {
-    char* mark = buffers.work_record + kMarkOffset;
-    if (read_field(kMarkField)) *mark = *mark == ' ' || *mark == '0' ? '0' : '1';
-    buffers.current_entry[kMarkOffset] = *mark;
+    namespace ar = address_record;
+    char* mark = buffers.work_record + ar::kClassificationMark.offset;
+    if (read_field(kMarkField))
+        *mark = *mark == ' ' || *mark == ar::kNotMarked ? ar::kNotMarked : ar::kMarked;
+    buffers.current_entry[ar::kClassificationMark.offset] = *mark;
     redraw_after_line_input(kMarkField);
 }
 

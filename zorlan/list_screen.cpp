@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "book/address_record.h"
 #include "platform/pc98_keys.h"
 #include "screen/colours.h"
 #include "screen/cursor.h"
@@ -23,12 +24,15 @@ namespace {
 namespace keys = platform::keys;
 
 constexpr int kRows = 15;
-constexpr int kRowBytes = 32;  // the 24-byte name and 8 blanks
-constexpr int kNameBytes24 = 24;
-constexpr int kFirstRow = 6;  // screen row of list row 1
+namespace ar = address_record;
+
+constexpr int kNameBytes24 = ar::NAME.width;
+constexpr int kRowBytes = kNameBytes24 + 8;  // the name and 8 blanks
+constexpr int kFirstRow = 6;                 // screen row of list row 1
 constexpr int kNumberColumn = 9;
 constexpr int kNameColumn = 13, kTelColumn = 39, kFaxColumn = 57;
-constexpr int kTelOffset = 24, kFaxOffset = 40, kPhoneWidth = 16;
+constexpr int kPhoneWidth = ar::TEL.width;
+static_assert(ar::FAX.width == kPhoneWidth);
 
 constexpr const char* kSelectionNotice = "選択項目を入力して下さい。";
 constexpr const char* kNameHeading = "      氏        名      ";
@@ -68,7 +72,7 @@ void clear_rows() {
 void fill_row(int i) {
     const char* entry = buffers.work_record;
     std::memcpy(page.rows[i], entry, kNameBytes24);
-    draw_row(i, entry, entry + kTelOffset, entry + kFaxOffset);
+    draw_row(i, entry, entry + ar::TEL.offset, entry + ar::FAX.offset);
 }
 
 void draw_list_screen() {

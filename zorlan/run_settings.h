@@ -4,14 +4,18 @@
 
 #include <cstdint>
 
+#include "book/password_table.h"
+
 namespace zor {
 
 constexpr int kNameBytes = 64;  // every directory, program and database name
 
+// Active password slots have the form of a password-table entry: byte 0 the group code the
+// password unlocks (a space when none), bytes 1-15 the password, padded and scrambled.
 constexpr int kPasswordSlots = 24;
-constexpr int kPasswordSlotBytes = 16;  // byte 0 the group code, bytes 1-15 the password
-constexpr int kPasswordBytes = 15;
-constexpr int kMatchedSlots = 15;  // only these take part in the group lookup
+constexpr int kPasswordSlotBytes = password_table::kEntryBytes;
+constexpr int kPasswordBytes = password_table::kPasswordBytes;
+constexpr int kMatchedSlots = password_table::kEntries;  // only these meet the table
 
 constexpr std::int16_t kFrequentlyUsed = 0, kAllEntries = 1;  // 常用 / 全件
 constexpr std::int16_t kRetype = 0, kOverwrite = 1;           // 書替 / 上書

@@ -2,22 +2,25 @@
 
 #include <cstring>
 
-#include "screen/main_screen.h"
+#include "book/address_record.h"
 #include "zorlan/run_settings.h"
 #include "zorlan/working_buffers.h"
 
 namespace zor {
 
+namespace ar = address_record;
+
 bool entry_visible(const char* entry) {
-    if (settings.frequently_used_all == kFrequentlyUsed && entry[kMarkOffset] == kMarkedEntry) {
+    if (settings.frequently_used_all == kFrequentlyUsed &&
+        entry[ar::kClassificationMark.offset] == ar::kMarked) {
         return false;
     }
-    const char group = entry[kGroupOffset];
-    return group == ' ' || group == user_group();
+    const char group = entry[ar::kGroupCode.offset];
+    return group == ar::kOpenToAll || group == user_group();
 }
 
 bool condition_excludes(const char* condition, const char* entry) {
-    for (const FormField& f : kFormTextField) {
+    for (const RecordField& f : ar::kTextFields) {
         const char* text = condition + f.offset;
         const void* end = std::memchr(text, '\0', static_cast<std::size_t>(f.width));
         const std::size_t length =

@@ -6,9 +6,6 @@
 
 namespace zor {
 
-// Classification mark that hides an entry from the frequently-used view.
-constexpr char kMarkedEntry = '1';
-
 bool entry_visible(const char* entry);
 bool entry_excluded(const char* entry);
 

@@ -1,18 +1,21 @@
 // The working buffers of the address book, allocated once at start-up in a fixed order and
-// freed at shutdown; every operation works in them.  The 384-byte ones have the layout of
-// the address record.
+// freed at shutdown; every operation works in them.  The record-sized ones have the layout
+// of the address record.
 #pragma once
 
 #include <cstdint>
 
+#include "book/address_record.h"
+#include "book/memo_record.h"
+
 namespace zor {
 
-constexpr int kRecordBytes = 384;
+constexpr int kRecordBytes = address_record::kLength;
 constexpr int kSearchNameBytes = 24;
 constexpr int kOutputLineBytes = 128;
 constexpr int kWorkBufferBytes = 1024;
 constexpr int kLineBufferBytes = 2560;
-constexpr int kMemoRecordBytes = 2052;
+constexpr int kMemoRecordBytes = memo_record::kLength;
 constexpr int kTextScreenBytes = 4096;
 
 struct WorkingBuffers {

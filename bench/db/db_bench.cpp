@@ -24,14 +24,14 @@
 #include <vector>
 
 #include "bench/db/counting_file_system.h"
-#include "db/address_record.h"
+#include "book/address_record.h"
 #include "db/engine.h"
 #include "platform/file_system.h"
 #include "tests/support/support.h"
 
 namespace {
 
-constexpr int L = zor::address_record::length;
+constexpr int L = zor::address_record::kLength;
 constexpr int full_random_limit = 10000;
 constexpr int random_sample = 200;
 

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "bench/db/counting_file_system.h"
+#include "book/address_record.h"
+#include "book/environment_block.h"
 #include "db/engine.h"
 #include "platform/compositor.h"
 #include "platform/console.h"
@@ -38,7 +40,7 @@
 namespace {
 
 namespace keys = platform::keys;
-constexpr int L = 384;
+constexpr int L = zor::address_record::kLength;
 
 [[noreturn]] void fail(const char* what, long code) {
     std::fprintf(stderr, "bench_zorlan: %s failed (%ld)\n", what, code);
@@ -79,10 +81,11 @@ void make_book(const std::string& dir, int n) {
     }
     zor::db_close(base.c_str());
     // The environment file: nothing set but the data directory.
-    std::string block(1026, '\0');
-    for (int at : {140, 142, 156})
-        block[static_cast<std::size_t>(at)] = 99;
-    block.replace(12, dir.size() + 1, dir + "/");
+    namespace eb = zor::environment_block;
+    std::string block(eb::kLength, '\0');
+    for (zor::RecordField field : {eb::kSelect, eb::kInmode, eb::kTime})
+        eb::set_number(block.data(), field, eb::kNotSet);
+    block.replace(eb::kDbms.offset, dir.size() + 1, dir + "/");
     zortest::write_file(dir + "/ZORLAN.SYS", block);
 }
 
