@@ -1,6 +1,6 @@
 #include "db/block.h"
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 namespace zor {
 

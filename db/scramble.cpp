@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/environment.h"
+#include "platform/os/environment.h"
 
 namespace zor {
 

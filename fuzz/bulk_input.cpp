@@ -8,10 +8,12 @@
 
 #include "book/address_record.h"
 #include "db/engine.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/fake_processes.h"
-#include "platform/memory_file_system.h"
+#include "platform/os/console.h"
+#include "platform/os/environment.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_processes.h"
+#include "platform/testing/memory_file_system.h"
 #include "zorbat/driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -8,7 +8,7 @@
 
 #include "book/address_record.h"
 #include "db/engine.h"
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;

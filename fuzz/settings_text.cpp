@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/memory_file_system.h"
+#include "platform/os/console.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/memory_file_system.h"
 #include "zorbat/environment_file.h"
 #include "zorbat/run_state.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/file_system.h"
-#include "platform/program_file.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
+#include "platform/os/program_file.h"
 
 namespace zor {
 

@@ -3,7 +3,7 @@
 // One set is in force; start-up replaces the colour set by the monochrome set as a whole.
 #pragma once
 
-#include "platform/graphics.h"
+#include "platform/pc98/graphics.h"
 
 namespace zor {
 

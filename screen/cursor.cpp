@@ -1,6 +1,6 @@
 #include "screen/cursor.h"
 
-#include "platform/console.h"
+#include "platform/os/console.h"
 
 namespace zor {
 

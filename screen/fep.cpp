@@ -1,6 +1,6 @@
 #include "screen/fep.h"
 
-#include "platform/input_method.h"
+#include "platform/pc98/input_method.h"
 
 namespace zor {
 

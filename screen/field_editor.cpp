@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/pc98_keys.h"
-#include "platform/sjis.h"
+#include "platform/os/console.h"
+#include "platform/os/sjis.h"
+#include "platform/pc98/pc98_keys.h"
 #include "screen/cursor.h"
 #include "screen/keyboard_input.h"
 #include "screen/text_writer.h"

@@ -1,6 +1,6 @@
 #include "screen/frame.h"
 
-#include "platform/graphics.h"
+#include "platform/pc98/graphics.h"
 #include "screen/colours.h"
 #include "screen/geometry.h"
 #include "screen/text_writer.h"

@@ -1,6 +1,6 @@
 #include "screen/keyboard_input.h"
 
-#include "platform/keyboard.h"
+#include "platform/pc98/keyboard.h"
 
 namespace zor {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/text_vram.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/text_vram.h"
 #include "screen/colours.h"
 #include "screen/frame.h"
 #include "screen/key_bar.h"

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/jis_code.h"
-#include "platform/sjis.h"
-#include "platform/text_vram.h"
+#include "platform/os/sjis.h"
+#include "platform/pc98/jis_code.h"
+#include "platform/pc98/text_vram.h"
 
 namespace zor {
 

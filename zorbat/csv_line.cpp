@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/sjis.h"
+#include "platform/os/sjis.h"
 #include "zorbat/entry_fields.h"
 
 namespace zor {

@@ -1,6 +1,6 @@
 // Bulk registration from CSV, one entry a line, from the input that zorsift has sorted.
 #include "db/engine.h"
-#include "platform/console.h"
+#include "platform/os/console.h"
 #include "zorbat/csv_line.h"
 #include "zorbat/entry_fields.h"
 #include "zorbat/input_line.h"

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "db/engine.h"
-#include "platform/console.h"
-#include "platform/sjis.h"
+#include "platform/os/console.h"
+#include "platform/os/sjis.h"
 
 namespace zor {
 

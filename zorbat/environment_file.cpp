@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/file_system.h"
-#include "platform/sjis.h"
-#include "platform/text_file.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
+#include "platform/os/sjis.h"
+#include "platform/os/text_file.h"
 #include "zorbat/input_line.h"
 #include "zorbat/settings_text.h"
 

@@ -1,7 +1,7 @@
 // Reading the text inputs of zorbat a line at a time with a fixed line buffer.
 #pragma once
 
-#include "platform/text_file.h"
+#include "platform/os/text_file.h"
 
 namespace zor {
 

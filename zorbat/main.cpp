@@ -1,6 +1,6 @@
 // zorbat: the batch companion of the address book.
-#include "platform/environment.h"
-#include "platform/signals.h"
+#include "platform/os/environment.h"
+#include "platform/os/signals.h"
 #include "zorbat/driver.h"
 
 int main(int argc, char** argv) {

@@ -7,7 +7,7 @@
 
 #include "book/address_record.h"
 #include "book/memo_record.h"
-#include "platform/text_file.h"
+#include "platform/os/text_file.h"
 
 namespace zor {
 

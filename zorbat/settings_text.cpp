@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/sjis.h"
+#include "platform/os/sjis.h"
 #include "zorbat/input_line.h"
 
 namespace zor {

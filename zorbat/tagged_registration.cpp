@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "db/engine.h"
-#include "platform/console.h"
+#include "platform/os/console.h"
 #include "zorbat/entry_fields.h"
 #include "zorbat/input_line.h"
 #include "zorbat/jobs.h"

@@ -1,6 +1,6 @@
 #include "zorbat/usage.h"
 
-#include "platform/console.h"
+#include "platform/os/console.h"
 #include "zorbat/run_state.h"
 
 namespace zor {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "book/environment_block.h"
-#include "platform/console.h"
-#include "platform/dos_name.h"
-#include "platform/file_system.h"
+#include "platform/os/console.h"
+#include "platform/os/dos_name.h"
+#include "platform/os/file_system.h"
 #include "zorlan/run_settings.h"
 #include "zorlan/working_buffers.h"
 

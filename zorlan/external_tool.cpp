@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/process.h"
+#include "platform/os/console.h"
+#include "platform/os/process.h"
 #include "screen/popup.h"
 #include "zorlan/run_settings.h"
 

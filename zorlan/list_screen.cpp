@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "book/address_record.h"
-#include "platform/pc98_keys.h"
+#include "platform/pc98/pc98_keys.h"
 #include "screen/colours.h"
 #include "screen/cursor.h"
 #include "screen/frame.h"

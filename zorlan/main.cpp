@@ -1,5 +1,5 @@
 // zorlan: the interactive address book.
-#include "platform/signals.h"
+#include "platform/os/signals.h"
 #include "zorlan/program.h"
 
 int main(int argc, char** argv) {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/pc98_keys.h"
-#include "platform/process.h"
+#include "platform/os/clock.h"
+#include "platform/os/process.h"
+#include "platform/pc98/pc98_keys.h"
 #include "screen/colours.h"
 #include "screen/cursor.h"
 #include "screen/fep.h"

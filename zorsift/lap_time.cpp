@@ -1,7 +1,7 @@
 #include "zorsift/lap_time.h"
 
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/os/clock.h"
+#include "platform/os/console.h"
 #include "zorsift/messages.h"
 
 namespace zor::sift {

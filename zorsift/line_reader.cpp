@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 namespace zor::sift {
 

@@ -1,9 +1,9 @@
 #include "zorsift/list_input.h"
 
-#include "platform/console.h"
-#include "platform/file_system.h"
-#include "platform/process.h"
-#include "platform/text_file.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
+#include "platform/os/process.h"
+#include "platform/os/text_file.h"
 #include "zorsift/messages.h"
 #include "zorsift/same_file.h"
 #include "zorsift/sort_plan.h"

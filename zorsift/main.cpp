@@ -1,6 +1,6 @@
 // zorsift's entry: the command-line words in Shift-JIS to the sort, its exit code back.
-#include "platform/console.h"
-#include "platform/environment.h"
+#include "platform/os/console.h"
+#include "platform/os/environment.h"
 #include "zorsift/zorsift.h"
 
 int main(int argc, char** argv) {

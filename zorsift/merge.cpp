@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
 #include "zorsift/key_compare.h"
 #include "zorsift/messages.h"
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
 #include "zorsift/messages.h"
 
 namespace zor::sift {

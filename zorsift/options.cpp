@@ -1,6 +1,6 @@
 #include "zorsift/options.h"
 
-#include "platform/dos_name.h"
+#include "platform/os/dos_name.h"
 #include "zorsift/sort_plan.h"
 
 namespace zor::sift {

@@ -1,7 +1,7 @@
 #include "zorsift/same_file.h"
 
-#include "platform/dos_name.h"
-#include "platform/file_system.h"
+#include "platform/os/dos_name.h"
+#include "platform/os/file_system.h"
 
 namespace zor::sift {
 

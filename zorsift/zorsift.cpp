@@ -3,8 +3,8 @@
 #include <memory>
 #include <new>
 
-#include "platform/console.h"
-#include "platform/file_system.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
 #include "zorsift/block_phase.h"
 #include "zorsift/comb_sort.h"
 #include "zorsift/lap_time.h"

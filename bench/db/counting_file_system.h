@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 namespace zorbench {
 

@@ -26,7 +26,7 @@
 #include "bench/db/counting_file_system.h"
 #include "book/address_record.h"
 #include "db/engine.h"
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 #include "tests/support/support.h"
 
 namespace {

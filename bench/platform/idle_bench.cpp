@@ -15,9 +15,9 @@
 #include <string>
 
 #include "bench/platform/screen_fixture.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/terminal_session.h"
+#include "platform/os/console.h"
+#include "platform/pc98/keyboard.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/platform/screen_fixture.h"
-#include "platform/compositor.h"
-#include "platform/graphics.h"
-#include "platform/terminal_renderer.h"
-#include "platform/text_vram.h"
+#include "platform/pc98/compositor.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/text_vram.h"
+#include "platform/terminal/terminal_renderer.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "platform/graphics.h"
-#include "platform/jis_code.h"
-#include "platform/text_vram.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/jis_code.h"
+#include "platform/pc98/text_vram.h"
 
 namespace bench {
 

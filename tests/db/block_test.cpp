@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/file_system.h"
-#include "platform/memory_file_system.h"
+#include "platform/os/file_system.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace {
 

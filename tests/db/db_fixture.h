@@ -11,8 +11,8 @@
 
 #include "db/engine.h"
 #include "db/scramble.h"
-#include "platform/file_system.h"
-#include "platform/memory_file_system.h"
+#include "platform/os/file_system.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace dbtest {
 

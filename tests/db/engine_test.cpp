@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/memory_file_system.h"
 #include "tests/db/db_fixture.h"
 
 namespace {

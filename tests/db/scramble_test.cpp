@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/environment.h"
+#include "platform/os/environment.h"
+#include "platform/testing/fake_environment.h"
 
 namespace {
 

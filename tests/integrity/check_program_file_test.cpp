@@ -5,8 +5,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/memory_file_system.h"
+#include "platform/os/console.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace {
 

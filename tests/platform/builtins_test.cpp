@@ -1,10 +1,11 @@
 // The command interpreter's own commands on the in-memory file system.
 #include <gtest/gtest.h>
 
-#include "platform/command_builtins.h"
-#include "platform/console.h"
-#include "platform/fake_processes.h"
-#include "platform/memory_file_system.h"
+#include "platform/os/command_builtins.h"
+#include "platform/os/console.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_processes.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace {
 

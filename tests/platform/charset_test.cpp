@@ -1,4 +1,4 @@
-#include "platform/charset.h"
+#include "platform/os/charset.h"
 
 #include <gtest/gtest.h>
 

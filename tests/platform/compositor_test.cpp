@@ -1,9 +1,9 @@
-#include "platform/compositor.h"
+#include "platform/pc98/compositor.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_display.h"
-#include "platform/jis_code.h"
+#include "platform/pc98/jis_code.h"
+#include "platform/testing/headless_display.h"
 #include "tests/support/support.h"
 
 namespace {

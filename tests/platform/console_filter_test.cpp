@@ -1,5 +1,5 @@
 // The stream console's treatment of escape sequences, carriage returns and encodings.
-#include "platform/console_filter.h"
+#include "platform/os/console_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,9 @@
-#include "platform/environment.h"
+#include "platform/os/environment.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include "platform/testing/fake_environment.h"
 
 namespace {
 

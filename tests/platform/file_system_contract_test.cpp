@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
-#include "platform/file_system.h"
-#include "platform/memory_file_system.h"
-#include "platform/text_file.h"
+#include "platform/os/file_system.h"
+#include "platform/os/text_file.h"
+#include "platform/testing/memory_file_system.h"
 #include "tests/support/support.h"
 
 namespace {

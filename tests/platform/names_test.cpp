@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/dos_name.h"
-#include "platform/sjis.h"
+#include "platform/os/dos_name.h"
+#include "platform/os/sjis.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
-#include "platform/pc98_console.h"
+#include "platform/pc98/pc98_console.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/graphics.h"
-#include "platform/headless_display.h"
-#include "platform/keyboard.h"
-#include "platform/pc98_keys.h"
-#include "platform/text_vram.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/keyboard.h"
+#include "platform/pc98/pc98_keys.h"
+#include "platform/pc98/text_vram.h"
+#include "platform/testing/headless_display.h"
+#include "platform/testing/scripted_keyboard.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The command interpreter stand-in against real child programs (small scripts written
 // into a temporary directory).
-#include "platform/process.h"
+#include "platform/os/process.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/charset.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/program_search.h"
+#include "platform/os/charset.h"
+#include "platform/os/console.h"
+#include "platform/os/environment.h"
+#include "platform/os/program_search.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_environment.h"
 #include "tests/support/support.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/shift_state.h"
+#include "platform/terminal/shift_state.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/pc98_keys.h"
+#include "platform/pc98/pc98_keys.h"
 
 namespace {
 

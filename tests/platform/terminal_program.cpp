@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/jis_code.h"
-#include "platform/keyboard.h"
-#include "platform/pc98_keys.h"
-#include "platform/process.h"
-#include "platform/signals.h"
-#include "platform/terminal_session.h"
-#include "platform/text_vram.h"
+#include "platform/os/console.h"
+#include "platform/os/process.h"
+#include "platform/os/signals.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/jis_code.h"
+#include "platform/pc98/keyboard.h"
+#include "platform/pc98/pc98_keys.h"
+#include "platform/pc98/text_vram.h"
+#include "platform/terminal/terminal_session.h"
 
 namespace {
 

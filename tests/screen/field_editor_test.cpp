@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/pc98_keys.h"
+#include "platform/pc98/keyboard.h"
+#include "platform/pc98/pc98_keys.h"
+#include "platform/testing/scripted_keyboard.h"
 #include "screen/keyboard_input.h"
 #include "screen/line_input.h"
 #include "tests/screen/screen_fixture.h"

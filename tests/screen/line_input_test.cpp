@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "platform/keyboard.h"
-#include "platform/pc98_console.h"
-#include "platform/pc98_keys.h"
+#include "platform/pc98/keyboard.h"
+#include "platform/pc98/pc98_console.h"
+#include "platform/pc98/pc98_keys.h"
+#include "platform/testing/scripted_keyboard.h"
 #include "screen/cursor.h"
 #include "tests/screen/screen_fixture.h"
 

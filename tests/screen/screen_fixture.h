@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/graphics.h"
-#include "platform/text_vram.h"
+#include "platform/os/console.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/text_vram.h"
+#include "platform/testing/capture_console.h"
 #include "screen/colours.h"
 #include "screen/key_bar.h"
 

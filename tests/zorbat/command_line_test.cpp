@@ -2,7 +2,7 @@
 // console's Shift-JIS, so the output compares with the literals here.
 #include <gtest/gtest.h>
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 #include "tests/support/support.h"
 #include "tests/zorbat/book_reader.h"
 

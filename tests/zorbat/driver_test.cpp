@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/fake_processes.h"
-#include "platform/memory_file_system.h"
+#include "platform/os/console.h"
+#include "platform/os/environment.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_processes.h"
+#include "platform/testing/memory_file_system.h"
 #include "zorbat/run_state.h"
 
 namespace {

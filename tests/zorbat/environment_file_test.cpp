@@ -6,8 +6,9 @@
 #include <map>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/memory_file_system.h"
+#include "platform/os/console.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/memory_file_system.h"
 
 namespace {
 

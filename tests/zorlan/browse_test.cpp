@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/pc98_keys.h"
+#include "platform/pc98/pc98_keys.h"
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/program.h"
 #include "zorlan/run_settings.h"

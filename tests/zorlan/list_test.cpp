@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/pc98_keys.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/pc98_keys.h"
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/browse.h"
 #include "zorlan/list_screen.h"

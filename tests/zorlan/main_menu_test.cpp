@@ -2,9 +2,10 @@
 
 #include <string>
 
-#include "platform/graphics.h"
-#include "platform/input_method.h"
-#include "platform/pc98_keys.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/input_method.h"
+#include "platform/pc98/pc98_keys.h"
+#include "platform/testing/fake_processes.h"
 #include "screen/key_bar.h"
 #include "tests/support/support.h"
 #include "tests/zorlan/zorlan_fixture.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "db/scramble.h"
-#include "platform/input_method.h"
+#include "platform/pc98/input_method.h"
 #include "screen/colours.h"
 #include "screen/key_bar.h"
 #include "tests/zorlan/zorlan_fixture.h"

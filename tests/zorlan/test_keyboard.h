@@ -9,10 +9,11 @@
 #include <functional>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/input_method.h"
-#include "platform/keyboard.h"
-#include "platform/text_vram.h"
+#include "platform/os/clock.h"
+#include "platform/pc98/input_method.h"
+#include "platform/pc98/keyboard.h"
+#include "platform/pc98/text_vram.h"
+#include "platform/testing/fake_clock.h"
 
 namespace zortest {
 

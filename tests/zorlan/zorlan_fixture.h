@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/environment.h"
-#include "platform/fake_processes.h"
-#include "platform/file_system.h"
-#include "platform/graphics.h"
-#include "platform/input_method.h"
-#include "platform/keyboard.h"
-#include "platform/memory_file_system.h"
-#include "platform/text_vram.h"
+#include "platform/os/clock.h"
+#include "platform/os/console.h"
+#include "platform/os/environment.h"
+#include "platform/os/file_system.h"
+#include "platform/pc98/graphics.h"
+#include "platform/pc98/input_method.h"
+#include "platform/pc98/keyboard.h"
+#include "platform/pc98/text_vram.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_processes.h"
+#include "platform/testing/memory_file_system.h"
 #include "tests/zorlan/test_keyboard.h"
 
 namespace zortest {

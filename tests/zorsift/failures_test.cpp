@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/memory_file_system.h"
 #include "tests/zorsift/sift_fixture.h"
 
 namespace zortest::sift {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_file_system.h"
+#include "platform/testing/memory_file_system.h"
 #include "zorsift/merge.h"
 
 namespace zortest::sift {

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/memory_file_system.h"
-#include "platform/process.h"
+#include "platform/os/clock.h"
+#include "platform/os/console.h"
+#include "platform/os/process.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_clock.h"
+#include "platform/testing/memory_file_system.h"
 #include "zorsift/zorsift.h"
 
 namespace zortest::sift {

@@ -1,0 +1,178 @@
+#include "platform/os/charset.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "platform/os/sjis.h"
+
+namespace platform::charset {
+
+namespace {
+
+int forced = -1;  // -1 follow the locale, 0 UTF-8, 1 Shift-JIS
+
+bool codeset_is_sjis() {
+    static std::once_flag once;
+    static bool sjis = false;
+    std::call_once(once, [] {
+        std::setlocale(LC_CTYPE, "");
+        std::string cs = nl_langinfo(CODESET);
+        for (char& c : cs)
+            c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
+        sjis = cs == "SHIFT_JIS" || cs == "SJIS" || cs == "CP932" || cs == "WINDOWS-31J" ||
+               cs == "SHIFT-JIS" || cs == "MS932";
+    });
+    return sjis;
+}
+
+// One descriptor per direction for the whole run (opening one loads the conversion tables).
+iconv_t descriptor(const char* to, const char* from) {
+    static iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
+    static iconv_t to_sjis = iconv_open("CP932", "UTF-8");
+    return std::strcmp(to, "UTF-8") == 0 && std::strcmp(from, "CP932") == 0 ? to_utf8 : to_sjis;
+}
+
+// Converts with iconv; an input sequence that does not convert is copied as it is, one
+// byte at a time.  strict: return false instead.
+bool convert(const char* to, const char* from, std::string_view in, std::string& out, bool strict) {
+    iconv_t cd = descriptor(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        if (strict) return false;
+        out.append(in);
+        return true;
+    }
+    char buffer[1024];
+    char* src = const_cast<char*>(in.data());
+    std::size_t left = in.size();
+    bool ok = true;
+    while (left > 0) {
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        std::size_t rc = iconv(cd, &src, &left, &dst, &room);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (rc == static_cast<std::size_t>(-1)) {
+            if (errno == E2BIG) continue;
+            if (strict) {
+                ok = false;
+                break;
+            }
+            out += *src;  // EILSEQ or EINVAL: pass the byte through
+            ++src;
+            --left;
+        }
+    }
+    if (ok) {
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        iconv(cd, nullptr, nullptr, &dst, &room);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    }
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state for the next call
+    return ok;
+}
+
+}  // namespace
+
+bool locale_is_sjis() {
+    return forced >= 0 ? forced == 1 : codeset_is_sjis();
+}
+
+void force_locale_sjis(bool sjis) {
+    forced = sjis ? 1 : 0;
+}
+
+std::string sjis_to_utf8(std::string_view sjis) {
+    std::string out;
+    out.reserve(sjis.size() * 3 / 2);
+    convert("UTF-8", "CP932", sjis, out, false);
+    return out;
+}
+
+std::string nec_selected_twin(std::string_view utf8_char) {
+    static const std::map<std::string, std::string, std::less<>> twins = [] {
+        std::map<std::string, std::string, std::less<>> table;
+        for (unsigned lead : {0x81u, 0x87u, 0xEDu, 0xEEu}) {
+            for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+                if (trail == 0x7F) continue;
+                const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
+                std::string utf8;
+                if (convert("UTF-8", "CP932", code, utf8, true) && !utf8.empty()) {
+                    table.emplace(std::move(utf8), code);
+                }
+            }
+        }
+        return table;
+    }();
+    const auto found = twins.find(utf8_char);
+    return found == twins.end() ? std::string() : found->second;
+}
+
+std::string utf8_to_sjis(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    convert("CP932", "UTF-8", utf8, out, false);
+    // Lead bytes FAh-FCh are no characters to the rest of the system (and FAh 5Ch would
+    // hold a path separator): give those characters their NEC-selected twins.
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (c >= 0xFA && c <= 0xFC) {
+            std::string utf8_char;
+            if (convert("UTF-8", "CP932", std::string_view(out).substr(i, 2), utf8_char, true)) {
+                std::string twin = nec_selected_twin(utf8_char);
+                if (twin.size() == 2) out.replace(i, 2, twin);
+            }
+            ++i;
+        } else if (sjis::is_lead_byte(c) || (c >= 0xF0 && c <= 0xF9)) {
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string sjis_to_locale(std::string_view sjis) {
+    return locale_is_sjis() ? std::string(sjis) : sjis_to_utf8(sjis);
+}
+
+std::string locale_to_sjis(std::string_view text) {
+    return locale_is_sjis() ? std::string(text) : utf8_to_sjis(text);
+}
+
+bool utf8_char_to_sjis(std::string_view utf8_char, std::string& out) {
+    std::string converted;
+    if (!convert("CP932", "UTF-8", utf8_char, converted, true) || converted.empty()) {
+        return false;
+    }
+    out += converted;
+    return true;
+}
+
+std::string SjisToLocaleStream::convert(std::string_view piece) {
+    pending_.append(piece);
+    // Hold back a lead byte that ends the piece: its trail byte is still to come.
+    std::size_t ready = 0;
+    while (ready < pending_.size()) {
+        if (sjis::is_lead_byte(static_cast<unsigned char>(pending_[ready]))) {
+            if (ready + 1 == pending_.size()) break;
+            ready += sjis::is_trail_byte(static_cast<unsigned char>(pending_[ready + 1])) ? 2 : 1;
+        } else {
+            ++ready;
+        }
+    }
+    std::string out = sjis_to_locale(std::string_view(pending_).substr(0, ready));
+    pending_.erase(0, ready);
+    return out;
+}
+
+std::string SjisToLocaleStream::finish() {
+    std::string out = sjis_to_locale(pending_);
+    pending_.clear();
+    return out;
+}
+
+}  // namespace platform::charset

@@ -1,0 +1,40 @@
+// The console: what DOS programs write with printf and read with the buffered line input.
+//
+// zorbat and zorsift use the stream console: standard output and standard error in the
+// locale's encoding ("\033*" clears the screen, colour sequences pass through; when the
+// stream is not a terminal no cursor-positioning codes appear).  zorlan installs the PC-98
+// console emulation, which writes into text VRAM instead.  Tests install a CaptureConsole
+// (platform/testing).
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+#include "platform/os/scoped_install.h"
+
+namespace platform {
+
+class Console {
+  public:
+    virtual ~Console() = default;
+    // Shift-JIS bytes to standard output / standard error.
+    virtual void write_out(std::string_view text) = 0;
+    virtual void write_err(std::string_view text) = 0;
+    // DOS buffered keyboard input (function 0Ah): at most maximum - 1 bytes, echoed and
+    // edited at the console cursor, asterisks as echo when masked.  Copies the line without
+    // its RETURN into buffer as a NUL-terminated string; returns its length.
+    virtual int line_input(char* buffer, int maximum, bool masked) = 0;
+    virtual void flush() = 0;
+};
+
+Console& console();
+Console* install_console(Console* c);  // nullptr goes back to the stream console
+
+// printf into the console (the system's texts are printf formats).
+void out_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void err_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+using ScopedConsole = ScopedInstall<Console, install_console>;
+
+}  // namespace platform

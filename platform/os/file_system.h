@@ -1,0 +1,91 @@
+// The file layer: DOS-style file access by handle, with the name rules of the system
+// (both "\\" and "/" separate directories, names compare without regard to ASCII case).
+//
+// Paths are Shift-JIS bytes.  The real implementation converts them to the OS's encoding
+// and resolves each component case-insensitively; the in-memory one keeps a tree of its own.
+// Which one the system uses is chosen with install_file_system (tests install a fake).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/os/scoped_install.h"
+
+namespace platform {
+
+enum class OpenMode {
+    read,        // an existing file, reading only
+    read_write,  // an existing file, reading and writing
+    create,      // reading and writing; created empty when missing, never truncated
+    replace,     // reading and writing; created when missing, emptied when present
+};
+
+// Last-write stamp in the form of a DOS directory entry.
+// date: bits 9-15 year - 1980, bits 5-8 month, bits 0-4 day.
+// time: bits 11-15 hour, bits 5-10 minute, bits 0-4 seconds / 2.
+struct DosStamp {
+    std::uint16_t date = 0;
+    std::uint16_t time = 0;
+
+    static DosStamp from_fields(int year, int month, int day, int hour, int minute, int second);
+    int year() const { return (date >> 9) + 1980; }
+    int month() const { return (date >> 5) & 0x0F; }
+    int day() const { return date & 0x1F; }
+    int hour() const { return time >> 11; }
+    int minute() const { return (time >> 5) & 0x3F; }
+    int second() const { return (time & 0x1F) * 2; }
+    bool operator==(const DosStamp&) const = default;
+};
+
+struct FileInfo {
+    std::int64_t length = 0;
+    DosStamp stamp;
+};
+
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+
+    // A handle (>= 0), or -1 when the file cannot be opened in that mode.
+    virtual int open(std::string_view path, OpenMode mode) = 0;
+    virtual int close(int handle) = 0;
+    // Bytes transferred (fewer than asked at the end of the file), or -1 on error.
+    virtual std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
+                                 std::size_t size) = 0;
+    // Writing past the end extends the file; the gap reads as zero bytes.
+    virtual std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
+                                  std::size_t size) = 0;
+    virtual std::int64_t length(int handle) = 0;
+    // Cuts or extends the file to exactly size bytes; 0 or -1.
+    virtual int resize(int handle, std::uint64_t size) = 0;
+
+    // 0 or -1, as the DOS calls.
+    virtual int remove(std::string_view path) = 0;
+    virtual int rename(std::string_view from, std::string_view to) = 0;
+    virtual bool file_exists(std::string_view path) = 0;
+    virtual bool directory_exists(std::string_view path) = 0;
+    virtual int stat(std::string_view path, FileInfo& info) = 0;
+    // Sets the last-write stamp (used to make dated fixtures); 0 or -1.
+    virtual int set_stamp(std::string_view path, DosStamp stamp) = 0;
+    // The OS name of a path after the name rules, for handing to another program.
+    virtual std::string native_path(std::string_view path) = 0;
+    // Whether two paths reach one file, however they are spelt (another directory route, an
+    // absolute path, a link).  A file layer that knows only names compares them resolved.
+    virtual bool same_file(std::string_view a, std::string_view b) {
+        return native_path(a) == native_path(b);
+    }
+};
+
+// The file system the system works on: the real one unless a test installed another.
+FileSystem& file_system();
+// Installs fs (not owned) and returns the previous one; nullptr goes back to the real one.
+FileSystem* install_file_system(FileSystem* fs);
+
+// The real file system, for code that must reach the disk whatever is installed.
+FileSystem& host_file_system();
+
+using ScopedFileSystem = ScopedInstall<FileSystem, install_file_system>;
+
+}  // namespace platform

@@ -1,0 +1,252 @@
+// The real file layer over POSIX calls, with DOS name rules: when a path does not exist
+// as written, each component is looked up without regard to ASCII case in its directory.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/os/charset.h"
+#include "platform/os/dos_name.h"
+#include "platform/os/file_system.h"
+
+namespace platform {
+
+namespace {
+
+std::string join(const std::string& base, const std::string& name) {
+    if (base.empty()) return name;
+    if (base.back() == '/') return base + name;
+    return base + "/" + name;
+}
+
+bool native_exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The entry of directory dir whose name equals name (Shift-JIS) without regard to case.
+bool find_entry(const std::string& dir, const std::string& name, std::string& found) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return false;
+    bool hit = false;
+    while (struct dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        if (dos_name::names_equal(charset::locale_to_sjis(entry), name)) {
+            found = entry;
+            hit = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return hit;
+}
+
+std::string resolve(std::string_view path) {
+    std::vector<std::string> parts = dos_name::components(path);
+    bool absolute = dos_name::is_absolute(path);
+    if (parts.empty()) return absolute ? "/" : ".";
+
+    std::string direct = absolute ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) direct += '/';
+        direct += charset::sjis_to_locale(parts[i]);
+    }
+    if (native_exists(direct)) return direct;
+
+    std::string base = absolute ? "/" : "";
+    bool searching = true;
+    for (const std::string& part : parts) {
+        std::string written = join(base, charset::sjis_to_locale(part));
+        if (!searching || part == ".." || native_exists(written)) {
+            base = written;
+            continue;
+        }
+        std::string entry;
+        if (find_entry(base, part, entry)) {
+            base = join(base, entry);
+        } else {
+            base = written;  // missing from here on: the rest stays as written
+            searching = false;
+        }
+    }
+    return base;
+}
+
+DosStamp stamp_of(time_t t) {
+    struct tm tm;
+    ::localtime_r(&t, &tm);
+    return DosStamp::from_fields(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                 tm.tm_min, tm.tm_sec);
+}
+
+class PosixFileSystem final : public FileSystem {
+  public:
+    int open(std::string_view path, OpenMode mode) override {
+        int flags = O_CLOEXEC;
+        switch (mode) {
+            case OpenMode::read:
+                flags |= O_RDONLY;
+                break;
+            case OpenMode::read_write:
+                flags |= O_RDWR;
+                break;
+            case OpenMode::create:
+                flags |= O_RDWR | O_CREAT;
+                break;
+            case OpenMode::replace:  // emptied below, once the file is known to be writable
+                flags |= O_RDWR | O_CREAT;
+                break;
+        }
+        std::string native = resolve(path);
+        int fd;
+        do {
+            fd = ::open(native.c_str(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) return -1;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        // A file without any write permission is read-only as the DOS attribute makes it:
+        // it refuses writing even to root, whom the permission bits would let through.
+        const bool read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        if ((mode != OpenMode::read && read_only) ||
+            (mode == OpenMode::replace && ::ftruncate(fd, 0) != 0)) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    int close(int handle) override { return handle >= 0 && ::close(handle) == 0 ? 0 : -1; }
+
+    std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
+                         std::size_t size) override {
+        auto* p = static_cast<char*>(buffer);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pread(handle, p + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return -1;
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
+                          std::size_t size) override {
+        const auto* p = static_cast<const char*>(buffer);
+        std::size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::pwrite(handle, p + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return -1;
+            done += static_cast<std::size_t>(n);
+        }
+        return static_cast<std::int64_t>(done);
+    }
+
+    std::int64_t length(int handle) override {
+        struct stat st;
+        return ::fstat(handle, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+    }
+
+    int resize(int handle, std::uint64_t size) override {
+        return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? 0 : -1;
+    }
+
+    int remove(std::string_view path) override {
+        std::string native = resolve(path);
+        struct stat st;
+        if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+        return ::unlink(native.c_str()) == 0 ? 0 : -1;
+    }
+
+    int rename(std::string_view from, std::string_view to) override {
+        // As on DOS, an existing target is not replaced.
+        std::string source = resolve(from);
+        std::string target = resolve(to);
+        if (!native_exists(source)) return -1;
+        if (native_exists(target) && target != source) return -1;
+        return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+    }
+
+    bool file_exists(std::string_view path) override {
+        struct stat st;
+        return ::stat(resolve(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    }
+
+    bool directory_exists(std::string_view path) override {
+        struct stat st;
+        return ::stat(resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+
+    int stat(std::string_view path, FileInfo& info) override {
+        struct stat st;
+        if (::stat(resolve(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+        info.length = static_cast<std::int64_t>(st.st_size);
+        info.stamp = stamp_of(st.st_mtime);
+        return 0;
+    }
+
+    int set_stamp(std::string_view path, DosStamp stamp) override {
+        struct tm tm {};
+        tm.tm_year = stamp.year() - 1900;
+        tm.tm_mon = stamp.month() - 1;
+        tm.tm_mday = stamp.day();
+        tm.tm_hour = stamp.hour();
+        tm.tm_min = stamp.minute();
+        tm.tm_sec = stamp.second();
+        tm.tm_isdst = -1;
+        time_t t = ::mktime(&tm);
+        struct timespec times[2] = {{t, 0}, {t, 0}};
+        return ::utimensat(AT_FDCWD, resolve(path).c_str(), times, 0) == 0 ? 0 : -1;
+    }
+
+    std::string native_path(std::string_view path) override { return resolve(path); }
+
+    // Two existing files are one when they are the same inode; otherwise only the names
+    // can tell.
+    bool same_file(std::string_view a, std::string_view b) override {
+        std::string x = resolve(a), y = resolve(b);
+        struct stat sx, sy;
+        if (::stat(x.c_str(), &sx) == 0 && ::stat(y.c_str(), &sy) == 0) {
+            return sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
+        }
+        return x == y;
+    }
+};
+
+FileSystem* installed = nullptr;
+
+}  // namespace
+
+DosStamp DosStamp::from_fields(int year, int month, int day, int hour, int minute, int second) {
+    DosStamp s;
+    s.date = static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+    s.time = static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+    return s;
+}
+
+FileSystem& host_file_system() {
+    static PosixFileSystem fs;
+    return fs;
+}
+
+FileSystem& file_system() {
+    return installed != nullptr ? *installed : host_file_system();
+}
+
+FileSystem* install_file_system(FileSystem* fs) {
+    FileSystem* previous = installed;
+    installed = fs;
+    return previous;
+}
+
+}  // namespace platform

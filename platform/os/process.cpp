@@ -1,0 +1,179 @@
+#include "platform/os/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/os/charset.h"
+#include "platform/os/command_builtins.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
+#include "platform/os/program_search.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// While a child runs it owns the keyboard's break: the parent ignores interrupt and quit,
+// as a command interpreter does, and takes them up afterwards only when they ended the child.
+class BreakDeferred {
+  public:
+    BreakDeferred() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGINT, &ignore, &old_int_);
+        ::sigaction(SIGQUIT, &ignore, &old_quit_);
+    }
+    ~BreakDeferred() {
+        ::sigaction(SIGINT, &old_int_, nullptr);
+        ::sigaction(SIGQUIT, &old_quit_, nullptr);
+    }
+    BreakDeferred(const BreakDeferred&) = delete;
+    BreakDeferred& operator=(const BreakDeferred&) = delete;
+
+  private:
+    struct sigaction old_int_ {};
+    struct sigaction old_quit_ {};
+};
+
+// Starts the executable at native with the Shift-JIS words, standard output on out_fd
+// (-1: inherited), and waits.  The exit code, 128 + the signal that ended it, or -1.
+int run_child(const std::string& native, const std::vector<std::string>& words, int out_fd) {
+    std::vector<std::string> converted;
+    converted.reserve(words.size());
+    for (const std::string& w : words)
+        converted.push_back(charset::sjis_to_locale(w));
+    std::vector<char*> argv;
+    for (std::string& w : converted)
+        argv.push_back(w.data());
+    if (argv.empty()) argv.push_back(const_cast<char*>(native.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigdelset(&all, SIGKILL);
+    sigdelset(&all, SIGSTOP);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    // What we printed must come before what the child prints.
+    console().flush();
+    std::fflush(nullptr);
+    TerminalHandoff* handoff = terminal_handoff();
+    if (handoff != nullptr) handoff->before_child();
+
+    int result = -1;
+    int ended_by = 0;
+    {
+        BreakDeferred deferred;
+        pid_t pid;
+        if (::posix_spawn(&pid, native.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
+            int status = 0;
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (WIFEXITED(status)) {
+                result = WEXITSTATUS(status);
+            } else if (WIFSIGNALED(status)) {
+                ended_by = WTERMSIG(status);
+                result = 128 + ended_by;
+            }
+        }
+    }
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+
+    if (handoff != nullptr) handoff->after_child();
+    // A break that ended the child was meant for us too.
+    if (ended_by == SIGINT || ended_by == SIGQUIT) ::raise(ended_by);
+    return result;
+}
+
+// The descriptor a child's standard output goes to: -1 inherited, -2 cannot be opened.
+int open_output(const Redirect& redirect) {
+    if (redirect.kind == Redirect::Kind::none) return -1;
+    const char* native_null = "/dev/null";
+    std::string native;
+    int flags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    if (redirect.kind == Redirect::Kind::null || is_null_device(redirect.path)) {
+        native = native_null;
+    } else if (is_console_device(redirect.path)) {
+        return -1;
+    } else {
+        native = host_file_system().native_path(redirect.path);
+        flags |= redirect.kind == Redirect::Kind::append ? O_APPEND : O_TRUNC;
+    }
+    int fd;
+    do {
+        fd = ::open(native.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd >= 0 ? fd : -2;
+}
+
+class RealProcesses final : public ProcessRunner {
+  public:
+    int spawn(std::string_view program, const std::vector<std::string>& argv,
+              Search search) override {
+        std::string native = find_program(program, search);
+        if (native.empty()) return -1;
+        return run_child(native, argv, -1);
+    }
+
+    int run_command(const CommandRequest& request) override {
+        if (is_builtin(request.program)) return run_builtin(request);
+        std::string native = find_program(request.program, request.search);
+        if (native.empty()) {
+            err_printf("Bad command or file name - %s\n", request.program.c_str());
+            return -1;
+        }
+        int out_fd = open_output(request.output);
+        if (out_fd == -2) {
+            err_printf("File creation error - %s\n", request.output.path.c_str());
+            return -1;
+        }
+        std::vector<std::string> words{request.program};
+        words.insert(words.end(), request.args.begin(), request.args.end());
+        int result = run_child(native, words, out_fd);
+        if (out_fd >= 0) ::close(out_fd);
+        return result;
+    }
+};
+
+ProcessRunner* installed = nullptr;
+TerminalHandoff* handoff = nullptr;
+
+}  // namespace
+
+ProcessRunner& processes() {
+    static RealProcesses real;
+    return installed != nullptr ? *installed : real;
+}
+
+ProcessRunner* install_processes(ProcessRunner* p) {
+    ProcessRunner* previous = installed;
+    installed = p;
+    return previous;
+}
+
+void install_terminal_handoff(TerminalHandoff* h) {
+    handoff = h;
+}
+TerminalHandoff* terminal_handoff() {
+    return handoff;
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// A console that keeps everything written, for tests, and hands scripted lines to the
+// line input.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/os/console.h"
+
+namespace platform {
+
+class CaptureConsole final : public Console {
+  public:
+    void write_out(std::string_view text) override { out.append(text); }
+    void write_err(std::string_view text) override { err.append(text); }
+    int line_input(char* buffer, int maximum, bool masked) override;
+    void flush() override {}
+
+    std::string out, err;
+    std::string input;  // lines to hand to line_input, each ended by "\r" or "\n"
+};
+
+}  // namespace platform

@@ -1,0 +1,259 @@
+#include "platform/testing/memory_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/os/dos_name.h"
+
+namespace platform {
+
+struct MemoryFileSystem::Node {
+    std::string name;  // as created
+    bool directory = false;
+    bool read_only = false;
+    std::string data;
+    DosStamp stamp;
+    std::string path;  // full path as created, for the write log
+    std::map<std::string, std::shared_ptr<Node>> children;  // keyed by upper-cased name
+};
+
+struct MemoryFileSystem::Handle {
+    std::shared_ptr<Node> node;
+    bool writable;
+};
+
+namespace {
+
+std::string key_of(std::string_view path) {
+    std::string key;
+    for (const std::string& part : dos_name::components(path)) {
+        key += '/';
+        key += dos_name::upper(part);
+    }
+    return key;
+}
+
+}  // namespace
+
+MemoryFileSystem::MemoryFileSystem() : root_(std::make_shared<Node>()) {
+    root_->directory = true;
+    clock_stamp_ = DosStamp::from_fields(2000, 1, 1, 0, 0, 0);
+}
+
+MemoryFileSystem::~MemoryFileSystem() = default;
+
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::lookup(std::string_view path) {
+    std::shared_ptr<Node> node = root_;
+    std::vector<std::shared_ptr<Node>> trail;
+    for (const std::string& part : dos_name::components(path)) {
+        if (!node->directory) return nullptr;
+        if (part == "..") {
+            if (!trail.empty()) {
+                node = trail.back();
+                trail.pop_back();
+            }
+            continue;
+        }
+        auto it = node->children.find(dos_name::upper(part));
+        if (it == node->children.end()) return nullptr;
+        trail.push_back(node);
+        node = it->second;
+    }
+    return node;
+}
+
+std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::parent_of(std::string_view path,
+                                                                    std::string& last) {
+    std::vector<std::string> parts = dos_name::components(path);
+    if (parts.empty()) return nullptr;
+    last = parts.back();
+    std::string parent(dos_name::directory_prefix(path));
+    std::shared_ptr<Node> dir = lookup(parent);
+    return dir != nullptr && dir->directory ? dir : nullptr;
+}
+
+bool MemoryFileSystem::should_fail(std::string_view path, bool write) {
+    auto& budgets = write ? write_budget_ : read_budget_;
+    auto it = budgets.find(key_of(path));
+    if (it == budgets.end()) return false;
+    if (it->second <= 0) return true;
+    --it->second;
+    return false;
+}
+
+int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
+    std::shared_ptr<Node> node = lookup(path);
+    if (node != nullptr && node->directory) return -1;
+    bool writable = mode != OpenMode::read;
+    if (node == nullptr) {
+        if (mode != OpenMode::create && mode != OpenMode::replace) return -1;
+        std::string last;
+        std::shared_ptr<Node> dir = parent_of(path, last);
+        if (dir == nullptr) return -1;
+        node = std::make_shared<Node>();
+        node->name = last;
+        node->path = std::string(path);
+        node->stamp = clock_stamp_;
+        dir->children[dos_name::upper(last)] = node;
+    } else if (writable && node->read_only) {
+        return -1;
+    } else if (mode == OpenMode::replace) {
+        node->data.clear();
+        node->stamp = clock_stamp_;
+    }
+    int handle = next_handle_++;
+    handles_[handle] = Handle{node, writable};
+    return handle;
+}
+
+int MemoryFileSystem::close(int handle) {
+    return handles_.erase(handle) == 1 ? 0 : -1;
+}
+
+std::int64_t MemoryFileSystem::read_at(int handle, std::uint64_t offset, void* buffer,
+                                       std::size_t size) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return -1;
+    const Node& node = *it->second.node;
+    if (should_fail(node.path, false)) return -1;
+    if (offset >= node.data.size()) return 0;
+    std::size_t n = std::min<std::size_t>(size, node.data.size() - offset);
+    std::memcpy(buffer, node.data.data() + offset, n);
+    return static_cast<std::int64_t>(n);
+}
+
+std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const void* buffer,
+                                        std::size_t size) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end() || !it->second.writable) return -1;
+    Node& node = *it->second.node;
+    if (should_fail(node.path, true)) return -1;
+    if (node.data.size() < offset + size) node.data.resize(offset + size, '\0');
+    std::memcpy(node.data.data() + offset, buffer, size);
+    node.stamp = clock_stamp_;
+    if (recording_) {
+        writes_.push_back(
+            Write{node.path, offset, std::string(static_cast<const char*>(buffer), size)});
+    }
+    return static_cast<std::int64_t>(size);
+}
+
+std::int64_t MemoryFileSystem::length(int handle) {
+    auto it = handles_.find(handle);
+    return it == handles_.end() ? -1 : static_cast<std::int64_t>(it->second.node->data.size());
+}
+
+int MemoryFileSystem::resize(int handle, std::uint64_t size) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end() || !it->second.writable) return -1;
+    it->second.node->data.resize(size, '\0');
+    return 0;
+}
+
+int MemoryFileSystem::remove(std::string_view path) {
+    std::string last;
+    std::shared_ptr<Node> dir = parent_of(path, last);
+    if (dir == nullptr) return -1;
+    auto it = dir->children.find(dos_name::upper(last));
+    if (it == dir->children.end() || it->second->directory || it->second->read_only) return -1;
+    dir->children.erase(it);
+    return 0;
+}
+
+int MemoryFileSystem::rename(std::string_view from, std::string_view to) {
+    std::string from_last, to_last;
+    std::shared_ptr<Node> from_dir = parent_of(from, from_last);
+    std::shared_ptr<Node> to_dir = parent_of(to, to_last);
+    if (from_dir == nullptr || to_dir == nullptr) return -1;
+    auto it = from_dir->children.find(dos_name::upper(from_last));
+    if (it == from_dir->children.end()) return -1;
+    std::shared_ptr<Node> node = it->second;
+    auto target = to_dir->children.find(dos_name::upper(to_last));
+    if (target != to_dir->children.end() && target->second != node) return -1;
+    from_dir->children.erase(it);
+    node->name = to_last;
+    node->path = std::string(to);
+    to_dir->children[dos_name::upper(to_last)] = node;
+    return 0;
+}
+
+bool MemoryFileSystem::file_exists(std::string_view path) {
+    std::shared_ptr<Node> node = lookup(path);
+    return node != nullptr && !node->directory;
+}
+
+bool MemoryFileSystem::directory_exists(std::string_view path) {
+    std::shared_ptr<Node> node = lookup(path);
+    return node != nullptr && node->directory;
+}
+
+int MemoryFileSystem::stat(std::string_view path, FileInfo& info) {
+    std::shared_ptr<Node> node = lookup(path);
+    if (node == nullptr || node->directory) return -1;
+    info.length = static_cast<std::int64_t>(node->data.size());
+    info.stamp = node->stamp;
+    return 0;
+}
+
+int MemoryFileSystem::set_stamp(std::string_view path, DosStamp stamp) {
+    std::shared_ptr<Node> node = lookup(path);
+    if (node == nullptr) return -1;
+    node->stamp = stamp;
+    return 0;
+}
+
+std::string MemoryFileSystem::native_path(std::string_view path) {
+    return key_of(path);
+}
+
+void MemoryFileSystem::make_directory(std::string_view path) {
+    std::shared_ptr<Node> node = root_;
+    for (const std::string& part : dos_name::components(path)) {
+        std::shared_ptr<Node>& child = node->children[dos_name::upper(part)];
+        if (child == nullptr) {
+            child = std::make_shared<Node>();
+            child->name = part;
+            child->directory = true;
+        }
+        node = child;
+    }
+}
+
+void MemoryFileSystem::write_file(std::string_view path, std::string_view bytes) {
+    int h = open(path, OpenMode::replace);
+    if (h < 0) return;
+    write_at(h, 0, bytes.data(), bytes.size());
+    close(h);
+}
+
+std::string MemoryFileSystem::read_file(std::string_view path) {
+    std::shared_ptr<Node> node = lookup(path);
+    return node != nullptr && !node->directory ? node->data : std::string();
+}
+
+void MemoryFileSystem::set_read_only(std::string_view path, bool read_only) {
+    std::shared_ptr<Node> node = lookup(path);
+    if (node != nullptr) node->read_only = read_only;
+}
+
+void MemoryFileSystem::fail_reads_after(std::string_view path, int count) {
+    if (count < 0) {
+        read_budget_.erase(key_of(path));
+    } else {
+        read_budget_[key_of(path)] = count;
+    }
+}
+
+void MemoryFileSystem::fail_writes_after(std::string_view path, int count) {
+    if (count < 0) {
+        write_budget_.erase(key_of(path));
+    } else {
+        write_budget_[key_of(path)] = count;
+    }
+}
+
+int MemoryFileSystem::open_handles() const {
+    return static_cast<int>(handles_.size());
+}
+
+}  // namespace platform

@@ -1,0 +1,84 @@
+// An in-memory file system with the same name rules as the real one, for tests.
+// It can record every write (to check the order in which an operation writes blocks)
+// and can be told to fail reads or writes of a file.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/os/file_system.h"
+
+namespace platform {
+
+class MemoryFileSystem final : public FileSystem {
+  public:
+    struct Write {
+        std::string path;  // the name as the file was created
+        std::uint64_t offset;
+        std::string bytes;
+        bool operator==(const Write&) const = default;
+    };
+
+    MemoryFileSystem();
+    ~MemoryFileSystem() override;
+
+    int open(std::string_view path, OpenMode mode) override;
+    int close(int handle) override;
+    std::int64_t read_at(int handle, std::uint64_t offset, void* buffer, std::size_t size) override;
+    std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
+                          std::size_t size) override;
+    std::int64_t length(int handle) override;
+    int resize(int handle, std::uint64_t size) override;
+    int remove(std::string_view path) override;
+    int rename(std::string_view from, std::string_view to) override;
+    bool file_exists(std::string_view path) override;
+    bool directory_exists(std::string_view path) override;
+    int stat(std::string_view path, FileInfo& info) override;
+    int set_stamp(std::string_view path, DosStamp stamp) override;
+    std::string native_path(std::string_view path) override;
+
+    // Test helpers.
+    void make_directory(std::string_view path);
+    void write_file(std::string_view path, std::string_view bytes);
+    // The whole file, or "" when it does not exist (see file_exists).
+    std::string read_file(std::string_view path);
+    // Makes a file read-only (opening it for writing fails), as the DOS attribute does.
+    void set_read_only(std::string_view path, bool read_only);
+    // Stamp given to files as they are written.
+    void set_clock_stamp(DosStamp stamp) { clock_stamp_ = stamp; }
+
+    // Writes are recorded between start_recording and stop_recording.
+    void start_recording() {
+        recording_ = true;
+        writes_.clear();
+    }
+    void stop_recording() { recording_ = false; }
+    const std::vector<Write>& writes() const { return writes_; }
+
+    // Reads or writes of the named file fail after the given number of successful ones;
+    // a negative count stops failing.
+    void fail_reads_after(std::string_view path, int count);
+    void fail_writes_after(std::string_view path, int count);
+    int open_handles() const;
+
+  private:
+    struct Node;
+    struct Handle;
+    std::shared_ptr<Node> lookup(std::string_view path);
+    std::shared_ptr<Node> parent_of(std::string_view path, std::string& last);
+    bool should_fail(std::string_view path, bool write);
+
+    std::shared_ptr<Node> root_;
+    std::map<int, Handle> handles_;
+    int next_handle_ = 3;
+    DosStamp clock_stamp_;
+    bool recording_ = false;
+    std::vector<Write> writes_;
+    std::map<std::string, int> read_budget_, write_budget_;  // keyed by upper-cased path
+};
+
+}  // namespace platform
