@@ -5,7 +5,7 @@
 #include <string>
 
 #include "db/engine.h"
-#include "platform/clock.h"
+#include "platform/os/clock.h"
 #include "tests/support/support.h"
 #include "tests/zorlan/zorlan_fixture.h"
 
@@ -118,6 +118,39 @@ TEST_F(EndToEnd, MonochromeAndF1) {
     ASSERT_TRUE(wait_for("青木一郎")) << screen();
     EXPECT_TRUE(shows("住"));
     tmux({"send-keys", "-t", "zorlan", "F1"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
+// The settings text through zorbat -w into the environment file, a book registered by
+// zorbat -o, and zorlan started on both: the data directory, the standing selection and
+// the frequently-used/all switch all come from zorlan.cfg.
+TEST_F(EndToEnd, ZorlanStartsOnWhatZorbatWrote) {
+    zortest::make_directory(dir_.file("data"));
+    zortest::write_file(dir_.file("zorlan.cfg"),
+                        "! a book in data/, names beginning with 上\n"
+                        "dbms\tdata directory\t" +
+                            dir_.path() +
+                            "/data/\t\n"
+                            "select\tall entries\t0\t\n"
+                            "name\tstanding selection\t上\t\n");
+    zortest::write_file(dir_.file("names.txt"),
+                        "name:上野三郎\ntel:06-5555\nname:井上花子\nname:上田次郎\n");
+    zortest::RunOptions options;
+    options.cwd = dir_.path();
+    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"-w"}, options).exit_code, 0);
+    ASSERT_TRUE(zortest::file_exists(dir_.file("ZORLAN.SYS")));
+    ASSERT_EQ(
+        zortest::run(zortest::built_program("zorbat"), {"-o", "names.txt"}, options).exit_code, 0);
+    ASSERT_TRUE(zortest::file_exists(dir_.file("data/ADDRESS.KEY")));
+
+    start();
+    // 井上花子 comes first in the book, but the standing selection passes only 上...
+    ASSERT_TRUE(wait_for("上田次郎")) << screen();
+    EXPECT_TRUE(shows("上野三郎"));
+    EXPECT_TRUE(shows("06-5555"));
+    EXPECT_FALSE(shows("井上花子"));
+    EXPECT_TRUE(shows("全件"));  // select 0: all entries shown
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
     EXPECT_EQ(exit_line(), "exit=0\n");
 }
 
