@@ -2,7 +2,8 @@
 # -DSOURCE_DIR=<tree> -DRULE=<rule>; fails listing every include that breaks the rule.
 #
 #   posix      no room above platform/ (nor its tests) includes a POSIX, terminal, iconv or
-#              errno header: the platform answers for the machine
+#              errno header: the platform answers for the machine, and a failed file call
+#              gives its cause through the file layer
 #   platform   the platform's libraries include only downwards: os/ includes no other
 #              platform library, pc98/ (the pure machine) neither the terminal nor any POSIX
 #              or terminal header, and no shipped library includes the fakes of testing/
@@ -14,7 +15,7 @@ set(rooms book db integrity screen zorlan zorbat zorsift lha)
 set(posix_headers
     "unistd\\.h" "fcntl\\.h" "sys/[a-z_]+\\.h" "linux/[a-z_]+\\.h" "termios\\.h" "iconv\\.h"
     "spawn\\.h" "dirent\\.h" "signal\\.h" "csignal" "pthread\\.h" "poll\\.h" "langinfo\\.h"
-    "locale\\.h" "clocale" "pwd\\.h" "dlfcn\\.h" "time\\.h" "ctime" "wait\\.h" "filesystem")
+    "locale\\.h" "clocale" "pwd\\.h" "dlfcn\\.h" "time\\.h" "ctime" "wait\\.h" "filesystem" "cerrno" "errno\\.h")
 
 set(bad "")
 

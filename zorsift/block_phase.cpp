@@ -1,7 +1,5 @@
 #include "zorsift/block_phase.h"
 
-#include <cerrno>
-
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
 #include "zorsift/messages.h"
@@ -28,10 +26,9 @@ bool sort_blocks(RecordInput& input, const SortPlan& plan, int output, bool sile
         if (!silent) platform::out_printf("%s", kMsgWrite);
         std::size_t bytes =
             static_cast<std::size_t>(count) * static_cast<std::size_t>(plan.record_length);
-        errno = 0;
-        if (platform::file_system().write_at(output, position, sorted, bytes) !=
-            static_cast<std::int64_t>(bytes)) {
-            platform::err_printf(kMsgBlockWrite, kProgramName, w + 1, errno);
+        platform::FileSystem& fs = platform::file_system();
+        if (fs.write_at(output, position, sorted, bytes) != static_cast<std::int64_t>(bytes)) {
+            platform::err_printf(kMsgBlockWrite, kProgramName, w + 1, fs.last_error());
             return false;
         }
         position += bytes;

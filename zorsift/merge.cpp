@@ -1,6 +1,5 @@
 #include "zorsift/merge.h"
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -32,11 +31,11 @@ bool MergeOutput::finish() {
 
 bool MergeOutput::write(bool full) {
     std::size_t bytes = static_cast<std::size_t>(held_) * static_cast<std::size_t>(record_length_);
-    errno = 0;
-    std::int64_t n = platform::file_system().write_at(
-        destination_, static_cast<std::uint64_t>(position_), area_, bytes);
+    platform::FileSystem& fs = platform::file_system();
+    std::int64_t n = fs.write_at(destination_, static_cast<std::uint64_t>(position_), area_, bytes);
     if (n != static_cast<std::int64_t>(bytes)) {
-        platform::err_printf(full ? kMsgMergeWriteFull : kMsgMergeWriteLast, kProgramName, errno);
+        platform::err_printf(full ? kMsgMergeWriteFull : kMsgMergeWriteLast, kProgramName,
+                             fs.last_error());
         return false;
     }
     position_ += static_cast<std::int64_t>(bytes);
@@ -60,11 +59,11 @@ namespace {
 bool read_records(int source, std::int64_t record, std::int64_t count, int record_length,
                   unsigned char* into) {
     std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(record_length);
-    errno = 0;
-    std::int64_t n = platform::file_system().read_at(
-        source, static_cast<std::uint64_t>(record * record_length), into, bytes);
+    platform::FileSystem& fs = platform::file_system();
+    std::int64_t n =
+        fs.read_at(source, static_cast<std::uint64_t>(record * record_length), into, bytes);
     if (n != static_cast<std::int64_t>(bytes)) {
-        platform::err_printf(kMsgMergeRead, kProgramName, errno);
+        platform::err_printf(kMsgMergeRead, kProgramName, fs.last_error());
         return false;
     }
     return true;

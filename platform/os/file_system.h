@@ -39,6 +39,16 @@ struct DosStamp {
     bool operator==(const DosStamp&) const = default;
 };
 
+// Causes of a failed call, as the C library numbers them (a real file system gives any of
+// its numbers; these are the ones the system and its tests name).
+namespace file_error {
+inline constexpr int kNone = 0;
+inline constexpr int kIo = 5;
+inline constexpr int kBadHandle = 9;
+inline constexpr int kAccess = 13;
+inline constexpr int kNoSpace = 28;
+}  // namespace file_error
+
 struct FileInfo {
     std::int64_t length = 0;
     DosStamp stamp;
@@ -57,6 +67,10 @@ class FileSystem {
     // Writing past the end extends the file; the gap reads as zero bytes.
     virtual std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                                   std::size_t size) = 0;
+    // Why the last read_at or write_at failed (a file_error number, or another number of the
+    // C library); kNone after one that succeeded, or when the failure had no cause to give.
+    // The system reads the cause here, never in errno.
+    virtual int last_error() const = 0;
     virtual std::int64_t length(int handle) = 0;
     // Cuts or extends the file to exactly size bytes; 0 or -1.
     virtual int resize(int handle, std::uint64_t size) = 0;

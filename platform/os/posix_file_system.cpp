@@ -127,12 +127,16 @@ class PosixFileSystem final : public FileSystem {
 
     std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
                          std::size_t size) override {
+        error_ = file_error::kNone;
         auto* p = static_cast<char*>(buffer);
         std::size_t done = 0;
         while (done < size) {
             ssize_t n = ::pread(handle, p + done, size - done, static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return -1;
+            if (n < 0) {
+                error_ = errno;
+                return -1;
+            }
             if (n == 0) break;
             done += static_cast<std::size_t>(n);
         }
@@ -141,16 +145,22 @@ class PosixFileSystem final : public FileSystem {
 
     std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                           std::size_t size) override {
+        error_ = file_error::kNone;
         const auto* p = static_cast<const char*>(buffer);
         std::size_t done = 0;
         while (done < size) {
             ssize_t n = ::pwrite(handle, p + done, size - done, static_cast<off_t>(offset + done));
             if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return -1;
+            if (n <= 0) {
+                error_ = n < 0 ? errno : file_error::kNone;
+                return -1;
+            }
             done += static_cast<std::size_t>(n);
         }
         return static_cast<std::int64_t>(done);
     }
+
+    int last_error() const override { return error_; }
 
     std::int64_t length(int handle) override {
         struct stat st;
@@ -221,6 +231,9 @@ class PosixFileSystem final : public FileSystem {
         }
         return x == y;
     }
+
+  private:
+    int error_ = file_error::kNone;
 };
 
 FileSystem* installed = nullptr;

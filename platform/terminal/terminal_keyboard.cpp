@@ -1,9 +1,9 @@
 #include "platform/terminal/terminal_keyboard.h"
 
 #include <signal.h>
-#include <time.h>
 
 #include "platform/os/charset.h"
+#include "platform/os/clock.h"
 #include "platform/pc98/display.h"
 #include "platform/pc98/pc98_keys.h"
 
@@ -11,11 +11,10 @@ namespace platform {
 
 namespace {
 
+// The timeouts of the decoder and the shift state run on the platform's clock, so a fake
+// clock moves them too.
 std::uint64_t now_ms() {
-    struct timespec ts;
-    ::clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1000 +
-           static_cast<std::uint64_t>(ts.tv_nsec / 1000000);
+    return clock().monotonic_ms();
 }
 
 constexpr int kReplyWaitMs = 500;

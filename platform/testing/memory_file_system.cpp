@@ -76,8 +76,11 @@ bool MemoryFileSystem::should_fail(std::string_view path, bool write) {
     auto& budgets = write ? write_budget_ : read_budget_;
     auto it = budgets.find(key_of(path));
     if (it == budgets.end()) return false;
-    if (it->second <= 0) return true;
-    --it->second;
+    if (it->second.count <= 0) {
+        error_ = it->second.cause;
+        return true;
+    }
+    --it->second.count;
     return false;
 }
 
@@ -112,8 +115,12 @@ int MemoryFileSystem::close(int handle) {
 
 std::int64_t MemoryFileSystem::read_at(int handle, std::uint64_t offset, void* buffer,
                                        std::size_t size) {
+    error_ = file_error::kNone;
     auto it = handles_.find(handle);
-    if (it == handles_.end()) return -1;
+    if (it == handles_.end()) {
+        error_ = file_error::kBadHandle;
+        return -1;
+    }
     const Node& node = *it->second.node;
     if (should_fail(node.path, false)) return -1;
     if (offset >= node.data.size()) return 0;
@@ -124,8 +131,12 @@ std::int64_t MemoryFileSystem::read_at(int handle, std::uint64_t offset, void* b
 
 std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const void* buffer,
                                         std::size_t size) {
+    error_ = file_error::kNone;
     auto it = handles_.find(handle);
-    if (it == handles_.end() || !it->second.writable) return -1;
+    if (it == handles_.end() || !it->second.writable) {
+        error_ = file_error::kBadHandle;
+        return -1;
+    }
     Node& node = *it->second.node;
     if (should_fail(node.path, true)) return -1;
     if (node.data.size() < offset + size) node.data.resize(offset + size, '\0');
@@ -236,19 +247,19 @@ void MemoryFileSystem::set_read_only(std::string_view path, bool read_only) {
     if (node != nullptr) node->read_only = read_only;
 }
 
-void MemoryFileSystem::fail_reads_after(std::string_view path, int count) {
+void MemoryFileSystem::fail_reads_after(std::string_view path, int count, int cause) {
     if (count < 0) {
         read_budget_.erase(key_of(path));
     } else {
-        read_budget_[key_of(path)] = count;
+        read_budget_[key_of(path)] = Budget{count, cause};
     }
 }
 
-void MemoryFileSystem::fail_writes_after(std::string_view path, int count) {
+void MemoryFileSystem::fail_writes_after(std::string_view path, int count, int cause) {
     if (count < 0) {
         write_budget_.erase(key_of(path));
     } else {
-        write_budget_[key_of(path)] = count;
+        write_budget_[key_of(path)] = Budget{count, cause};
     }
 }
 

@@ -1,6 +1,6 @@
 // An in-memory file system with the same name rules as the real one, for tests.
 // It can record every write (to check the order in which an operation writes blocks)
-// and can be told to fail reads or writes of a file.
+// and can be told to fail reads or writes of a file, with the cause that last_error gives.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@ class MemoryFileSystem final : public FileSystem {
     std::int64_t read_at(int handle, std::uint64_t offset, void* buffer, std::size_t size) override;
     std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                           std::size_t size) override;
+    int last_error() const override { return error_; }
     std::int64_t length(int handle) override;
     int resize(int handle, std::uint64_t size) override;
     int remove(std::string_view path) override;
@@ -59,10 +60,11 @@ class MemoryFileSystem final : public FileSystem {
     void stop_recording() { recording_ = false; }
     const std::vector<Write>& writes() const { return writes_; }
 
-    // Reads or writes of the named file fail after the given number of successful ones;
-    // a negative count stops failing.
-    void fail_reads_after(std::string_view path, int count);
-    void fail_writes_after(std::string_view path, int count);
+    // Reads or writes of the named file fail after the given number of successful ones,
+    // each with the given cause (kNone: a failure without one); a negative count stops
+    // failing.
+    void fail_reads_after(std::string_view path, int count, int cause = file_error::kNone);
+    void fail_writes_after(std::string_view path, int count, int cause = file_error::kNone);
     int open_handles() const;
 
   private:
@@ -70,6 +72,7 @@ class MemoryFileSystem final : public FileSystem {
     struct Handle;
     std::shared_ptr<Node> lookup(std::string_view path);
     std::shared_ptr<Node> parent_of(std::string_view path, std::string& last);
+    // True when this read or write fails; the cause is then in error_.
     bool should_fail(std::string_view path, bool write);
 
     std::shared_ptr<Node> root_;
@@ -78,7 +81,12 @@ class MemoryFileSystem final : public FileSystem {
     DosStamp clock_stamp_;
     bool recording_ = false;
     std::vector<Write> writes_;
-    std::map<std::string, int> read_budget_, write_budget_;  // keyed by upper-cased path
+    struct Budget {
+        int count;
+        int cause;
+    };
+    std::map<std::string, Budget> read_budget_, write_budget_;  // keyed by upper-cased path
+    int error_ = file_error::kNone;
 };
 
 }  // namespace platform

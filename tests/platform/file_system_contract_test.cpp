@@ -122,6 +122,20 @@ TEST_P(FileSystemContract, PositionalReadWriteExtendsWithZeros) {
     fs_->close(h);
 }
 
+// A failed read or write gives its cause (the C library's number: 9 a handle that does not
+// allow it) through the file layer; one that succeeds clears it.
+TEST_P(FileSystemContract, AFailedTransferGivesItsCause) {
+    put("data", "abc");
+    int h = fs_->open(at("data"), OpenMode::read);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(fs_->write_at(h, 0, "x", 1), -1);
+    EXPECT_EQ(fs_->last_error(), 9);
+    char c;
+    EXPECT_EQ(fs_->read_at(h, 0, &c, 1), 1);
+    EXPECT_EQ(fs_->last_error(), 0);
+    fs_->close(h);
+}
+
 TEST_P(FileSystemContract, NamesCompareWithoutCaseAndBothSeparators) {
     put("ZORLAN.sys", "one");
     EXPECT_TRUE(fs_->file_exists(at("zorlan.SYS")));
@@ -236,9 +250,10 @@ TEST(MemoryFileSystem, RecordsWritesAndInjectsFailures) {
     EXPECT_EQ(fs.write_at(h, 0, "z", 1), -1);
     fs.fail_writes_after("k", -1);
     EXPECT_EQ(fs.write_at(h, 0, "w", 1), 1);
-    fs.fail_reads_after("k", 0);
+    fs.fail_reads_after("k", 0, 28);
     char c;
     EXPECT_EQ(fs.read_at(h, 0, &c, 1), -1);
+    EXPECT_EQ(fs.last_error(), 28);
     using W = platform::MemoryFileSystem::Write;
     EXPECT_EQ(fs.writes(), (std::vector<W>{{"k", 36, "x"}, {"k", 0, "y"}, {"k", 0, "w"}}));
     fs.close(h);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/forwarding_file_system.h"
 #include "platform/testing/memory_file_system.h"
 #include "tests/zorsift/sift_fixture.h"
 
@@ -36,6 +37,18 @@ TEST_F(SiftFailureTest, EachFailureHasItsMessage) {
          "Sort  : ﾏｰｼﾞ前ﾃﾞｰﾀのRead Error ( errno=0 )\n"},
         {"input", [](platform::MemoryFileSystem& f) { f.fail_reads_after("in.dat", 1); },
          "Sort   : Input File Read Error in.dat\n"},
+        // The cause the file layer gives is the number printed.
+        {"disk full", [](platform::MemoryFileSystem& f) { f.fail_writes_after("out.dat", 1, 28); },
+         "Sort  : 64KB単位でｿｰﾄしたﾃﾞｰﾀのWrite Error ( COUNT=2, errno=28 )\n"},
+        {"disk full while merging",
+         [](platform::MemoryFileSystem& f) { f.fail_writes_after("SORTWK.TMP", 0, 28); },
+         "Sort  : ﾏｰｼﾞ後ﾃﾞｰﾀのWrite Error2 ( errno=28 )\n"},
+        {"I/O error on the last buffer",
+         [](platform::MemoryFileSystem& f) { f.fail_writes_after("SORTWK.TMP", 1, 5); },
+         "Sort  : ﾏｰｼﾞ後ﾃﾞｰﾀのWrite Error1 ( errno=5 )\n"},
+        {"I/O error reading back",
+         [](platform::MemoryFileSystem& f) { f.fail_reads_after("out.dat", 1, 5); },
+         "Sort  : ﾏｰｼﾞ前ﾃﾞｰﾀのRead Error ( errno=5 )\n"},
     };
     for (const Case& c : cases) {
         fs.remove("out.dat");
@@ -70,29 +83,10 @@ namespace zortest::sift {
 namespace {
 
 // The memory file system, except that a rename always fails, as one onto another device does.
-class NoRenameFileSystem final : public platform::FileSystem {
+class NoRenameFileSystem final : public platform::ForwardingFileSystem {
   public:
-    explicit NoRenameFileSystem(platform::MemoryFileSystem& fs) : fs_(fs) {}
-    int open(std::string_view p, platform::OpenMode m) override { return fs_.open(p, m); }
-    int close(int h) override { return fs_.close(h); }
-    std::int64_t read_at(int h, std::uint64_t o, void* b, std::size_t n) override {
-        return fs_.read_at(h, o, b, n);
-    }
-    std::int64_t write_at(int h, std::uint64_t o, const void* b, std::size_t n) override {
-        return fs_.write_at(h, o, b, n);
-    }
-    std::int64_t length(int h) override { return fs_.length(h); }
-    int resize(int h, std::uint64_t n) override { return fs_.resize(h, n); }
-    int remove(std::string_view p) override { return fs_.remove(p); }
+    using ForwardingFileSystem::ForwardingFileSystem;
     int rename(std::string_view, std::string_view) override { return -1; }
-    bool file_exists(std::string_view p) override { return fs_.file_exists(p); }
-    bool directory_exists(std::string_view p) override { return fs_.directory_exists(p); }
-    int stat(std::string_view p, platform::FileInfo& i) override { return fs_.stat(p, i); }
-    int set_stamp(std::string_view p, platform::DosStamp s) override { return fs_.set_stamp(p, s); }
-    std::string native_path(std::string_view p) override { return fs_.native_path(p); }
-
-  private:
-    platform::MemoryFileSystem& fs_;
 };
 
 TEST_F(SiftFailureTest, AnOutputThatCannotBeRenamedToIsCopied) {

@@ -1,0 +1,56 @@
+// A file system that passes every call on to another one.  A file system that watches or
+// changes a few calls (one that counts reads and writes, one that refuses renames) derives
+// from it and overrides just those.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/os/file_system.h"
+
+namespace platform {
+
+class ForwardingFileSystem : public FileSystem {
+  public:
+    explicit ForwardingFileSystem(FileSystem& inner) : inner_(inner) {}
+
+    int open(std::string_view path, OpenMode mode) override { return inner_.open(path, mode); }
+    int close(int handle) override { return inner_.close(handle); }
+    std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
+                         std::size_t size) override {
+        return inner_.read_at(handle, offset, buffer, size);
+    }
+    std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
+                          std::size_t size) override {
+        return inner_.write_at(handle, offset, buffer, size);
+    }
+    int last_error() const override { return inner_.last_error(); }
+    std::int64_t length(int handle) override { return inner_.length(handle); }
+    int resize(int handle, std::uint64_t size) override { return inner_.resize(handle, size); }
+    int remove(std::string_view path) override { return inner_.remove(path); }
+    int rename(std::string_view from, std::string_view to) override {
+        return inner_.rename(from, to);
+    }
+    bool file_exists(std::string_view path) override { return inner_.file_exists(path); }
+    bool directory_exists(std::string_view path) override {
+        return inner_.directory_exists(path);
+    }
+    int stat(std::string_view path, FileInfo& info) override { return inner_.stat(path, info); }
+    int set_stamp(std::string_view path, DosStamp stamp) override {
+        return inner_.set_stamp(path, stamp);
+    }
+    std::string native_path(std::string_view path) override { return inner_.native_path(path); }
+    bool same_file(std::string_view a, std::string_view b) override {
+        return inner_.same_file(a, b);
+    }
+
+  protected:
+    FileSystem& inner() { return inner_; }
+
+  private:
+    FileSystem& inner_;
+};
+
+}  // namespace platform
