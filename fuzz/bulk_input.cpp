@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     };
     fs.write_file("input.txt", text);
-    if (zor::zorbat_main({csv ? "-c" : "-o", "input.txt"}) != 0) std::abort();
+    if (zorbat::zorbat_main({csv ? "-c" : "-o", "input.txt"}) != 0) std::abort();
 
     if (zor::db_open("ADDRESS", false) == 0) {
         char record[zor::address_record::kLength];

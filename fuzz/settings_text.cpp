@@ -21,13 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::CaptureConsole console;
     platform::ScopedConsole scoped_console(console);
     fs.write_file("zorlan.cfg", text);
-    if (zor::convert_settings_text() != 0 || fs.read_file("ZORLAN.SYS").size() != 1026) {
+    if (zorbat::convert_settings_text() != 0 || fs.read_file("ZORLAN.SYS").size() != 1026) {
         std::abort();
     }
-    zor::RunState state;
-    zor::read_startup_settings(state);
+    zorbat::reset_run();
+    zorbat::read_startup_settings();
+    const zorbat::RunState& state = zorbat::run_state();
     for (const char* value : {state.editor, state.dbms, state.temp}) {
-        if (value[zor::setting_size - 1] != '\0') std::abort();
+        if (value[zorbat::kSettingSize - 1] != '\0') std::abort();
     }
     return 0;
 }

@@ -1,5 +1,5 @@
 // Cursor placement: the console cursor is placed with the escape sequence ESC [ r ; c H
-// (two digits each), which the console turns into a cursor position.  Linked into zorbat.
+// (two digits each), which the console turns into a cursor position.
 #pragma once
 
 namespace zor {

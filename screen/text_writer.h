@@ -1,6 +1,6 @@
 // The text writer: Shift-JIS text straight into text VRAM, one cell at a time, with the
 // attribute of a text colour.  A double-byte character is stored as its JIS X 0208 code in
-// a left and a right cell.  Linked into zorbat as well, for its progress lines.
+// a left and a right cell.
 #pragma once
 
 #include <cstdint>

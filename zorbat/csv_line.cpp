@@ -5,7 +5,9 @@
 #include "platform/os/sjis.h"
 #include "zorbat/entry_fields.h"
 
-namespace zor {
+namespace zorbat {
+
+using namespace zor;
 
 namespace {
 
@@ -28,8 +30,8 @@ class FieldWriter {
 
     // Stores one character of one or two bytes at the current position if it fits whole.
     void store(const char* bytes, int length) {
-        if (column_ >= 1 && column_ <= entry_field_count) {
-            const RecordField& field = entry_fields[column_ - 1].field;
+        if (column_ >= 1 && column_ <= kEntryFieldCount) {
+            const RecordField& field = kEntryFields[column_ - 1].field;
             if (position_ + length <= field.width) {
                 std::memcpy(record_ + field.offset + position_, bytes,
                             static_cast<std::size_t>(length));
@@ -93,4 +95,4 @@ CsvLineResult parse_csv_line(const char* line, char* record, char* key) {
     return result;
 }
 
-}  // namespace zor
+}  // namespace zorbat

@@ -9,7 +9,7 @@
 // Blanks at the end of the line are the sort's padding, not data.
 #pragma once
 
-namespace zor {
+namespace zorbat {
 
 struct CsvLineResult {
     bool name_seen = false;  // the name column gave at least one character
@@ -19,4 +19,4 @@ struct CsvLineResult {
 // record and key are blank already; the line ends at its "\n" or NUL.
 CsvLineResult parse_csv_line(const char* line, char* record, char* key);
 
-}  // namespace zor
+}  // namespace zorbat

@@ -5,34 +5,37 @@
 #include "zorbat/entry_fields.h"
 #include "zorbat/input_line.h"
 #include "zorbat/jobs.h"
+#include "zorbat/messages.h"
 #include "zorbat/run_state.h"
 
-namespace zor {
+namespace zorbat {
+
+using namespace zor;
 
 std::int16_t register_csv() {
-    RunState& s = run_state();
-    char* record = s.record_buffer;
-    char* line = s.line_buffer;
-    char key[key_buffer_size];
-    std::int16_t opened = db_open(s.address_base.c_str(), true);
+    RunState& run = run_state();
+    char* record = run.record_buffer;
+    char* line = run.line_buffer;
+    char key[kKeyBufferSize];
+    std::int16_t opened = db_open(run.address_base.c_str(), true);
     if (opened < 0) {
-        platform::err_printf("%s が開けません。(%d)\n", s.address_base.c_str(), opened);
+        platform::err_printf(kMsgDatabaseOpen, run.address_base.c_str(), opened);
         return opened;
     }
     clear_entry(record, key);
-    while (read_input_line(s.input, line, line_buffer_size)) {
+    while (read_input_line(run.input, line, kLineBufferSize)) {
         CsvLineResult parsed = parse_csv_line(line, record, key);
         if (parsed.name_seen) {
             if (parsed.quote_error) {
-                platform::out_printf("%32.32s 登録エラー\n", key);
+                platform::out_printf(kMsgCsvLineError, key);
             } else {
-                store_entry(s.address_base.c_str(), key, record);
+                store_entry(run.address_base.c_str(), key, record);
             }
         }
         clear_entry(record, key);
     }
-    db_close(s.address_base.c_str());
+    db_close(run.address_base.c_str());
     return 0;
 }
 
-}  // namespace zor
+}  // namespace zorbat

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <new>
-#include <optional>
 
 #include "db/scramble.h"
 #include "integrity/check_program_file.h"
@@ -14,12 +13,15 @@
 #include "platform/os/signals.h"
 #include "zorbat/environment_file.h"
 #include "zorbat/jobs.h"
+#include "zorbat/messages.h"
 #include "zorbat/modes.h"
 #include "zorbat/run_state.h"
 #include "zorbat/settings_text.h"
 #include "zorbat/usage.h"
 
-namespace zor {
+namespace zorbat {
+
+using namespace zor;
 
 namespace {
 
@@ -39,19 +41,22 @@ bool is_option_group(const std::string& word) {
     return word[0] == '/' && !platform::dos_name::is_slash_path(word);
 }
 
-bool allocate_buffers(RunState& s) {
-    s.line_buffer = new (std::nothrow) char[line_buffer_size];
-    if (s.line_buffer == nullptr) return false;
-    s.record_buffer = new (std::nothrow) char[record_buffer_size];
-    if (s.record_buffer == nullptr) return false;
-    s.memo_buffer = new (std::nothrow) char[memo_buffer_size];
-    if (s.memo_buffer == nullptr) return false;
-    s.text_buffer = new (std::nothrow) char[text_buffer_size];
-    return s.text_buffer != nullptr;
+bool allocate_buffers() {
+    RunState& run = run_state();
+    run.line_buffer = new (std::nothrow) char[kLineBufferSize];
+    if (run.line_buffer == nullptr) return false;
+    run.record_buffer = new (std::nothrow) char[kRecordBufferSize];
+    if (run.record_buffer == nullptr) return false;
+    run.memo_buffer = new (std::nothrow) char[kMemoBufferSize];
+    if (run.memo_buffer == nullptr) return false;
+    run.text_buffer = new (std::nothrow) char[kTextBufferSize];
+    return run.text_buffer != nullptr;
 }
 
-void release_buffers(RunState& s) {
-    for (char** buffer : {&s.line_buffer, &s.record_buffer, &s.memo_buffer, &s.text_buffer}) {
+void release_buffers() {
+    RunState& run = run_state();
+    for (char** buffer :
+         {&run.line_buffer, &run.record_buffer, &run.memo_buffer, &run.text_buffer}) {
         delete[] * buffer;
         *buffer = nullptr;
     }
@@ -68,27 +73,29 @@ std::string as_sort_argument(const std::string& path) {
     return argument;
 }
 
-void sort_csv_input(RunState& s) {
+void sort_csv_input() {
+    RunState& run = run_state();
     // A work file left by an earlier run must not pass for this sort's output.
-    platform::file_system().remove(sort_work_file);
-    out_printf("\n%s\n", "CSV Input File Sort Start");
+    platform::file_system().remove(kSortWorkFile);
+    out_printf("%s", kMsgSortStart);
     platform::CommandRequest sort;
-    sort.program = s.program_directory + "zorsift";
-    sort.args = {"/S", "/V", as_sort_argument(s.file_name), sort_work_file};
+    sort.program = run.program_directory + "zorsift";
+    sort.args = {"/S", "/V", as_sort_argument(run.file_name), kSortWorkFile};
     sort.output.kind = platform::Redirect::Kind::null;
     platform::processes().run_command(sort);
-    out_printf("%s\n", "CSV Input File Sort End");
+    out_printf("%s", kMsgSortEnd);
 }
 
-void dispatch(RunState& s) {
-    switch (s.mode) {
-        case mode_original:
+void dispatch() {
+    RunState& run = run_state();
+    switch (run.mode) {
+        case kModeOriginal:
             register_original();
             break;
-        case mode_csv:
+        case kModeCsv:
             register_csv();
             break;
-        case mode_environment:
+        case kModeEnvironment:
             convert_settings_text();
             break;
         default:
@@ -98,49 +105,40 @@ void dispatch(RunState& s) {
 
 }  // namespace
 
-namespace {
-std::optional<RunState> state;
-}  // namespace
-
-RunState& run_state() {
-    if (!state) state.emplace();
-    return *state;
-}
-
 void end_sequence() {
-    RunState& s = run_state();
-    if (s.mode == mode_original || s.mode == mode_csv) s.input.close();
-    if (s.mode == mode_csv && !s.sorted_file_name.empty()) {
+    RunState& run = run_state();
+    if (run.mode == kModeOriginal || run.mode == kModeCsv) run.input.close();
+    if (run.mode == kModeCsv && !run.sorted_file_name.empty()) {
         platform::CommandRequest erase;
         erase.program = "erase";
-        erase.args = {s.sorted_file_name};
+        erase.args = {run.sorted_file_name};
         platform::processes().run_command(erase);
-        s.sorted_file_name.clear();
+        run.sorted_file_name.clear();
     }
-    release_buffers(s);
-    if (s.started) {
-        s.started = false;
-        out_printf("%s終  了\n", mode_title(s.mode));
+    release_buffers();
+    if (run.started) {
+        run.started = false;
+        out_printf(kMsgEndBanner, mode_title(run.mode));
     }
 }
 
 int zorbat_main(const std::vector<std::string>& words) {
-    release_buffers(run_state());
-    state.emplace();  // a fresh run state for every run (tests run several in one process)
-    RunState& s = *state;
+    release_buffers();
+    reset_run();  // a fresh run state for every run (tests run several in one process)
+    RunState& run = run_state();
     platform::install_break_handler(on_break);
 
-    s.own_path = platform::environment().own_path();
-    s.program_directory = std::string(platform::dos_name::directory_prefix(s.own_path));
+    run.own_path = platform::environment().own_path();
+    run.program_directory = std::string(platform::dos_name::directory_prefix(run.own_path));
 
     bool file_name_given = false;
     for (const std::string& word : words) {
         if (!is_option_group(word)) {
             if (file_name_given) {
-                err_printf("ファイル名は一つだけ指定して下さい。[%s]\n", word.c_str());
-                return exit_failed;
+                err_printf(kMsgOneFileName, word.c_str());
+                return kExitFailed;
             }
-            s.file_name = word;
+            run.file_name = word;
             file_name_given = true;
             continue;
         }
@@ -148,82 +146,80 @@ int zorbat_main(const std::vector<std::string>& words) {
             char letter = word[i];
             std::int16_t mode = mode_of_letter(letter);
             if (mode >= 0) {
-                s.mode = mode;
+                run.mode = mode;
             } else if (letter == 'i' || letter == 'I') {
-                s.integrity_install = true;
+                run.integrity_install = true;
             } else if (letter == 'u' || letter == 'U') {
-                check_own_program(s.own_path.c_str(), version_text, s.integrity_install);
-                return exit_usage;
+                check_own_program(run.own_path.c_str(), kVersionText, run.integrity_install);
+                return kExitUsage;
             } else {
                 print_usage();
-                return exit_usage;
+                return kExitUsage;
             }
         }
     }
 
     if (load_scramble_setting() != 0) {
         std::string value = platform::environment().get(scramble_variable).value_or("");
-        err_printf("%s=%s は使えません。0 から 255 の数を指定して下さい。\n", scramble_variable,
-                   value.c_str());
-        return exit_failed;
+        err_printf(kMsgScrambleSetting, scramble_variable, value.c_str());
+        return kExitFailed;
     }
-    if (s.mode >= mode_reorganise && s.mode <= mode_macro) {
-        std::string title = mode_title(s.mode);
+    if (run.mode >= kModeReorganise && run.mode <= kModeMacro) {
+        std::string title = mode_title(run.mode);
         title.erase(title.find_last_not_of(' ') + 1);
-        err_printf("「%s」は、この版ではまだ使えません。\n", title.c_str());
-        return exit_failed;
+        err_printf(kMsgNotInThisVersion, title.c_str());
+        return kExitFailed;
     }
     // The end sequence erases the sort's output and zorsift deletes its own work file after
     // the blocks: neither may be the user's input.
-    if (s.mode == mode_csv) {
-        for (const char* work_file : {sort_work_file, sift_work_file}) {
-            if (!platform::dos_name::names_equal(platform::dos_name::base_name(s.file_name),
+    if (run.mode == kModeCsv) {
+        for (const char* work_file : {kSortWorkFile, kSiftWorkFile}) {
+            if (!platform::dos_name::names_equal(platform::dos_name::base_name(run.file_name),
                                                  work_file))
                 continue;
-            err_printf("%s は並べ替えの作業ファイル名です。別の名前にして下さい。[%s]\n", work_file,
-                       s.file_name.c_str());
-            return exit_failed;
+            err_printf(kMsgWorkFileName, work_file, run.file_name.c_str());
+            return kExitFailed;
         }
     }
 
-    out_printf("%s", "\033*");
-    out_printf("%s開  始\n", mode_title(s.mode));
-    s.started = true;
+    out_printf("%s", kMsgClearScreen);
+    out_printf(kMsgStartBanner, mode_title(run.mode));
+    run.started = true;
 
-    if (!allocate_buffers(s)) {
-        release_buffers(s);
-        s.started = false;
-        return exit_failed;
+    if (!allocate_buffers()) {
+        release_buffers();
+        run.started = false;
+        return kExitFailed;
     }
 
-    read_startup_settings(s);
-    s.address_base = std::string(s.dbms) + "ADDRESS";
-    s.note_base = std::string(s.dbms) + "ZORNOTE";
+    read_startup_settings();
+    run.address_base = std::string(run.dbms) + "ADDRESS";
+    run.note_base = std::string(run.dbms) + "ZORNOTE";
 
-    if (s.mode == mode_original || s.mode == mode_csv) {
-        if (s.file_name.empty() || !platform::file_system().file_exists(s.file_name)) {
-            err_printf("登録ファイルが存在しません。[%s]\n", s.file_name.c_str());
-            release_buffers(s);
-            s.started = false;
-            return exit_failed;
+    if (run.mode == kModeOriginal || run.mode == kModeCsv) {
+        if (run.file_name.empty() || !platform::file_system().file_exists(run.file_name)) {
+            err_printf(kMsgNoInputFile, run.file_name.c_str());
+            release_buffers();
+            run.started = false;
+            return kExitFailed;
         }
-        if (s.mode == mode_csv) {
-            s.sorted_file_name = sort_work_file;  // a break during the sort erases it
-            sort_csv_input(s);
+        if (run.mode == kModeCsv) {
+            run.sorted_file_name = kSortWorkFile;  // a break during the sort erases it
+            sort_csv_input();
         } else {
-            s.sorted_file_name = s.file_name;
+            run.sorted_file_name = run.file_name;
         }
-        if (!s.input.open(s.sorted_file_name)) {
-            err_printf("%s File Open Error\n", s.sorted_file_name.c_str());
-            s.sorted_file_name.clear();
-            release_buffers(s);
-            s.started = false;
-            return exit_failed;
+        if (!run.input.open(run.sorted_file_name)) {
+            err_printf(kMsgInputOpen, run.sorted_file_name.c_str());
+            run.sorted_file_name.clear();
+            release_buffers();
+            run.started = false;
+            return kExitFailed;
         }
     }
-    dispatch(s);
+    dispatch();
     end_sequence();
-    return exit_done;
+    return kExitDone;
 }
 
-}  // namespace zor
+}  // namespace zorbat

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-namespace zor {
+namespace zorbat {
 
 // Exit codes: 0 a job ran; -1 start-up failed or the run was broken off; -2 after the usage
 // text or the integrity check.
-inline constexpr int exit_done = 0;
-inline constexpr int exit_failed = -1;
-inline constexpr int exit_usage = -2;
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = -1;
+inline constexpr int kExitUsage = -2;
 
 // words: the command line after the program name, in Shift-JIS.
 int zorbat_main(const std::vector<std::string>& words);
@@ -21,4 +21,4 @@ int zorbat_main(const std::vector<std::string>& words);
 // The end sequence, from wherever the run has got to; safe to run twice.
 void end_sequence();
 
-}  // namespace zor
+}  // namespace zorbat

@@ -6,12 +6,15 @@
 #include "db/engine.h"
 #include "platform/os/console.h"
 #include "platform/os/sjis.h"
+#include "zorbat/messages.h"
 
-namespace zor {
+namespace zorbat {
+
+using namespace zor;
 
 namespace ar = address_record;
 
-const EntryField entry_fields[entry_field_count] = {
+const EntryField kEntryFields[kEntryFieldCount] = {
     {"name:", ar::NAME}, {"tel:", ar::TEL},   {"fax:", ar::FAX},
     {"no:", ar::NO},     {"adr1:", ar::ADR1}, {"adr2:", ar::ADR2},
     {"bik1:", ar::ETC1}, {"bik2:", ar::ETC2}, {"flag:", ar::kGroupCode},
@@ -19,7 +22,7 @@ const EntryField entry_fields[entry_field_count] = {
 
 void clear_entry(char* record, char* key) {
     std::memset(record, ar::kFill, ar::kLength);
-    std::memset(key, ' ', key_buffer_size);
+    std::memset(key, ' ', kKeyBufferSize);
 }
 
 void copy_value(const char* value, std::size_t length, char* field, int width) {
@@ -29,15 +32,15 @@ void copy_value(const char* value, std::size_t length, char* field, int width) {
 }
 
 void store_entry(const char* base, char* key, char* record) {
-    platform::out_printf("%32.32s 登録\n", key);
+    platform::out_printf(kMsgRegistered, key);
     // db_store scrambles the key in place: keep the name for a failure message.
     char name[33] = {};
     std::memcpy(name, key, 32);
     std::int16_t result = db_store(base, key, record, ar::kLength);
     if (result < 0) {
         // Not stored after all: the progress line must not be the last word.
-        platform::err_printf("%32.32s 登録できませんでした。(%d)\n", name, result);
+        platform::err_printf(kMsgNotStored, name, result);
     }
 }
 
-}  // namespace zor
+}  // namespace zorbat

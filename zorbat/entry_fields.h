@@ -8,18 +8,18 @@
 
 #include "book/address_record.h"
 
-namespace zor {
+namespace zorbat {
 
 struct EntryField {
     const char* tag;
-    RecordField field;
+    zor::RecordField field;
 };
 
-inline constexpr int entry_field_count = 9;
-extern const EntryField entry_fields[entry_field_count];
+inline constexpr int kEntryFieldCount = 9;
+extern const EntryField kEntryFields[kEntryFieldCount];
 
 // The key buffer: the name, blank-padded, passed to db_store and shown in the progress line.
-inline constexpr int key_buffer_size = 64;
+inline constexpr int kKeyBufferSize = 64;
 
 // Blanks the record and the key buffer before an entry is assembled.
 void clear_entry(char* record, char* key);
@@ -30,4 +30,4 @@ void copy_value(const char* value, std::size_t length, char* field, int width);
 // Prints the progress line of an entry and stores it in the address database.
 void store_entry(const char* base, char* key, char* record);
 
-}  // namespace zor
+}  // namespace zorbat

@@ -8,9 +8,12 @@
 #include "platform/os/sjis.h"
 #include "platform/os/text_file.h"
 #include "zorbat/input_line.h"
+#include "zorbat/messages.h"
 #include "zorbat/settings_text.h"
 
-namespace zor {
+namespace zorbat {
+
+using namespace zor;
 
 namespace {
 
@@ -28,7 +31,7 @@ struct Key {
 };
 
 // In the order of the key table: a line is compared with each in turn.
-const Key keys[] = {
+const Key kKeys[] = {
     {"editor", Kind::string, eb::kEditor}, {"dbms", Kind::string, eb::kDbms},
     {"temp", Kind::string, eb::kTemp},     {"name", Kind::string, eb::kName},
     {"tel", Kind::string, eb::kTel},       {"fax", Kind::string, eb::kFax},
@@ -58,9 +61,9 @@ SettingsImage::SettingsImage() {
 
 void SettingsImage::apply_line(const char* line) {
     if (line[0] == '!') return;
-    char value[setting_size];
+    char value[kSettingSize];
     extract_value(line, value);
-    for (const Key& k : keys) {
+    for (const Key& k : kKeys) {
         if (!line_selects(line, k.key)) continue;
         switch (k.kind) {
             case Kind::string: {
@@ -90,27 +93,27 @@ void SettingsImage::apply_line(const char* line) {
 std::int16_t convert_settings_text() {
     platform::TextReader settings;
     if (!settings.open("zorlan.cfg")) {
-        platform::err_printf("zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n");
+        platform::err_printf("%s", kMsgNoSettingsText);
         return -1;
     }
     platform::FileSystem& fs = platform::file_system();
     int handle = fs.open("ZORLAN.SYS", platform::OpenMode::create);
     if (handle < 0) {
-        platform::err_printf("ZORLAN.SYS が作成できません。\n");
+        platform::err_printf("%s", kMsgEnvironmentCreate);
         return -1;
     }
     SettingsImage image;
-    char line[settings_line_size];
+    char line[kSettingsLineSize];
     while (read_input_line(settings, line, sizeof line))
         image.apply_line(line);
     bool written = fs.write_at(handle, 0, image.bytes(), eb::kLength) == eb::kLength;
     fs.close(handle);
     settings.close();
     if (!written) {
-        platform::err_printf("ZORLAN.SYS に書き込めません。\n");
+        platform::err_printf("%s", kMsgEnvironmentWrite);
         return -1;
     }
     return 0;
 }
 
-}  // namespace zor
+}  // namespace zorbat

@@ -6,7 +6,7 @@
 
 #include "book/environment_block.h"
 
-namespace zor {
+namespace zorbat {
 
 // zorbat -w: zorlan.cfg to ZORLAN.SYS.  0 done; -1 when the settings text cannot be opened
 // or the environment file cannot be opened or written (a message says which).
@@ -20,7 +20,7 @@ class SettingsImage {
     const char* bytes() const { return image_; }
 
   private:
-    char image_[environment_block::kLength];
+    char image_[zor::environment_block::kLength];
 };
 
-}  // namespace zor
+}  // namespace zorbat

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace zor {
+namespace zorbat {
 
 bool read_input_line(platform::TextReader& reader, char* line, int size) {
     if (!reader.read_line(line, static_cast<std::size_t>(size))) return false;
@@ -17,4 +17,4 @@ bool read_input_line(platform::TextReader& reader, char* line, int size) {
     return true;
 }
 
-}  // namespace zor
+}  // namespace zorbat

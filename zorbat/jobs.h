@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-namespace zor {
+namespace zorbat {
 
 std::int16_t register_original();  // tagged format, from the open input
 std::int16_t register_csv();       // CSV, from the sorted input
 
-}  // namespace zor
+}  // namespace zorbat

@@ -4,7 +4,5 @@
 #include "zorbat/driver.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> words = platform::sjis_arguments(argc, argv);
-    if (!words.empty()) words.erase(words.begin());
-    platform::exit_program(zor::zorbat_main(words));
+    platform::exit_program(zorbat::zorbat_main(platform::program_arguments(argc, argv)));
 }

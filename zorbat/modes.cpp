@@ -1,15 +1,15 @@
 #include "zorbat/modes.h"
 
-namespace zor {
+namespace zorbat {
 
 namespace {
 
 struct ModeEntry {
     const char* letters;
-    char title[mode_title_size];
+    char title[kModeTitleSize];
 };
 
-const ModeEntry modes[] = {
+const ModeEntry kModes[] = {
     {"oO", "オリジナル形式  一  括  登  録  "},
     {"cC", "ＣＳＶ形式  一  括  登  録  "},
     {"sS", "データベース再編集  "},
@@ -23,18 +23,18 @@ const ModeEntry modes[] = {
 }  // namespace
 
 const char* mode_title(std::int16_t mode) {
-    if (mode < 0 || mode >= static_cast<std::int16_t>(sizeof modes / sizeof modes[0])) return "";
-    return modes[mode].title;
+    if (mode < 0 || mode >= static_cast<std::int16_t>(sizeof kModes / sizeof kModes[0])) return "";
+    return kModes[mode].title;
 }
 
 std::int16_t mode_of_letter(char letter) {
-    for (std::int16_t mode = 0; mode < static_cast<std::int16_t>(sizeof modes / sizeof modes[0]);
+    for (std::int16_t mode = 0; mode < static_cast<std::int16_t>(sizeof kModes / sizeof kModes[0]);
          ++mode) {
-        for (const char* l = modes[mode].letters; *l != '\0'; ++l) {
+        for (const char* l = kModes[mode].letters; *l != '\0'; ++l) {
             if (*l == letter) return mode;
         }
     }
     return -1;
 }
 
-}  // namespace zor
+}  // namespace zorbat

@@ -4,18 +4,18 @@
 
 #include <cstdint>
 
-namespace zor {
+namespace zorbat {
 
-inline constexpr std::int16_t mode_original = 0;  // bulk registration, tagged format
-inline constexpr std::int16_t mode_csv = 1;       // bulk registration, CSV
-inline constexpr std::int16_t mode_reorganise = 2;
-inline constexpr std::int16_t mode_check = 3;
-inline constexpr std::int16_t mode_recover = 4;
-inline constexpr std::int16_t mode_force_recover = 5;
-inline constexpr std::int16_t mode_macro = 6;
-inline constexpr std::int16_t mode_environment = 7;  // settings text to environment file
+inline constexpr std::int16_t kModeOriginal = 0;  // bulk registration, tagged format
+inline constexpr std::int16_t kModeCsv = 1;       // bulk registration, CSV
+inline constexpr std::int16_t kModeReorganise = 2;
+inline constexpr std::int16_t kModeCheck = 3;
+inline constexpr std::int16_t kModeRecover = 4;
+inline constexpr std::int16_t kModeForceRecover = 5;
+inline constexpr std::int16_t kModeMacro = 6;
+inline constexpr std::int16_t kModeEnvironment = 7;  // settings text to environment file
 
-inline constexpr int mode_title_size = 36;
+inline constexpr int kModeTitleSize = 36;
 
 // The banner title of a mode (each ends in two blanks).
 const char* mode_title(std::int16_t mode);
@@ -23,4 +23,4 @@ const char* mode_title(std::int16_t mode);
 // The mode an option letter selects, or -1 for a letter that selects none.
 std::int16_t mode_of_letter(char letter);
 
-}  // namespace zor
+}  // namespace zorbat

@@ -1,5 +1,8 @@
 // The run state of zorbat: one instance for the whole run, shared by the driver and the
 // jobs (which take no arguments), and read by the break handler to close what is open.
+// Every function reaches it the same way, once at its top:
+//
+//     RunState& run = run_state();
 #pragma once
 
 #include <cstdint>
@@ -9,21 +12,20 @@
 #include "book/memo_record.h"
 #include "platform/os/text_file.h"
 
-namespace zor {
+namespace zorbat {
 
 // The work buffers every job shares, with the sizes the whole system uses.
-inline constexpr int line_buffer_size = 1024;
-inline constexpr int record_buffer_size = address_record::kLength;
-inline constexpr int memo_buffer_size = memo_record::kLength;
-inline constexpr int text_buffer_size = 2560;
+inline constexpr int kLineBufferSize = 1024;
+inline constexpr int kRecordBufferSize = zor::address_record::kLength;
+inline constexpr int kMemoBufferSize = zor::memo_record::kLength;
+inline constexpr int kTextBufferSize = 2560;
 
 // A value of the settings text, and the three strings zorbat keeps from it.
-inline constexpr int setting_size = 64;
+inline constexpr int kSettingSize = 64;
 
-inline constexpr const char* version_text = "Ver 2.50   By Q.Harubo";
-inline constexpr const char* sort_work_file = "sortout.zor";
+inline constexpr const char* kSortWorkFile = "sortout.zor";
 // zorsift's own work file in the current directory, deleted after its blocks are written.
-inline constexpr const char* sift_work_file = "SORTWK.TMP";
+inline constexpr const char* kSiftWorkFile = "SORTWK.TMP";
 
 struct RunState {
     std::int16_t mode = 0;
@@ -31,9 +33,9 @@ struct RunState {
     std::string own_path;
     std::string program_directory;  // up to and including the last separator
     std::string file_name;          // the FILENAME argument
-    char editor[setting_size] = {};
-    char dbms[setting_size] = {};
-    char temp[setting_size] = {};
+    char editor[kSettingSize] = {};
+    char dbms[kSettingSize] = {};
+    char temp[kSettingSize] = {};
     std::string address_base;  // dbms + "ADDRESS"
     std::string note_base;     // dbms + "ZORNOTE"
 
@@ -49,5 +51,8 @@ struct RunState {
 };
 
 RunState& run_state();
+// A fresh run state; zorbat_main starts every run with it (tests run several in one
+// process).  The work buffers must have been released.
+void reset_run();
 
-}  // namespace zor
+}  // namespace zorbat

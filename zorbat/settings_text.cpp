@@ -6,10 +6,10 @@
 #include "platform/os/sjis.h"
 #include "zorbat/input_line.h"
 
-namespace zor {
+namespace zorbat {
 
 void extract_value(const char* line, char* value) {
-    std::memset(value, 0, setting_size);
+    std::memset(value, 0, kSettingSize);
     int tabs = 0;
     const char* start = nullptr;
     const char* end = nullptr;
@@ -26,9 +26,9 @@ void extract_value(const char* line, char* value) {
     if (start == nullptr) return;
     if (end == nullptr) end = start + std::strlen(start);
     std::string_view text(start, static_cast<std::size_t>(end - start));
-    std::size_t n = platform::sjis::cut_length(text, setting_size - 1);
+    std::size_t n = platform::sjis::cut_length(text, kSettingSize - 1);
     std::memcpy(value, text.data(), n);
-    if (std::strncmp(value, "NULL", 4) == 0) std::memset(value, 0, setting_size);
+    if (std::strncmp(value, "NULL", 4) == 0) std::memset(value, 0, kSettingSize);
 }
 
 bool line_selects(const char* line, const char* key) {
@@ -42,21 +42,22 @@ bool line_selects(const char* line, const char* key) {
 namespace {
 
 // Takes editor, dbms and temp from one settings text; false when it cannot be opened.
-bool read_three_values(const std::string& path, RunState& state) {
+bool read_three_values(const std::string& path) {
+    RunState& run = run_state();
     platform::TextReader reader;
     if (!reader.open(path)) return false;
-    char line[startup_line_size];
-    char value[setting_size];
+    char line[kStartupLineSize];
+    char value[kSettingSize];
     struct Target {
         const char* key;
         char* buffer;
     };
-    const Target targets[] = {{"editor", state.editor}, {"dbms", state.dbms}, {"temp", state.temp}};
+    const Target targets[] = {{"editor", run.editor}, {"dbms", run.dbms}, {"temp", run.temp}};
     while (read_input_line(reader, line, sizeof line)) {
         if (line[0] == '!') continue;
         extract_value(line, value);
         for (const Target& t : targets) {
-            if (line_selects(line, t.key)) std::memcpy(t.buffer, value, setting_size);
+            if (line_selects(line, t.key)) std::memcpy(t.buffer, value, kSettingSize);
         }
     }
     reader.close();
@@ -65,11 +66,12 @@ bool read_three_values(const std::string& path, RunState& state) {
 
 }  // namespace
 
-void read_startup_settings(RunState& state) {
+void read_startup_settings() {
+    RunState& run = run_state();
     // A settings text in the current directory counts even when the program's directory has
     // none: otherwise zorbat would work on another database than the zorlan started here.
-    read_three_values(state.program_directory + "ZORLAN.cfg", state);
-    read_three_values("ZORLAN.cfg", state);
+    read_three_values(run.program_directory + "ZORLAN.cfg");
+    read_three_values("ZORLAN.cfg");
 }
 
-}  // namespace zor
+}  // namespace zorbat

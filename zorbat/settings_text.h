@@ -7,12 +7,12 @@
 
 #include "zorbat/run_state.h"
 
-namespace zor {
+namespace zorbat {
 
 // Setting lines are read with these buffers: the conversion takes up to 1023 characters a
 // line, zorbat's start-up read up to 127.
-inline constexpr int settings_line_size = 1024;
-inline constexpr int startup_line_size = 128;
+inline constexpr int kSettingsLineSize = 1024;
+inline constexpr int kStartupLineSize = 128;
 
 // Clears the 64-byte value buffer and fills it from the line (at most 63 bytes, never the
 // first half of a double-byte character).
@@ -23,6 +23,6 @@ bool line_selects(const char* line, const char* key);
 
 // zorbat's start-up read: editor, dbms and temp from ZORLAN.cfg in the program directory,
 // then from the current directory (whose values win).
-void read_startup_settings(RunState& state);
+void read_startup_settings();
 
-}  // namespace zor
+}  // namespace zorbat

@@ -7,9 +7,12 @@
 #include "zorbat/entry_fields.h"
 #include "zorbat/input_line.h"
 #include "zorbat/jobs.h"
+#include "zorbat/messages.h"
 #include "zorbat/run_state.h"
 
-namespace zor {
+namespace zorbat {
+
+using namespace zor;
 
 namespace {
 
@@ -25,22 +28,22 @@ std::size_t value_length(const char* value) {
 }  // namespace
 
 std::int16_t register_original() {
-    RunState& s = run_state();
-    char* record = s.record_buffer;
-    char* line = s.line_buffer;
-    char key[key_buffer_size];
-    std::int16_t opened = db_open(s.address_base.c_str(), true);
+    RunState& run = run_state();
+    char* record = run.record_buffer;
+    char* line = run.line_buffer;
+    char key[kKeyBufferSize];
+    std::int16_t opened = db_open(run.address_base.c_str(), true);
     if (opened < 0) {
-        platform::err_printf("%s が開けません。(%d)\n", s.address_base.c_str(), opened);
+        platform::err_printf(kMsgDatabaseOpen, run.address_base.c_str(), opened);
         return opened;
     }
     clear_entry(record, key);
     bool pending = false;
 
-    while (read_input_line(s.input, line, line_buffer_size)) {
-        const EntryField& name = entry_fields[0];
+    while (read_input_line(run.input, line, kLineBufferSize)) {
+        const EntryField& name = kEntryFields[0];
         if (std::strncmp(line, name.tag, std::strlen(name.tag)) == 0) {
-            if (pending) store_entry(s.address_base.c_str(), key, record);
+            if (pending) store_entry(run.address_base.c_str(), key, record);
             pending = true;
             clear_entry(record, key);
             const char* value = line + std::strlen(name.tag);
@@ -49,8 +52,8 @@ std::int16_t register_original() {
             copy_value(value, n, record + ar::NAME.offset, ar::NAME.width);
             continue;
         }
-        for (int i = 1; i < entry_field_count; ++i) {
-            const EntryField& f = entry_fields[i];
+        for (int i = 1; i < kEntryFieldCount; ++i) {
+            const EntryField& f = kEntryFields[i];
             std::size_t tag_length = std::strlen(f.tag);
             if (std::strncmp(line, f.tag, tag_length) != 0) continue;
             const char* value = line + tag_length;
@@ -64,9 +67,9 @@ std::int16_t register_original() {
             break;
         }
     }
-    if (pending) store_entry(s.address_base.c_str(), key, record);
-    db_close(s.address_base.c_str());
+    if (pending) store_entry(run.address_base.c_str(), key, record);
+    db_close(run.address_base.c_str());
     return 0;
 }
 
-}  // namespace zor
+}  // namespace zorbat

@@ -1,8 +1,8 @@
 // The usage text of zorbat, printed to standard output for an unknown option letter.
 #pragma once
 
-namespace zor {
+namespace zorbat {
 
 void print_usage();
 
-}  // namespace zor
+}  // namespace zorbat

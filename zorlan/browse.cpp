@@ -12,11 +12,13 @@
 #include "screen/geometry.h"
 #include "screen/line_input.h"
 #include "screen/main_screen.h"
-#include "zorlan/run_settings.h"
+#include "zorlan/messages.h"
+#include "zorlan/run_state.h"
 #include "zorlan/visibility.h"
-#include "zorlan/working_buffers.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace {
 
@@ -25,19 +27,21 @@ constexpr const char* kSearchLabel = "検索対象氏名";
 
 // Steps with next or previous until the entry in the work record may be shown.
 std::int16_t settle(std::int16_t (*step)(const char*, char*, int)) {
+    RunState& run = run_state();
     for (;;) {
-        const char* entry = buffers.work_record;
+        const char* entry = run.buffers.work_record;
         if (entry_visible(entry) && !entry_excluded(entry)) return 0;
-        std::int16_t r = step(settings.address_database, buffers.work_record, kRecordBytes);
+        std::int16_t r = step(run.settings.address_database, run.buffers.work_record, kRecordBytes);
         if (r != 0) return r;
     }
 }
 
 // The key goes to the engine in the work buffer, which db_find scrambles.
 char* key_buffer(const char* key, int length) {
-    std::memset(buffers.work, 0, kKeyBytes + 1);
-    std::memcpy(buffers.work, key, static_cast<std::size_t>(length));
-    return buffers.work;
+    RunState& run = run_state();
+    std::memset(run.buffers.work, 0, kKeyBytes + 1);
+    std::memcpy(run.buffers.work, key, static_cast<std::size_t>(length));
+    return run.buffers.work;
 }
 
 int key_length(const char* key) {
@@ -47,28 +51,30 @@ int key_length(const char* key) {
 
 // Shows the work record in the upper form and the entry after it in the lower form.
 std::int16_t show_from_work_record() {
-    std::memset(buffers.current_entry, ' ', kRecordBytes);
-    std::memset(buffers.following_entry, ' ', kRecordBytes);
+    RunState& run = run_state();
+    std::memset(run.buffers.current_entry, ' ', kRecordBytes);
+    std::memset(run.buffers.following_entry, ' ', kRecordBytes);
     blank_entry_forms(0);
-    show_entry(0, buffers.work_record);
-    std::memcpy(buffers.current_entry, buffers.work_record, kRecordBytes);
+    show_entry(0, run.buffers.work_record);
+    std::memcpy(run.buffers.current_entry, run.buffers.work_record, kRecordBytes);
     std::int16_t r = next_entry();
     if (r < 0) return r;
     if (r == 0) {
-        show_entry(1, buffers.work_record);
-        std::memcpy(buffers.following_entry, buffers.work_record, kRecordBytes);
+        show_entry(1, run.buffers.work_record);
+        std::memcpy(run.buffers.following_entry, run.buffers.work_record, kRecordBytes);
     }
     return 0;
 }
 
 // The name typed at the prompt, into the search-name buffer.
 void ask_search_name() {
+    RunState& run = run_state();
     draw_field(kPromptRow, kPromptLabelColumn, kSearchLabel,
                static_cast<int>(std::strlen(kSearchLabel)), colours().prompt);
-    if (settings.input_method == kAutomatic) fep_on();
-    char* name = buffers.search_name;
+    if (run.settings.input_method == kAutomatic) fep_on();
+    char* name = run.buffers.search_name;
     std::memset(name, 0, kSearchNameBytes);
-    if (settings.input_mode == kOverwrite) {
+    if (run.settings.input_mode == kOverwrite) {
         edit_field(kPromptRow, kPromptInputColumn, name, kSearchNameBytes, colours().input, false);
     } else {
         char line[kSearchNameBytes];
@@ -76,7 +82,7 @@ void ask_search_name() {
         read_line(line, kSearchNameBytes, false);
         std::memcpy(name, line, std::strlen(line));
     }
-    if (settings.input_method == kAutomatic) fep_off();
+    if (run.settings.input_method == kAutomatic) fep_off();
     blank_prompt_line();
 }
 
@@ -84,7 +90,7 @@ void ask_search_name() {
 // database error, else the entry found and its successor in the two forms.
 int show_found_entry(std::int16_t found) {
     if (found > 0) {
-        show_message(kNoEntryMessage);
+        show_message(kMsgNoEntry);
         return 0;
     }
     if (found < 0) return -1;
@@ -94,12 +100,13 @@ int show_found_entry(std::int16_t found) {
 }  // namespace
 
 std::int16_t find_entry(const char* key) {
+    RunState& run = run_state();
     const int length = key_length(key);
     std::int16_t r;
     if (length == 0) {
-        r = db_first(settings.address_database, buffers.work_record, kRecordBytes);
+        r = db_first(run.settings.address_database, run.buffers.work_record, kRecordBytes);
     } else {
-        r = db_find(settings.address_database, key_buffer(key, length), buffers.work_record,
+        r = db_find(run.settings.address_database, key_buffer(key, length), run.buffers.work_record,
                     kRecordBytes);
     }
     if (r != 0) return r;
@@ -107,24 +114,27 @@ std::int16_t find_entry(const char* key) {
 }
 
 std::int16_t next_entry() {
-    std::int16_t r = db_next(settings.address_database, buffers.work_record, kRecordBytes);
+    RunState& run = run_state();
+    std::int16_t r = db_next(run.settings.address_database, run.buffers.work_record, kRecordBytes);
     if (r != 0) return r;
     return settle(db_next);
 }
 
 std::int16_t previous_entry() {
-    std::int16_t r = db_prev(settings.address_database, buffers.work_record, kRecordBytes);
+    RunState& run = run_state();
+    std::int16_t r = db_prev(run.settings.address_database, run.buffers.work_record, kRecordBytes);
     if (r != 0) return r;
     return settle(db_prev);
 }
 
 int search_entries(int mode, const char* name) {
+    RunState& run = run_state();
     clear_message_line();
     char key[kKeyBytes + 1] = {};
     if (mode == kSearchAsk) {
         ask_search_name();
-        std::memcpy(key, buffers.search_name, kSearchNameBytes);
-        std::memset(buffers.work_record, 0, kRecordBytes);
+        std::memcpy(key, run.buffers.search_name, kSearchNameBytes);
+        std::memset(run.buffers.work_record, 0, kRecordBytes);
     } else if (mode == kSearchName) {
         std::memcpy(key, name, kKeyBytes);
     }
@@ -132,34 +142,36 @@ int search_entries(int mode, const char* name) {
 }
 
 int show_following() {
+    RunState& run = run_state();
     clear_message_line();
     char key[kKeyBytes + 1] = {};
-    std::memcpy(key, buffers.following_entry, kKeyBytes);
+    std::memcpy(key, run.buffers.following_entry, kKeyBytes);
     return show_found_entry(find_entry(key));
 }
 
 int show_preceding() {
+    RunState& run = run_state();
     clear_message_line();
     char key[kKeyBytes + 1] = {};
-    std::memcpy(key, buffers.current_entry, kKeyBytes);
+    std::memcpy(key, run.buffers.current_entry, kKeyBytes);
     std::int16_t r = find_entry(key);
     if (r > 0) {
-        show_message(kNoEntryMessage);
+        show_message(kMsgNoEntry);
         return 0;
     }
     if (r < 0) return -1;
-    std::memset(buffers.current_entry, ' ', kRecordBytes);
-    std::memset(buffers.following_entry, ' ', kRecordBytes);
+    std::memset(run.buffers.current_entry, ' ', kRecordBytes);
+    std::memset(run.buffers.following_entry, ' ', kRecordBytes);
     blank_entry_forms(0);
-    show_entry(1, buffers.work_record);
-    std::memcpy(buffers.following_entry, buffers.work_record, kRecordBytes);
+    show_entry(1, run.buffers.work_record);
+    std::memcpy(run.buffers.following_entry, run.buffers.work_record, kRecordBytes);
     r = previous_entry();
     if (r < 0) return -1;
     if (r == 0) {
-        show_entry(0, buffers.work_record);
-        std::memcpy(buffers.current_entry, buffers.work_record, kRecordBytes);
+        show_entry(0, run.buffers.work_record);
+        std::memcpy(run.buffers.current_entry, run.buffers.work_record, kRecordBytes);
     }
     return 0;
 }
 
-}  // namespace zor
+}  // namespace zorlan

@@ -8,9 +8,7 @@
 
 #include <cstdint>
 
-namespace zor {
-
-constexpr const char* kNoEntryMessage = "該当データ無し";
+namespace zorlan {
 
 // key: a name of 0 to 24 bytes, NUL-terminated when shorter.
 std::int16_t find_entry(const char* key);
@@ -26,4 +24,4 @@ int search_entries(int mode, const char* name);
 int show_following();
 int show_preceding();
 
-}  // namespace zor
+}  // namespace zorlan

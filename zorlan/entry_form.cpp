@@ -9,10 +9,11 @@
 #include "screen/frame.h"
 #include "screen/line_input.h"
 #include "screen/main_screen.h"
-#include "zorlan/run_settings.h"
-#include "zorlan/working_buffers.h"
+#include "zorlan/run_state.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace {
 
@@ -39,13 +40,14 @@ const FieldPlace kGroupField{address_record::kGroupCode.offset, address_record::
 // Reads one field; true when a value was typed (false: the old value is kept).  The typed
 // bytes are in the work record at the field's offset.
 bool read_field(const FieldPlace& f) {
-    char* target = buffers.work_record + f.offset;
-    const char* old_value = buffers.current_entry + f.offset;
-    const bool switch_method = f.japanese && settings.input_method == kAutomatic;
+    RunState& run = run_state();
+    char* target = run.buffers.work_record + f.offset;
+    const char* old_value = run.buffers.current_entry + f.offset;
+    const bool switch_method = f.japanese && run.settings.input_method == kAutomatic;
     if (switch_method) fep_on();
 
     bool typed = false;
-    if (settings.input_mode == kOverwrite) {
+    if (run.settings.input_mode == kOverwrite) {
         char field[kWidestField];
         std::memcpy(field, old_value, static_cast<std::size_t>(f.width));
         if (edit_field(f.row, f.column, field, f.width, colours().input, false) == kFieldReturn) {
@@ -75,8 +77,9 @@ bool read_field(const FieldPlace& f) {
 
 // The line input leaves its echo behind: the field shows the work record again.
 void redraw_after_line_input(const FieldPlace& f) {
-    if (settings.input_mode != kRetype) return;
-    draw_field(f.row, f.column, buffers.work_record + f.offset, f.width, colours().field);
+    RunState& run = run_state();
+    if (run.settings.input_mode != kRetype) return;
+    draw_field(f.row, f.column, run.buffers.work_record + f.offset, f.width, colours().field);
 }
 
 void read_text_field(int i) {
@@ -86,11 +89,12 @@ void read_text_field(int i) {
 }
 
 void read_mark() {
+    RunState& run = run_state();
     namespace ar = address_record;
-    char* mark = buffers.work_record + ar::kClassificationMark.offset;
+    char* mark = run.buffers.work_record + ar::kClassificationMark.offset;
     if (read_field(kMarkField))
         *mark = *mark == ' ' || *mark == ar::kNotMarked ? ar::kNotMarked : ar::kMarked;
-    buffers.current_entry[ar::kClassificationMark.offset] = *mark;
+    run.buffers.current_entry[ar::kClassificationMark.offset] = *mark;
     redraw_after_line_input(kMarkField);
 }
 
@@ -106,4 +110,4 @@ void edit_entry_form(FormMode mode) {
         read_text_field(i);
 }
 
-}  // namespace zor
+}  // namespace zorlan

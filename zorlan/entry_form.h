@@ -4,7 +4,7 @@
 // come from the current entry.
 #pragma once
 
-namespace zor {
+namespace zorlan {
 
 enum class FormMode {
     registration,  // the name was asked before; mark and group code asked
@@ -14,4 +14,4 @@ enum class FormMode {
 
 void edit_entry_form(FormMode mode);
 
-}  // namespace zor
+}  // namespace zorlan

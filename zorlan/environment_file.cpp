@@ -8,10 +8,12 @@
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
-#include "zorlan/run_settings.h"
-#include "zorlan/working_buffers.h"
+#include "zorlan/messages.h"
+#include "zorlan/run_state.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace {
 
@@ -26,21 +28,24 @@ void take_string(char* target, const char* block, RecordField field) {
 }
 
 void apply(const char* block) {
-    take_string(settings.editor_command, block, eb::kEditor);
-    take_string(settings.data_directory, block, eb::kDbms);
-    take_string(settings.work_directory, block, eb::kTemp);
-    take_string(settings.screen_saver, block, eb::kSever);
+    RunState& run = run_state();
+    take_string(run.settings.editor_command, block, eb::kEditor);
+    take_string(run.settings.data_directory, block, eb::kDbms);
+    take_string(run.settings.work_directory, block, eb::kTemp);
+    take_string(run.settings.screen_saver, block, eb::kSever);
 
     if (std::int16_t v = eb::number(block, eb::kSelect); v != eb::kNotSet)
-        settings.frequently_used_all = v;
-    if (std::int16_t v = eb::number(block, eb::kInmode); v != eb::kNotSet) settings.input_mode = v;
-    if (std::int16_t v = eb::number(block, eb::kAuto); v != eb::kNotSet) settings.input_method = v;
-    if (std::int16_t v = eb::number(block, eb::kTime); v != eb::kNotSet) settings.idle_time = v;
+        run.settings.frequently_used_all = v;
+    if (std::int16_t v = eb::number(block, eb::kInmode); v != eb::kNotSet)
+        run.settings.input_mode = v;
+    if (std::int16_t v = eb::number(block, eb::kAuto); v != eb::kNotSet)
+        run.settings.input_method = v;
+    if (std::int16_t v = eb::number(block, eb::kTime); v != eb::kNotSet) run.settings.idle_time = v;
 
-    if (buffers.standing_selection == nullptr) return;
+    if (run.buffers.standing_selection == nullptr) return;
     for (const eb::Pattern& p : eb::kPatterns) {
         if (block[p.block.offset] == 0) continue;
-        std::memcpy(buffers.standing_selection + p.record.offset, block + p.block.offset,
+        std::memcpy(run.buffers.standing_selection + p.record.offset, block + p.block.offset,
                     static_cast<std::size_t>(p.block.width));
     }
 }
@@ -60,25 +65,23 @@ bool read_block(const std::string& path, char* block) {
 }  // namespace
 
 int load_environment_file(const char* own_path) {
-    settings.environment_loaded = false;
+    RunState& run = run_state();
+    run.settings.environment_loaded = false;
     bool missing = true;
     const std::string names[2] = {platform::dos_name::with_extension(own_path, "sys"),
                                   "ZORLAN.sys"};
     for (const std::string& name : names) {
         char block[eb::kLength];
         if (!read_block(name, block)) continue;
-        settings.environment_loaded = true;
+        run.settings.environment_loaded = true;
         missing = false;
         apply(block);
     }
     if (missing) {
-        platform::out_printf("\n\n%s", "\033[33m");
-        platform::out_printf("\tZORLAN.SYSが、存在しません。\n");
-        platform::out_printf("\tZORBAT -w を実行して、ZORLAY.SYSを作成して下さい。\n");
-        platform::out_printf("\n\n%s", "\033[m");
+        platform::out_printf("%s", kMsgNoEnvironmentFile);
         return 1;
     }
     return 0;
 }
 
-}  // namespace zor
+}  // namespace zorlan

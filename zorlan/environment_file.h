@@ -3,9 +3,9 @@
 // then in the current directory; a block found in the current directory wins field by field.
 #pragma once
 
-namespace zor {
+namespace zorlan {
 
 // 0 when an environment file was loaded; 1 (after the message) when none was.
 int load_environment_file(const char* own_path);
 
-}  // namespace zor
+}  // namespace zorlan

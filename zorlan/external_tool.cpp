@@ -8,9 +8,12 @@
 #include "platform/os/console.h"
 #include "platform/os/process.h"
 #include "screen/popup.h"
-#include "zorlan/run_settings.h"
+#include "zorlan/messages.h"
+#include "zorlan/run_state.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace {
 
@@ -25,28 +28,29 @@ bool join(char* buffer, const char* prefix, const char* name) {
 }  // namespace
 
 int run_external_tool(int kind) {
+    RunState& run = run_state();
     open_popup();
-    platform::out_printf("\n\n\n\n\n\n\n\n\n\n\t\tJust Moment Please .....\n");
+    platform::out_printf("%s", kMsgJustMoment);
 
     char program[kNameBytes] = {};
     char argument[kNameBytes] = {};
     char argument_list[kArgumentListBytes] = {};
     platform::Search search = platform::Search::path;
-    bool ready = settings.program_directory_fits;
+    bool ready = run.settings.program_directory_fits;
     switch (kind) {
         case kToolDefinitionFile:
-            ready = ready && join(program, "", settings.editor_command) &&
-                    join(argument, settings.program_directory, "ADDRESS.DEF");
+            ready = ready && join(program, "", run.settings.editor_command) &&
+                    join(argument, run.settings.program_directory, "ADDRESS.DEF");
             break;
         case kToolMacroOutput:
             // Always the zorbat beside this program, never one found elsewhere.
-            ready = ready && join(program, settings.program_directory, "zorbat.exe") &&
+            ready = ready && join(program, run.settings.program_directory, "zorbat.exe") &&
                     join(argument, "", "-m");
             search = platform::Search::own_directory_then_path;
             break;
         case kToolMacroFile:
-            ready = ready && join(program, "", settings.editor_command) &&
-                    join(argument, settings.program_directory, "ZORLAN.MAC");
+            ready = ready && join(program, "", run.settings.editor_command) &&
+                    join(argument, run.settings.program_directory, "ZORLAN.MAC");
             break;
         default:
             ready = false;
@@ -62,4 +66,4 @@ int run_external_tool(int kind) {
     return 0;
 }
 
-}  // namespace zor
+}  // namespace zorlan

@@ -3,7 +3,7 @@
 // while the pop-up window hides the main screen; the screen comes back exactly afterwards.
 #pragma once
 
-namespace zor {
+namespace zorlan {
 
 constexpr int kToolDefinitionFile = 1;  // SHIFT+f·6 定義: the editor on ADDRESS.DEF
 constexpr int kToolMacroOutput = 2;     // SHIFT+f·5 Macr: zorbat -m
@@ -12,4 +12,4 @@ constexpr int kToolMacroFile = 3;       // SHIFT+f·4 M.FL: the editor on ZORLAN
 // Always 0: what the child does is its own affair.
 int run_external_tool(int kind);
 
-}  // namespace zor
+}  // namespace zorlan

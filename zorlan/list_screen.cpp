@@ -15,26 +15,28 @@
 #include "screen/popup.h"
 #include "zorlan/browse.h"
 #include "zorlan/entry_form.h"
-#include "zorlan/working_buffers.h"
+#include "zorlan/messages.h"
+#include "zorlan/run_state.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace {
 
 namespace keys = platform::keys;
 
-constexpr int kRows = 15;
+constexpr int kRows = kListRows;
 namespace ar = address_record;
 
-constexpr int kNameBytes24 = ar::NAME.width;
-constexpr int kRowBytes = kNameBytes24 + 8;  // the name and 8 blanks
-constexpr int kFirstRow = 6;                 // screen row of list row 1
+constexpr int kNameBytes24 = kListNameBytes;
+constexpr int kRowBytes = kListRowBytes;
+constexpr int kFirstRow = 6;  // screen row of list row 1
 constexpr int kNumberColumn = 9;
 constexpr int kNameColumn = 13, kTelColumn = 39, kFaxColumn = 57;
 constexpr int kPhoneWidth = ar::TEL.width;
 static_assert(ar::FAX.width == kPhoneWidth);
 
-constexpr const char* kSelectionNotice = "選択項目を入力して下さい。";
 constexpr const char* kNameHeading = "      氏        名      ";
 constexpr const char* kTelHeading = " 電  話  番  号 ";
 constexpr const char* kFaxHeading = " Ｆ ａ ｘ 番 号 ";
@@ -43,16 +45,9 @@ constexpr int kChoiceCellColumn = kPromptInputColumn, kChoiceCellWidth = 3;
 
 constexpr char kBlanks[] = "                                                            ";
 
-// The row table of the page and its first and last names.
-struct Page {
-    char rows[kRows][kRowBytes];
-    char first_name[kNameBytes24];
-    char last_name[kNameBytes24];
-};
-Page page;
-
 bool row_holds_name(int i) {
-    return std::memcmp(page.rows[i], kBlanks, kRowBytes) != 0;
+    RunState& run = run_state();
+    return std::memcmp(run.list_page.rows[i], kBlanks, kRowBytes) != 0;
 }
 
 void draw_row(int i, const char* name, const char* tel, const char* fax) {
@@ -63,15 +58,17 @@ void draw_row(int i, const char* name, const char* tel, const char* fax) {
 }
 
 void clear_rows() {
-    std::memset(&page, ' ', sizeof page);
+    RunState& run = run_state();
+    std::memset(&run.list_page, ' ', sizeof run.list_page);
     for (int i = 0; i < kRows; ++i)
         draw_row(i, kBlanks, kBlanks, kBlanks);
 }
 
 // The entry in the work record into row i.
 void fill_row(int i) {
-    const char* entry = buffers.work_record;
-    std::memcpy(page.rows[i], entry, kNameBytes24);
+    RunState& run = run_state();
+    const char* entry = run.buffers.work_record;
+    std::memcpy(run.list_page.rows[i], entry, kNameBytes24);
     draw_row(i, entry, entry + ar::TEL.offset, entry + ar::FAX.offset);
 }
 
@@ -93,22 +90,23 @@ void draw_list_screen() {
 
 // 0, or -1 on a database error.
 int first_page() {
+    RunState& run = run_state();
     const char empty_key[kNameBytes24 + 1] = {};
     std::int16_t r = find_entry(empty_key);
     if (r > 0) {
-        show_message(kNoEntryMessage);
+        show_message(kMsgNoEntry);
         return 0;
     }
     if (r < 0) return -1;
     fill_row(0);
-    std::memcpy(page.first_name, buffers.work_record, kNameBytes24);
-    std::memcpy(page.last_name, buffers.work_record, kNameBytes24);
+    std::memcpy(run.list_page.first_name, run.buffers.work_record, kNameBytes24);
+    std::memcpy(run.list_page.last_name, run.buffers.work_record, kNameBytes24);
     for (int i = 1; i < kRows; ++i) {
         r = next_entry();
         if (r < 0) return -1;
         if (r > 0) break;
         fill_row(i);
-        std::memcpy(page.last_name, buffers.work_record, kNameBytes24);
+        std::memcpy(run.list_page.last_name, run.buffers.work_record, kNameBytes24);
     }
     return 0;
 }
@@ -119,44 +117,46 @@ int look_up(const char* name) {
     std::memcpy(key, name, kNameBytes24);
     std::int16_t r = find_entry(key);
     if (r > 0) {
-        show_message(kNoEntryMessage);
+        show_message(kMsgNoEntry);
         return 1;
     }
     return r < 0 ? -1 : 0;
 }
 
 int previous_page() {
+    RunState& run = run_state();
     if (!row_holds_name(0)) return 0;
-    int r = look_up(page.first_name);
+    int r = look_up(run.list_page.first_name);
     if (r != 0) return r < 0 ? -1 : 0;
     clear_rows();
     fill_row(kRows - 1);
-    std::memcpy(page.last_name, buffers.work_record, kNameBytes24);
-    std::memcpy(page.first_name, buffers.work_record, kNameBytes24);
+    std::memcpy(run.list_page.last_name, run.buffers.work_record, kNameBytes24);
+    std::memcpy(run.list_page.first_name, run.buffers.work_record, kNameBytes24);
     for (int i = kRows - 2; i >= 0; --i) {
         std::int16_t s = previous_entry();
         if (s < 0) return -1;
         if (s > 0) break;
         fill_row(i);
-        std::memcpy(page.first_name, buffers.work_record, kNameBytes24);
+        std::memcpy(run.list_page.first_name, run.buffers.work_record, kNameBytes24);
     }
     return 0;
 }
 
 int next_page() {
+    RunState& run = run_state();
     if (!row_holds_name(kRows - 1)) return 0;
-    int r = look_up(page.last_name);
+    int r = look_up(run.list_page.last_name);
     if (r != 0) return r < 0 ? -1 : 0;
     clear_rows();
     fill_row(0);
-    std::memcpy(page.first_name, buffers.work_record, kNameBytes24);
-    std::memcpy(page.last_name, buffers.work_record, kNameBytes24);
+    std::memcpy(run.list_page.first_name, run.buffers.work_record, kNameBytes24);
+    std::memcpy(run.list_page.last_name, run.buffers.work_record, kNameBytes24);
     for (int i = 1; i < kRows; ++i) {
         std::int16_t s = next_entry();
         if (s < 0) return -1;
         if (s > 0) break;
         fill_row(i);
-        std::memcpy(page.last_name, buffers.work_record, kNameBytes24);
+        std::memcpy(run.list_page.last_name, run.buffers.work_record, kNameBytes24);
     }
     return 0;
 }
@@ -176,22 +176,24 @@ void highlight(int i, bool on) {
 
 // The condition typed on the entry form becomes the selection condition.
 void read_selection_condition() {
+    RunState& run = run_state();
     char kept[kRecordBytes];
     copy_text_screen(0);
     blank_entry_forms(0);
-    std::memcpy(kept, buffers.current_entry, kRecordBytes);
-    std::memset(buffers.current_entry, 0, kRecordBytes);
-    std::memset(buffers.work_record, 0, kRecordBytes);
+    std::memcpy(kept, run.buffers.current_entry, kRecordBytes);
+    std::memset(run.buffers.current_entry, 0, kRecordBytes);
+    std::memset(run.buffers.work_record, 0, kRecordBytes);
     edit_entry_form(FormMode::condition);
-    std::memcpy(buffers.current_entry, kept, kRecordBytes);
-    std::memcpy(buffers.selection_condition, buffers.work_record, kRecordBytes);
+    std::memcpy(run.buffers.current_entry, kept, kRecordBytes);
+    std::memcpy(run.buffers.selection_condition, run.buffers.work_record, kRecordBytes);
     copy_text_screen(1);
 }
 
 // ESC: the name of the first row that holds one (unchanged when the list is empty).
 void leave_list(char* chosen) {
+    RunState& run = run_state();
     int i = first_named_row();
-    if (i >= 0) std::memcpy(chosen, page.rows[i], kNameBytes24);
+    if (i >= 0) std::memcpy(chosen, run.list_page.rows[i], kNameBytes24);
     restore_screen();
 }
 
@@ -243,8 +245,9 @@ int choose_row(const char* label) {
 }
 
 int list_entries(int with_selection, char* chosen) {
-    std::memset(buffers.selection_condition, 0, kRecordBytes);
-    show_notice(kSelectionNotice, colours().key_bar);
+    RunState& run = run_state();
+    std::memset(run.buffers.selection_condition, 0, kRecordBytes);
+    show_notice(kMsgSelectionNotice, colours().key_bar);
     if (with_selection) read_selection_condition();
 
     clear_message_line();
@@ -293,10 +296,10 @@ int list_entries(int with_selection, char* chosen) {
             leave_list(chosen);
             return 0;
         }
-        std::memcpy(chosen, page.rows[row], kNameBytes24);
+        std::memcpy(chosen, run.list_page.rows[row], kNameBytes24);
         restore_screen();
         return result;
     }
 }
 
-}  // namespace zor
+}  // namespace zorlan

@@ -3,7 +3,7 @@
 // delete or update.  With the selection form the user first types the selection condition.
 #pragma once
 
-namespace zor {
+namespace zorlan {
 
 // Results of list_entries besides 0 (left the list) and -1 (database error).
 constexpr int kListSearch = 3, kListDelete = 4, kListUpdate = 5;
@@ -15,4 +15,4 @@ int list_entries(int with_selection, char* chosen);
 constexpr int kRowCancelled = -2;
 int choose_row(const char* label);
 
-}  // namespace zor
+}  // namespace zorlan

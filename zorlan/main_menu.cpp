@@ -18,20 +18,17 @@
 #include "zorlan/browse.h"
 #include "zorlan/external_tool.h"
 #include "zorlan/list_screen.h"
-#include "zorlan/run_settings.h"
+#include "zorlan/run_state.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace {
 
 namespace keys = platform::keys;
 
 constexpr std::uint8_t kShiftAlone = keys::kShift;
-constexpr int kNameBufferBytes = 64;
-
-// Kept for the whole run: the list screen returns the chosen name in its first 24 bytes.
-char name_buffer[kNameBufferBytes];
-
 struct Idle {
     int flag = 0;  // 1 while the idle time is being measured
     std::int32_t start = 0;
@@ -39,6 +36,7 @@ struct Idle {
 
 // True when the screen saver ran (and the screen was drawn afresh).
 bool idle_check(Idle& idle) {
+    RunState& run = run_state();
     const std::int32_t now = seconds_since_midnight();
     if (idle.flag != 1) {
         idle.start = now;
@@ -46,7 +44,7 @@ bool idle_check(Idle& idle) {
     }
     const std::int32_t elapsed = now - idle.start;
     // A negative time has passed midnight.
-    if (elapsed >= settings.idle_time || elapsed < 0) {
+    if (elapsed >= run.settings.idle_time || elapsed < 0) {
         run_screen_saver();
         idle.flag = 0;
         return true;
@@ -56,37 +54,41 @@ bool idle_check(Idle& idle) {
 
 // f·10 and SHIFT+f·10; then the entry chosen becomes the current entry.
 int list_screen(int list_flag) {
-    int r = list_entries(list_flag, name_buffer);
+    RunState& run = run_state();
+    int r = list_entries(list_flag, run.name_buffer);
     if (r < 0) return r;
-    if (search_entries(kSearchName, name_buffer) < 0) return -1;
+    if (search_entries(kSearchName, run.name_buffer) < 0) return -1;
     // Delete (4) and update (5) of the chosen entry come with those operations.
     return 0;
 }
 
 void flip_frequently_used_all() {
-    settings.frequently_used_all =
-        settings.frequently_used_all == kFrequentlyUsed ? kAllEntries : kFrequentlyUsed;
+    RunState& run = run_state();
+    run.settings.frequently_used_all =
+        run.settings.frequently_used_all == kFrequentlyUsed ? kAllEntries : kFrequentlyUsed;
     set_key_label(kKeyBarMainMenu, 9,
-                  settings.frequently_used_all == kFrequentlyUsed ? "常用" : "全件");
+                  run.settings.frequently_used_all == kFrequentlyUsed ? "常用" : "全件");
 }
 
 void flip_input_mode() {
-    settings.input_mode = settings.input_mode == kRetype ? kOverwrite : kRetype;
-    set_key_label(kKeyBarShift, 7, settings.input_mode == kRetype ? "書替" : "上書");
+    RunState& run = run_state();
+    run.settings.input_mode = run.settings.input_mode == kRetype ? kOverwrite : kRetype;
+    set_key_label(kKeyBarShift, 7, run.settings.input_mode == kRetype ? "書替" : "上書");
 }
 
 void flip_input_method() {
-    if (settings.input_method == kAutomatic) {
-        settings.input_method = kManual;
+    RunState& run = run_state();
+    if (run.settings.input_method == kAutomatic) {
+        run.settings.input_method = kManual;
         fep_off_plain();
         fep_close();
     } else {
-        settings.input_method = kAutomatic;
+        run.settings.input_method = kAutomatic;
         fep_open();
         fep_set_default();
         fep_off();
     }
-    set_key_label(kKeyBarShift, 8, settings.input_method == kManual ? "手動" : "自動");
+    set_key_label(kKeyBarShift, 8, run.settings.input_method == kManual ? "手動" : "自動");
 }
 
 }  // namespace
@@ -97,10 +99,11 @@ std::int32_t seconds_since_midnight() {
 }
 
 int run_screen_saver() {
-    if (settings.screen_saver[0] == '\0') return 0;
+    RunState& run = run_state();
+    if (run.settings.screen_saver[0] == '\0') return 0;
     set_screen_mode(0);
-    const std::vector<std::string> argv = {settings.screen_saver};
-    platform::processes().spawn(settings.screen_saver, argv, platform::Search::path);
+    const std::vector<std::string> argv = {run.settings.screen_saver};
+    platform::processes().spawn(run.settings.screen_saver, argv, platform::Search::path);
     set_screen_mode(4);
     draw_frame(true);
     draw_title_and_labels(false, colours().label);
@@ -213,4 +216,4 @@ int run_main_menu() {
     }
 }
 
-}  // namespace zor
+}  // namespace zorlan

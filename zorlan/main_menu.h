@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace zor {
+namespace zorlan {
 
 // 0 when the user ended the program (ESC or f·1), -1 when an operation failed.
 int run_main_menu();
@@ -16,4 +16,4 @@ int run_screen_saver();
 // The time of day in seconds since midnight.
 std::int32_t seconds_since_midnight();
 
-}  // namespace zor
+}  // namespace zorlan

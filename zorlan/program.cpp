@@ -24,11 +24,13 @@
 #include "zorlan/browse.h"
 #include "zorlan/environment_file.h"
 #include "zorlan/main_menu.h"
-#include "zorlan/run_settings.h"
+#include "zorlan/messages.h"
+#include "zorlan/run_state.h"
 #include "zorlan/user_groups.h"
-#include "zorlan/working_buffers.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace {
 
@@ -40,17 +42,18 @@ constexpr int kExitOneShot = -2;
 // frees the buffers nor formats a clear-screen: the process ends right after it, which
 // gives the memory back, and the terminal session puts the real screen back.
 void shut_down(bool in_break) {
-    if (settings.address_database[0] != '\0') db_close(settings.address_database);
-    if (settings.memo_database[0] != '\0') db_close(settings.memo_database);
+    RunState& run = run_state();
+    if (run.settings.address_database[0] != '\0') db_close(run.settings.address_database);
+    if (run.settings.memo_database[0] != '\0') db_close(run.settings.memo_database);
     set_screen_mode(0);
-    if (settings.input_method == kAutomatic) {
+    if (run.settings.input_method == kAutomatic) {
         fep_off_plain();
         fep_close();
     }
     if (in_break) return;
     free_working_buffers();
     // Text-mode state 0: nothing to undo.
-    platform::out_printf("\033*");
+    platform::out_printf("%s", kMsgClearScreen);
 }
 
 void on_break(int) {
@@ -59,46 +62,54 @@ void on_break(int) {
 
 // The own path less its last component ("" when it has none).
 void set_program_directory(const std::string& own_path) {
+    RunState& run = run_state();
     const std::string directory(platform::dos_name::directory_prefix(own_path));
-    settings.program_directory_fits = set_name(settings.program_directory, directory.c_str());
+    run.settings.program_directory_fits =
+        set_name(run.settings.program_directory, directory.c_str());
 }
 
 // TMP, else TEMP, with a separator appended; ".\" when neither is set.
 void set_work_directory() {
+    RunState& run = run_state();
     std::optional<std::string> value = platform::environment().get("TMP");
     if (!value) value = platform::environment().get("TEMP");
     if (!value) {
-        set_name(settings.work_directory, ".\\");
+        set_name(run.settings.work_directory, ".\\");
         return;
     }
     std::string directory = *value;
     if (directory.empty() || !platform::dos_name::is_separator(directory, directory.size() - 1)) {
         directory += '\\';
     }
-    set_name(settings.work_directory, directory.c_str());
+    set_name(run.settings.work_directory, directory.c_str());
 }
 
 // EDITOR, else EDIT, else vi.
 void set_editor_command() {
+    RunState& run = run_state();
     std::optional<std::string> value = platform::environment().get("EDITOR");
     if (!value) value = platform::environment().get("EDIT");
-    set_name(settings.editor_command, value ? value->c_str() : "vi");
+    set_name(run.settings.editor_command, value ? value->c_str() : "vi");
 }
 
 void add_password(const char* word) {
-    if (settings.password_count >= kPasswordSlots) return;
-    char* slot = settings.active_passwords + kPasswordSlotBytes * settings.password_count++;
+    RunState& run = run_state();
+    if (run.settings.password_count >= kPasswordSlots) return;
+    char* slot = run.settings.active_passwords + kPasswordSlotBytes * run.settings.password_count++;
+    char* password = slot + password_table::kEntryPassword.offset;
     const std::size_t n = std::min(std::strlen(word), static_cast<std::size_t>(kPasswordBytes));
-    std::memcpy(slot + 1, word, n);
-    scramble(slot + 1, kPasswordBytes);
+    std::memcpy(password, word, n);
+    scramble(password, kPasswordBytes);
 }
 
 void check_own_file(const std::string& own_path) {
-    check_own_program(own_path.c_str(), kVersion, settings.integrity_install);
+    RunState& run = run_state();
+    check_own_program(own_path.c_str(), kVersion, run.settings.integrity_install);
     platform::exit_program(kExitOneShot);
 }
 
 void read_arguments(int argument_count, char** arguments, const std::string& own_path) {
+    RunState& run = run_state();
     for (int i = 1; i < argument_count; ++i) {
         const char* word = arguments[i];
         if (word[0] != '-' && word[0] != '/') {
@@ -114,15 +125,15 @@ void read_arguments(int argument_count, char** arguments, const std::string& own
                     platform::exit_program(kExitOneShot);
                 case 'I':
                 case 'i':
-                    settings.integrity_install = true;
+                    run.settings.integrity_install = true;
                     break;
                 case 'N':
                 case 'n':
-                    settings.monochrome = true;
+                    run.settings.monochrome = true;
                     break;
                 case 'S':
                 case 's':
-                    settings.password_registration = true;
+                    run.settings.password_registration = true;
                     set_key_label(kKeyBarShift, 3, "Pass");
                     break;
                 case 'U':
@@ -138,16 +149,18 @@ void read_arguments(int argument_count, char** arguments, const std::string& own
 
 // The data directory + base, no separator inserted; false when it does not fit.
 bool database_name(char* buffer, const char* base) {
-    std::string name = std::string(settings.data_directory) + base;
+    RunState& run = run_state();
+    std::string name = std::string(run.settings.data_directory) + base;
     return set_name(buffer, name.c_str());
 }
 
 void put_up_first_screen() {
+    RunState& run = run_state();
     const ColourSet& c = colours();
     set_screen_mode(4);
     draw_frame(false);
-    set_key_label(kKeyBarShift, 7, settings.input_mode == kRetype ? "書替" : "上書");
-    set_key_label(kKeyBarShift, 8, settings.input_method == kManual ? "手動" : "自動");
+    set_key_label(kKeyBarShift, 7, run.settings.input_mode == kRetype ? "書替" : "上書");
+    set_key_label(kKeyBarShift, 8, run.settings.input_method == kManual ? "手動" : "自動");
     draw_title_and_labels(false, c.label);
     draw_key_bar(kKeyBarMainMenu, c.key_bar);
     blank_entry_forms(0);
@@ -159,28 +172,23 @@ void put_up_first_screen() {
 }  // namespace
 
 void print_usage() {
-    platform::out_printf("\n\n%s", "\033[33m");
-    platform::out_printf("\tPOMERIT  (%s)\n\n", kVersion);
-    platform::out_printf("\t[Usage..]  ZORLAN [-snu] [PASSWARD]\n\n");
-    platform::out_printf("\t\t-s : パスワード登録機能有効\n");
-    platform::out_printf("\t\t-n : モノクロ画面\n");
-    platform::out_printf("\t\t-u : ウイルス感染チェック　あまり信用しないでね。..(^.^)\n");
-    platform::out_printf("\t\tPASSWARD : 起動者パスワード\n");
-    platform::out_printf("\n\n%s", "\033[m");
+    platform::out_printf(kUsage, kVersion);
 }
 
 void probe_text_mode() {
-    settings.text_mode_state = 0;
+    RunState& run = run_state();
+    run.settings.text_mode_state = 0;
 }
 
 int start_program(int argument_count, char** arguments) {
-    settings = RunSettings{};
-    std::memset(settings.active_passwords, ' ', sizeof settings.active_passwords);
+    RunState& run = run_state();
+    run.settings = RunSettings{};
+    std::memset(run.settings.active_passwords, ' ', sizeof run.settings.active_passwords);
     reset_key_bar_labels();
     use_colour_set();
     // The scramble constant must be known before the passwords are scrambled.
     if (load_scramble_setting() != 0) {
-        platform::err_printf("ZOR_SCRAMBLE: 0 から 255 までの数を指定して下さい。\n");
+        platform::err_printf("%s", kMsgScrambleSetting);
         platform::exit_program(kExitBreak);
     }
     const std::string own_path = platform::environment().own_path();
@@ -191,30 +199,29 @@ int start_program(int argument_count, char** arguments) {
     set_program_directory(own_path);
     set_work_directory();
     set_editor_command();
-    std::memset(buffers.selection_condition, 0, kRecordBytes);
-    std::memset(buffers.standing_selection, 0, kRecordBytes);
-    settings.screen_saver[0] = '\0';
+    std::memset(run.buffers.selection_condition, 0, kRecordBytes);
+    std::memset(run.buffers.standing_selection, 0, kRecordBytes);
+    run.settings.screen_saver[0] = '\0';
 
     if (load_environment_file(own_path.c_str()) != 0) platform::exit_program(kExitBreak);
 
-    if (!database_name(settings.address_database, "ADDRESS") ||
-        !database_name(settings.memo_database, "ZORNOTE")) {
-        platform::err_printf("%s: データディレクトリの名前が長すぎます。\n",
-                             settings.data_directory);
+    if (!database_name(run.settings.address_database, "ADDRESS") ||
+        !database_name(run.settings.memo_database, "ZORNOTE")) {
+        platform::err_printf(kMsgDataDirectoryTooLong, run.settings.data_directory);
         return 1;
     }
     set_key_label(kKeyBarMainMenu, 9,
-                  settings.frequently_used_all == kFrequentlyUsed ? "常用" : "全件");
-    if (settings.monochrome) use_monochrome_set();
+                  run.settings.frequently_used_all == kFrequentlyUsed ? "常用" : "全件");
+    if (run.settings.monochrome) use_monochrome_set();
 
     if (load_user_groups() != 0) return 1;
-    if (db_open(settings.address_database, true) < 0) return 1;
-    if (db_open(settings.memo_database, true) < 0) return 1;
+    if (db_open(run.settings.address_database, true) < 0) return 1;
+    if (db_open(run.settings.memo_database, true) < 0) return 1;
 
     put_up_first_screen();
-    std::memset(buffers.current_entry, ' ', kRecordBytes);
-    std::memset(buffers.following_entry, ' ', kRecordBytes);
-    if (settings.input_method == kAutomatic) {
+    std::memset(run.buffers.current_entry, ' ', kRecordBytes);
+    std::memset(run.buffers.following_entry, ' ', kRecordBytes);
+    if (run.settings.input_method == kAutomatic) {
         fep_open();
         fep_set_default();
         fep_off();
@@ -227,19 +234,21 @@ void end_program() {
     shut_down(false);
 }
 
-int zorlan_main(int argc, char** argv) {
+int zorlan_main(const std::vector<std::string>& arguments) {
     platform::install_break_handler(on_break);
     platform::start_terminal_session();
-    std::vector<std::string> words = platform::sjis_arguments(argc, argv);
-    std::vector<char*> arguments;
+    // start_program reads a C command line, the program name first.
+    std::vector<std::string> words = {"zorlan"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
     for (std::string& w : words)
-        arguments.push_back(w.data());
-    arguments.push_back(nullptr);
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
 
-    if (start_program(argc, arguments.data()) == 0) run_main_menu();
+    if (start_program(static_cast<int>(words.size()), argv.data()) == 0) run_main_menu();
     end_program();
     platform::end_terminal_session();
     return 0;
 }
 
-}  // namespace zor
+}  // namespace zorlan

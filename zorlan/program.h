@@ -3,7 +3,10 @@
 // databases, the first screen) and end_program, which undoes whatever start-up reached.
 #pragma once
 
-namespace zor {
+#include <string>
+#include <vector>
+
+namespace zorlan {
 
 // The texts of the command line's one-shot services.
 void print_usage();
@@ -19,7 +22,8 @@ int start_program(int argument_count, char** arguments);
 // Safe after a start-up that stopped part-way, and more than once.
 void end_program();
 
-// The whole run: break handler, start-up, main menu, shutdown; returns the exit code.
-int zorlan_main(int argc, char** argv);
+// The whole run: the break handler, the terminal session, start-up, main menu, shutdown.
+// arguments: the command-line words after the program name, in Shift-JIS.  The exit code.
+int zorlan_main(const std::vector<std::string>& arguments);
 
-}  // namespace zor
+}  // namespace zorlan

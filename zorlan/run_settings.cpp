@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-namespace zor {
+namespace zorlan {
 
-RunSettings settings;
+using namespace zor;
 
 bool set_name(char* buffer, const char* text) {
     std::size_t n = std::strlen(text);
@@ -16,4 +16,4 @@ bool set_name(char* buffer, const char* text) {
     return true;
 }
 
-}  // namespace zor
+}  // namespace zorlan

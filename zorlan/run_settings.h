@@ -1,21 +1,21 @@
 // The run settings of the address book: switches, directories, the editor command, the
-// idle time, the active passwords; one instance that lives for the whole run.
+// idle time, the active passwords.  They live in the run state (zorlan/run_state.h).
 #pragma once
 
 #include <cstdint>
 
 #include "book/password_table.h"
 
-namespace zor {
+namespace zorlan {
 
 constexpr int kNameBytes = 64;  // every directory, program and database name
 
 // Active password slots have the form of a password-table entry: byte 0 the group code the
 // password unlocks (a space when none), bytes 1-15 the password, padded and scrambled.
 constexpr int kPasswordSlots = 24;
-constexpr int kPasswordSlotBytes = password_table::kEntryBytes;
-constexpr int kPasswordBytes = password_table::kPasswordBytes;
-constexpr int kMatchedSlots = password_table::kEntries;  // only these meet the table
+constexpr int kPasswordSlotBytes = zor::password_table::kEntryBytes;
+constexpr int kPasswordBytes = zor::password_table::kPasswordBytes;
+constexpr int kMatchedSlots = zor::password_table::kEntries;  // only these meet the table
 
 constexpr std::int16_t kFrequentlyUsed = 0, kAllEntries = 1;  // 常用 / 全件
 constexpr std::int16_t kRetype = 0, kOverwrite = 1;           // 書替 / 上書
@@ -43,15 +43,8 @@ struct RunSettings {
     char memo_database[kNameBytes] = {};
 };
 
-extern RunSettings settings;
-
-// The group code of the run: byte 0 of the first active password slot.
-inline char user_group() {
-    return settings.active_passwords[0];
-}
-
 // Copies a NUL-terminated text into a name buffer of kNameBytes; false (and the buffer
 // left empty) when it does not fit.
 bool set_name(char* buffer, const char* text);
 
-}  // namespace zor
+}  // namespace zorlan

@@ -5,15 +5,18 @@
 
 #include "book/password_table.h"
 #include "db/block.h"
-#include "zorlan/run_settings.h"
+#include "zorlan/run_state.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace pt = password_table;
 
 int load_user_groups() {
+    RunState& run = run_state();
     char path[kNameBytes + 8];
-    std::snprintf(path, sizeof path, "%s.rec", settings.address_database);
+    std::snprintf(path, sizeof path, "%s.rec", run.settings.address_database);
     const int handle = open_file(path);
     if (handle < 0) return -1;
 
@@ -25,14 +28,14 @@ int load_user_groups() {
         return -1;
     }
     if (pt::is_valid(table, n)) {
-        const int in_use =
-            settings.password_count < kMatchedSlots ? settings.password_count : kMatchedSlots;
+        const int in_use = run.settings.password_count < kMatchedSlots ? run.settings.password_count
+                                                                       : kMatchedSlots;
         for (int i = 0; i < pt::kEntries; ++i) {
             const char* entry = pt::entry(table, i);
             const char group = entry[pt::kEntryGroupCode.offset];
             if (group == pt::kFreeEntry) continue;
             for (int s = 0; s < in_use; ++s) {
-                char* slot = settings.active_passwords + kPasswordSlotBytes * s;
+                char* slot = run.settings.active_passwords + kPasswordSlotBytes * s;
                 if (std::memcmp(slot + pt::kEntryPassword.offset, entry + pt::kEntryPassword.offset,
                                 pt::kPasswordBytes) == 0) {
                     slot[pt::kEntryGroupCode.offset] = group;
@@ -45,4 +48,4 @@ int load_user_groups() {
     return 0;
 }
 
-}  // namespace zor
+}  // namespace zorlan

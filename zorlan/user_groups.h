@@ -4,10 +4,10 @@
 // passwords they match.
 #pragma once
 
-namespace zor {
+namespace zorlan {
 
 // Gives each active password slot in use the group code of the table entry whose stored
 // password it equals.  0, or -1 when the record file cannot be opened or slot 1 read.
 int load_user_groups();
 
-}  // namespace zor
+}  // namespace zorlan

@@ -3,15 +3,17 @@
 #include <cstring>
 
 #include "book/address_record.h"
-#include "zorlan/run_settings.h"
-#include "zorlan/working_buffers.h"
+#include "zorlan/run_state.h"
 
-namespace zor {
+namespace zorlan {
+
+using namespace zor;
 
 namespace ar = address_record;
 
 bool entry_visible(const char* entry) {
-    if (settings.frequently_used_all == kFrequentlyUsed &&
+    RunState& run = run_state();
+    if (run.settings.frequently_used_all == kFrequentlyUsed &&
         entry[ar::kClassificationMark.offset] == ar::kMarked) {
         return false;
     }
@@ -38,12 +40,13 @@ bool condition_excludes(const char* condition, const char* entry) {
 }
 
 bool entry_excluded(const char* entry) {
-    if (buffers.selection_condition != nullptr &&
-        condition_excludes(buffers.selection_condition, entry)) {
+    RunState& run = run_state();
+    if (run.buffers.selection_condition != nullptr &&
+        condition_excludes(run.buffers.selection_condition, entry)) {
         return true;
     }
-    return settings.environment_loaded && buffers.standing_selection != nullptr &&
-           condition_excludes(buffers.standing_selection, entry);
+    return run.settings.environment_loaded && run.buffers.standing_selection != nullptr &&
+           condition_excludes(run.buffers.standing_selection, entry);
 }
 
-}  // namespace zor
+}  // namespace zorlan

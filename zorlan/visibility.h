@@ -4,7 +4,7 @@
 // file while one was loaded).
 #pragma once
 
-namespace zor {
+namespace zorlan {
 
 bool entry_visible(const char* entry);
 bool entry_excluded(const char* entry);
@@ -12,4 +12,4 @@ bool entry_excluded(const char* entry);
 // One record-shaped condition against an entry (the test entry_excluded makes twice).
 bool condition_excludes(const char* condition, const char* entry);
 
-}  // namespace zor
+}  // namespace zorlan

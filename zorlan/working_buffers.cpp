@@ -3,10 +3,11 @@
 #include <new>
 
 #include "screen/popup.h"
+#include "zorlan/run_state.h"
 
-namespace zor {
+namespace zorlan {
 
-WorkingBuffers buffers;
+using namespace zor;
 
 namespace {
 
@@ -25,7 +26,7 @@ void release(T*& buffer) {
 }  // namespace
 
 bool allocate_working_buffers() {
-    WorkingBuffers& b = buffers;
+    WorkingBuffers& b = run_state().buffers;
     if (!allocate(b.search_name, kSearchNameBytes) || !allocate(b.output_line, kOutputLineBytes) ||
         !allocate(b.work, kWorkBufferBytes) || !allocate(b.line, kLineBufferBytes) ||
         !allocate(b.work_record, kRecordBytes) || !allocate(b.current_entry, kRecordBytes) ||
@@ -42,7 +43,7 @@ bool allocate_working_buffers() {
 }
 
 void free_working_buffers() {
-    WorkingBuffers& b = buffers;
+    WorkingBuffers& b = run_state().buffers;
     attach_text_screen_save_areas(nullptr, nullptr);
     release(b.search_name);
     release(b.output_line);
@@ -58,4 +59,4 @@ void free_working_buffers() {
     release(b.saved_attributes);
 }
 
-}  // namespace zor
+}  // namespace zorlan

@@ -1,5 +1,6 @@
 // The working buffers of the address book, allocated once at start-up in a fixed order and
-// freed at shutdown; every operation works in them.  The record-sized ones have the layout
+// freed at shutdown; every operation works in them.  They live in the run state
+// (zorlan/run_state.h).  The record-sized ones have the layout
 // of the address record.
 #pragma once
 
@@ -8,14 +9,14 @@
 #include "book/address_record.h"
 #include "book/memo_record.h"
 
-namespace zor {
+namespace zorlan {
 
-constexpr int kRecordBytes = address_record::kLength;
+constexpr int kRecordBytes = zor::address_record::kLength;
 constexpr int kSearchNameBytes = 24;
 constexpr int kOutputLineBytes = 128;
 constexpr int kWorkBufferBytes = 1024;
 constexpr int kLineBufferBytes = 2560;
-constexpr int kMemoRecordBytes = memo_record::kLength;
+constexpr int kMemoRecordBytes = zor::memo_record::kLength;
 constexpr int kTextScreenBytes = 4096;
 
 struct WorkingBuffers {
@@ -33,11 +34,9 @@ struct WorkingBuffers {
     std::uint8_t* saved_attributes = nullptr;
 };
 
-extern WorkingBuffers buffers;
-
 // In the order of the table, the two save areas last; false as soon as one fails.
 bool allocate_working_buffers();
 // Frees whatever was allocated; safe to call at any time.
 void free_working_buffers();
 
-}  // namespace zor
+}  // namespace zorlan

@@ -4,7 +4,7 @@
 #include "platform/os/file_system.h"
 #include "zorsift/messages.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 bool sort_blocks(RecordInput& input, const SortPlan& plan, int output, bool silent,
                  unsigned char* sort_area, BlockSorter& sorter, const char* input_name) {
@@ -37,4 +37,4 @@ bool sort_blocks(RecordInput& input, const SortPlan& plan, int output, bool sile
     return true;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

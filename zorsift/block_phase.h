@@ -7,11 +7,11 @@
 #include "zorsift/record_input.h"
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 // Sorts every block of the input into the output file.  False after a read or write
 // failure (reported); the output then holds the blocks written so far.
 bool sort_blocks(RecordInput& input, const SortPlan& plan, int output, bool silent,
                  unsigned char* sort_area, BlockSorter& sorter, const char* input_name);
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-namespace zor::sift {
+namespace zorsift {
 
 bool BlockSorter::allocate(int records_per_block, int record_length) {
     std::size_t count = static_cast<std::size_t>(records_per_block);
@@ -39,4 +39,4 @@ const unsigned char* BlockSorter::sort(const unsigned char* area, int count, con
     return out;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -15,7 +15,7 @@
 #include "zorsift/key_compare.h"
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 // out_of_order(a, b) tells when a must not stay before b.  Returns the number of swaps.
 template <class T, class OutOfOrder>
@@ -63,4 +63,4 @@ class BlockSorter {
     int record_length_ = 0;
 };
 
-}  // namespace zor::sift
+}  // namespace zorsift

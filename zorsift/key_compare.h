@@ -10,7 +10,7 @@
 
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 inline constexpr unsigned char fold_byte(unsigned char c) {
     return c >= 0x41 && c <= 0x5A ? static_cast<unsigned char>(c + 0x20) : c;
@@ -101,4 +101,4 @@ inline int compare_keyed(const KeyedRecord& a, const KeyedRecord& b, const KeyRu
     return compare_key_tail(a.record, b.record, key, 8);
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -4,7 +4,7 @@
 #include "platform/os/console.h"
 #include "zorsift/messages.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 void LapTime::start() {
     start_ms_ = platform::clock().monotonic_ms();
@@ -21,4 +21,4 @@ void LapTime::report() const {
                          ms / 1000UL % 60UL, ms % 1000UL);
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

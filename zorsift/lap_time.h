@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace zor::sift {
+namespace zorsift {
 
 class LapTime {
   public:
@@ -20,4 +20,4 @@ class LapTime {
     std::uint64_t start_ms_ = 0;
 };
 
-}  // namespace zor::sift
+}  // namespace zorsift

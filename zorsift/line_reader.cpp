@@ -4,7 +4,7 @@
 
 #include "platform/os/file_system.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
@@ -80,4 +80,4 @@ LineReader::Line LineReader::next(const char*& text, int& length) {
     }
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace zor::sift {
+namespace zorsift {
 
 class LineReader {
   public:
@@ -33,4 +33,4 @@ class LineReader {
     bool failed_ = false;
 };
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -8,7 +8,7 @@
 #include "zorsift/same_file.h"
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 namespace {
 
@@ -86,4 +86,4 @@ bool join_listed_files(const std::string& list_name) {
     return all_joined;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -8,7 +8,7 @@
 #include "zorsift/key_compare.h"
 #include "zorsift/messages.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 MergeOutput::MergeOutput(unsigned char* area, const SortPlan& plan, int destination, bool silent)
     : area_(area),
@@ -213,4 +213,4 @@ bool Merger::merge_by_tournament(const MergeGroup& group, MergeOutput& out) {
     return true;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

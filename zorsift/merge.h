@@ -15,7 +15,7 @@
 
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 enum class Selection { scan, tournament };
 
@@ -91,4 +91,4 @@ class Merger {
     int source_ = -1;
 };
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -6,7 +6,7 @@
 #include "platform/os/file_system.h"
 #include "zorsift/messages.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 namespace {
 
@@ -113,4 +113,4 @@ bool merge_blocks(const SortPlan& plan, const std::string& output_name, int outp
     return false;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -15,7 +15,7 @@
 #include "zorsift/merge.h"
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 struct MergeTuning {
     int fan_in = 0;  // runs merged at once beyond the tables' room; 0: the tables' room
@@ -28,4 +28,4 @@ struct MergeTuning {
 bool merge_blocks(const SortPlan& plan, const std::string& output_name, int output,
                   unsigned char* sort_area, bool silent, const MergeTuning& tuning);
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -2,7 +2,7 @@
 // kProgramName; the missing-listed-file message names the work file's stem instead.
 #pragma once
 
-namespace zor::sift {
+namespace zorsift {
 
 inline constexpr const char* kProgramName = "Sort  ";
 inline constexpr const char* kListProgramName = "SORTWK";
@@ -65,4 +65,4 @@ inline constexpr const char* kUsage =
     "  /M  compare keys as exact bytes (otherwise A-Z equal a-z)\n"
     "  input may be @listfile: the files it names, one a line, sorted together\n";
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -3,7 +3,7 @@
 #include "platform/os/dos_name.h"
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 namespace {
 
@@ -92,4 +92,4 @@ ParseResult parse_arguments(const std::vector<std::string>& args, SortOptions& o
     return args.size() < kExaminedArguments ? ParseResult::no_output : ParseResult::no_input;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

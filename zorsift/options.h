@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zor::sift {
+namespace zorsift {
 
 inline constexpr int kExaminedArguments = 5;
 
@@ -35,4 +35,4 @@ enum class ParseResult {
 // args without the program name.
 ParseResult parse_arguments(const std::vector<std::string>& args, SortOptions& options);
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -4,7 +4,7 @@
 
 #include "platform/os/file_system.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 bool RecordInput::open(const std::string& path) {
     close();
@@ -98,4 +98,4 @@ bool RecordInput::read_block(std::int64_t w, int count, unsigned char* area, con
     return true;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -14,7 +14,7 @@
 #include "zorsift/line_reader.h"
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 class RecordInput {
   public:
@@ -43,4 +43,4 @@ class RecordInput {
     std::unique_ptr<LineReader> lines_;
 };
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -4,8 +4,8 @@
 
 #include <string>
 
-namespace zor::sift {
+namespace zorsift {
 
 bool same_file(const std::string& a, const std::string& b);
 
-}  // namespace zor::sift
+}  // namespace zorsift

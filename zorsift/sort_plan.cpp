@@ -1,6 +1,6 @@
 #include "zorsift/sort_plan.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 void plan_blocks(SortPlan& plan) {
     plan.records_per_block = kBlockUnit / plan.record_length;
@@ -17,4 +17,4 @@ KeyRule key_for(int record_length, long start, long given_length, bool exact, bo
     return key;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace zor::sift {
+namespace zorsift {
 
 inline constexpr int kBlockUnit = 65535;       // one sort area: t x r never exceeds it
 inline constexpr int kMaxRecordLength = 1023;  // the largest /N
@@ -50,4 +50,4 @@ void plan_blocks(SortPlan& plan);
 // record unless a length was given that is not 0 and smaller than r - s.
 KeyRule key_for(int record_length, long start, long given_length, bool exact, bool descending);
 
-}  // namespace zor::sift
+}  // namespace zorsift

@@ -14,7 +14,7 @@
 #include "zorsift/record_input.h"
 #include "zorsift/same_file.h"
 
-namespace zor::sift {
+namespace zorsift {
 
 namespace {
 
@@ -138,7 +138,7 @@ bool sort_and_merge(RecordInput& input, const SortOptions& options, const SortPl
 
 }  // namespace
 
-int run_zorsift(const std::vector<std::string>& args, const MergeTuning& tuning) {
+int zorsift_main(const std::vector<std::string>& args, const MergeTuning& tuning) {
     LapTime lap;
     lap.start();
     platform::out_printf("\n");
@@ -172,4 +172,4 @@ int run_zorsift(const std::vector<std::string>& args, const MergeTuning& tuning)
     return 0;
 }
 
-}  // namespace zor::sift
+}  // namespace zorsift

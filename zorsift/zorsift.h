@@ -10,9 +10,10 @@
 
 #include "zorsift/merge_phase.h"
 
-namespace zor::sift {
+namespace zorsift {
 
-// One run of the program; args without the program name.
-int run_zorsift(const std::vector<std::string>& args, const MergeTuning& tuning = {});
+// One run of the program: the command-line words after the program name, in Shift-JIS; the
+// exit code.
+int zorsift_main(const std::vector<std::string>& args, const MergeTuning& tuning = {});
 
-}  // namespace zor::sift
+}  // namespace zorsift

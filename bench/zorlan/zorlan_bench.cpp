@@ -38,6 +38,7 @@
 #include "zorlan/list_screen.h"
 #include "zorlan/program.h"
 #include "zorlan/run_settings.h"
+#include "zorlan/run_state.h"
 #include "zorlan/working_buffers.h"
 
 namespace {
@@ -96,11 +97,11 @@ void make_book(const std::string& dir, int n) {
 class Books {
   public:
     ~Books() {
-        if (started_ > 0) zor::end_program();
+        if (started_ > 0) zorlan::end_program();
     }
     void use(int n) {
         if (started_ == n) return;
-        if (started_ > 0) zor::end_program();
+        if (started_ > 0) zorlan::end_program();
         auto& dir = dirs_[n];
         if (!dir) {
             dir = std::make_unique<zortest::TempDir>();
@@ -113,7 +114,7 @@ class Books {
         platform::install_file_system(&counting());
         std::string program = "zorlan";
         char* argv[] = {program.data(), nullptr};
-        if (zor::start_program(1, argv) != 0) fail("start_program", 1);
+        if (zorlan::start_program(1, argv) != 0) fail("start_program", 1);
         started_ = n;
     }
     platform::ScriptedKeyboard& keyboard() { return keyboard_; }
@@ -135,7 +136,7 @@ Books& books() {
 // Moves the current entry to entry k (not timed by the callers).
 void go_to(int k) {
     std::string name = name_of(k);
-    if (zor::search_entries(zor::kSearchName, name.data()) != 0) fail("search_entries", k);
+    if (zorlan::search_entries(zorlan::kSearchName, name.data()) != 0) fail("search_entries", k);
 }
 
 void report(benchmark::State& state, std::uint64_t reads) {
@@ -145,15 +146,15 @@ void report(benchmark::State& state, std::uint64_t reads) {
 
 // Next or Back from the middle of the book; at an end of the book the window goes back to
 // the middle, outside the timing.
-void step_through(benchmark::State& state, int (*step)(), char* zor::WorkingBuffers::*end_of_book,
-                  const char* name) {
+void step_through(benchmark::State& state, int (*step)(),
+                  char* zorlan::WorkingBuffers::*end_of_book, const char* name) {
     const int n = static_cast<int>(state.range(0));
     books().use(n);
     go_to(n / 2);
     const std::uint64_t reads = counting().reads;
     std::uint64_t paused = 0;
     for (auto _ : state) {
-        if ((zor::buffers.*end_of_book)[0] == ' ') {
+        if ((zorlan::run_state().buffers.*end_of_book)[0] == ' ') {
             state.PauseTiming();
             std::uint64_t before = counting().reads;
             go_to(n / 2);
@@ -166,12 +167,13 @@ void step_through(benchmark::State& state, int (*step)(), char* zor::WorkingBuff
 }
 
 void BM_next(benchmark::State& state) {
-    step_through(state, zor::show_following, &zor::WorkingBuffers::following_entry,
+    step_through(state, zorlan::show_following, &zorlan::WorkingBuffers::following_entry,
                  "show_following");
 }
 
 void BM_back(benchmark::State& state) {
-    step_through(state, zor::show_preceding, &zor::WorkingBuffers::current_entry, "show_preceding");
+    step_through(state, zorlan::show_preceding, &zorlan::WorkingBuffers::current_entry,
+                 "show_preceding");
 }
 
 // f·3 with a whole name typed in the overwrite style: a key scan of the key file.
@@ -183,7 +185,7 @@ void BM_search(benchmark::State& state) {
     for (auto _ : state) {
         books().keyboard().type(typed.c_str());
         books().keyboard().push(keys::kReturn);
-        if (zor::search_entries(zor::kSearchAsk, nullptr) != 0) fail("search_entries", 0);
+        if (zorlan::search_entries(zorlan::kSearchAsk, nullptr) != 0) fail("search_entries", 0);
     }
     report(state, counting().reads - reads);
 }
@@ -199,7 +201,7 @@ void list(benchmark::State& state, bool turn_page) {
     for (auto _ : state) {
         if (turn_page) books().keyboard().push(keys::kRollDown);
         books().keyboard().push(keys::kEsc);
-        if (zor::list_entries(0, chosen) != 0) fail("list_entries", 0);
+        if (zorlan::list_entries(0, chosen) != 0) fail("list_entries", 0);
     }
     report(state, counting().reads - reads);
 }

@@ -50,4 +50,10 @@ std::vector<std::string> sjis_arguments(int argc, char** argv) {
     return words;
 }
 
+std::vector<std::string> program_arguments(int argc, char** argv) {
+    std::vector<std::string> words = sjis_arguments(argc, argv);
+    if (!words.empty()) words.erase(words.begin());
+    return words;
+}
+
 }  // namespace platform

@@ -22,8 +22,10 @@ class Environment {
 Environment& environment();
 Environment* install_environment(Environment* e);  // nullptr goes back to the real one
 
-// The command-line words in Shift-JIS.
+// The command-line words in Shift-JIS, the program name first.
 std::vector<std::string> sjis_arguments(int argc, char** argv);
+// The words after the program name: what each program's *_main takes.
+std::vector<std::string> program_arguments(int argc, char** argv);
 
 using ScopedEnvironment = ScopedInstall<Environment, install_environment>;
 

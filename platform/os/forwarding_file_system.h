@@ -34,9 +34,7 @@ class ForwardingFileSystem : public FileSystem {
         return inner_.rename(from, to);
     }
     bool file_exists(std::string_view path) override { return inner_.file_exists(path); }
-    bool directory_exists(std::string_view path) override {
-        return inner_.directory_exists(path);
-    }
+    bool directory_exists(std::string_view path) override { return inner_.directory_exists(path); }
     int stat(std::string_view path, FileInfo& info) override { return inner_.stat(path, info); }
     int set_stamp(std::string_view path, DosStamp stamp) override {
         return inner_.set_stamp(path, stamp);

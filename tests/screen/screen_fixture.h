@@ -9,26 +9,22 @@
 
 #include "platform/os/console.h"
 #include "platform/pc98/graphics.h"
+#include "platform/pc98/machine.h"
 #include "platform/pc98/text_vram.h"
 #include "platform/testing/capture_console.h"
-#include "screen/colours.h"
-#include "screen/key_bar.h"
+#include "screen/screen_state.h"
 
 namespace zortest {
 
 class ScreenTest : public ::testing::Test {
   protected:
     ScreenTest() : scoped_console_(console_) {
-        platform::graphics().reset();
-        platform::text_vram().clear();
-        zor::use_colour_set();
-        zor::reset_key_bar_labels();
+        platform::reset_machine();
+        zor::reset_screen_state();
     }
     ~ScreenTest() override {
-        zor::use_colour_set();
-        zor::reset_key_bar_labels();
-        platform::graphics().reset();
-        platform::text_vram().clear();
+        zor::reset_screen_state();
+        platform::reset_machine();
     }
 
     // The two bytes of the character word and the attribute of a 1-based cell.

@@ -22,7 +22,7 @@ class Driver : public ::testing::Test {
         fs.make_directory("/zor");
         env.set_own_path("/zor/zorbat");
     }
-    int run(std::vector<std::string> words) { return zor::zorbat_main(words); }
+    int run(std::vector<std::string> words) { return zorbat::zorbat_main(words); }
 
     platform::MemoryFileSystem fs;
     platform::ScopedFileSystem scoped_fs{fs};
@@ -202,7 +202,7 @@ TEST_F(Driver, StartupSettingsFromTheProgramDirectoryThenTheCurrentOne) {
         if (c.beside_program != nullptr) fs.write_file("/zor/zorlan.CFG", c.beside_program);
         if (c.current != nullptr) fs.write_file("ZORLAN.CFG", c.current);
         EXPECT_EQ(run({"-w"}), 0) << c.what;
-        const zor::RunState& s = zor::run_state();
+        const zorbat::RunState& s = zorbat::run_state();
         EXPECT_STREQ(s.dbms, c.dbms) << c.what;
         EXPECT_STREQ(s.temp, c.temp) << c.what;
         EXPECT_EQ(s.address_base, std::string(c.dbms) + "ADDRESS") << c.what;

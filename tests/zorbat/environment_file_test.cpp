@@ -47,7 +47,7 @@ class Conversion : public ::testing::Test {
   protected:
     std::string convert(const std::string& settings) {
         fs.write_file("zorlan.cfg", settings);
-        EXPECT_EQ(zor::convert_settings_text(), 0);
+        EXPECT_EQ(zorbat::convert_settings_text(), 0);
         return fs.read_file("ZORLAN.SYS");
     }
 
@@ -151,7 +151,7 @@ TEST_F(Conversion, RunningTwiceGivesTheSameFileAndAnOlderLongerFileKeepsItsTail)
 
 TEST_F(Conversion, WithoutASettingsTextNothingIsWritten) {
     fs.write_file("ZORLAN.SYS", "old");
-    EXPECT_EQ(zor::convert_settings_text(), -1);
+    EXPECT_EQ(zorbat::convert_settings_text(), -1);
     EXPECT_EQ(fs.read_file("ZORLAN.SYS"), "old");
     EXPECT_EQ(console.err, "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n");
 }

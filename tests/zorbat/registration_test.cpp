@@ -69,7 +69,7 @@ class Registration : public ::testing::Test {
         fs.write_file("input.txt", input);
         console.out.clear();
         console.err.clear();
-        return zor::zorbat_main({option, "input.txt"});
+        return zorbat::zorbat_main({option, "input.txt"});
     }
     zortest::Book book() {
         return zortest::read_book(fs.read_file("/data/ADDRESS.KEY"),

@@ -7,6 +7,7 @@
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/program.h"
 #include "zorlan/run_settings.h"
+#include "zorlan/run_state.h"
 #include "zorlan/working_buffers.h"
 
 namespace {
@@ -22,8 +23,8 @@ class Browse : public ZorlanTest {
     static std::string message() { return text_at(24, 12, 60); }
     // Only entries whose telephone begins with text pass.
     static void select_tel(const char* text) {
-        std::memset(zor::buffers.selection_condition, 0, 384);
-        std::memcpy(zor::buffers.selection_condition + 24, text, std::strlen(text));
+        std::memset(zorlan::run_state().buffers.selection_condition, 0, 384);
+        std::memcpy(zorlan::run_state().buffers.selection_condition + 24, text, std::strlen(text));
     }
 };
 
@@ -31,28 +32,28 @@ TEST_F(Browse, NextAndBackAtBothEndsOfTheBook) {
     make_book({{"A"}, {"B"}, {"C"}});
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(forms(), "A/B");
-    EXPECT_EQ(zor::show_following(), 0);
+    EXPECT_EQ(zorlan::show_following(), 0);
     EXPECT_EQ(forms(), "B/C");
-    EXPECT_EQ(zor::show_following(), 0);
+    EXPECT_EQ(zorlan::show_following(), 0);
     EXPECT_EQ(forms(), "C/");
     EXPECT_EQ(message(), "");
     // At the end the following entry is blank: nothing is found and nothing moves.
-    EXPECT_EQ(zor::show_following(), 0);
+    EXPECT_EQ(zorlan::show_following(), 0);
     EXPECT_EQ(forms(), "C/");
     EXPECT_EQ(message(), "該当データ無し");
-    EXPECT_EQ(zor::show_preceding(), 0);
+    EXPECT_EQ(zorlan::show_preceding(), 0);
     EXPECT_EQ(message(), "");
     EXPECT_EQ(forms(), "B/C");
-    EXPECT_EQ(zor::show_preceding(), 0);
+    EXPECT_EQ(zorlan::show_preceding(), 0);
     EXPECT_EQ(forms(), "A/B");
     // Back on the first entry leaves the upper form empty.
-    EXPECT_EQ(zor::show_preceding(), 0);
+    EXPECT_EQ(zorlan::show_preceding(), 0);
     EXPECT_EQ(forms(), "/A");
-    EXPECT_EQ(zor::buffers.current_entry[0], ' ');
-    EXPECT_EQ(zor::show_preceding(), 0);
+    EXPECT_EQ(zorlan::run_state().buffers.current_entry[0], ' ');
+    EXPECT_EQ(zorlan::show_preceding(), 0);
     EXPECT_EQ(message(), "該当データ無し");
     EXPECT_EQ(forms(), "/A");
-    EXPECT_EQ(zor::show_following(), 0);
+    EXPECT_EQ(zorlan::show_following(), 0);
     EXPECT_EQ(forms(), "A/B");
 }
 
@@ -64,22 +65,22 @@ TEST_F(Browse, HiddenAndExcludedEntriesAreSteppedOver) {
     ASSERT_EQ(start(), 0);
     select_tel("!06");
     EXPECT_EQ(forms(), "A/D");
-    zor::show_following();
+    zorlan::show_following();
     EXPECT_EQ(forms(), "D/F");
-    zor::show_following();
+    zorlan::show_following();
     EXPECT_EQ(forms(), "F/");
-    zor::show_preceding();
+    zorlan::show_preceding();
     EXPECT_EQ(forms(), "D/F");
-    zor::show_preceding();
+    zorlan::show_preceding();
     EXPECT_EQ(forms(), "A/D");
-    zor::show_preceding();
+    zorlan::show_preceding();
     EXPECT_EQ(forms(), "/A");
 
     // The 全件 view shows the marked entry; the group stays hidden without its password.
-    zor::settings.frequently_used_all = zor::kAllEntries;
-    EXPECT_EQ(zor::search_entries(zor::kSearchFirst, nullptr), 0);
+    zorlan::run_state().settings.frequently_used_all = zorlan::kAllEntries;
+    EXPECT_EQ(zorlan::search_entries(zorlan::kSearchFirst, nullptr), 0);
     EXPECT_EQ(forms(), "A/B");
-    zor::show_following();
+    zorlan::show_following();
     EXPECT_EQ(forms(), "B/D");
 }
 
@@ -87,11 +88,11 @@ TEST_F(Browse, ExcludedEntriesAtTheEndAreNeverShown) {
     make_book({{"A", "03"}, {"B", "03"}, {"Y", "06"}, {"Z", "06"}});
     ASSERT_EQ(start(), 0);
     select_tel("03");
-    EXPECT_EQ(zor::search_entries(zor::kSearchFirst, nullptr), 0);
+    EXPECT_EQ(zorlan::search_entries(zorlan::kSearchFirst, nullptr), 0);
     EXPECT_EQ(forms(), "A/B");
-    zor::show_following();
+    zorlan::show_following();
     EXPECT_EQ(forms(), "B/");
-    zor::show_following();
+    zorlan::show_following();
     EXPECT_EQ(forms(), "B/");
     EXPECT_EQ(message(), "該当データ無し");
 }
@@ -103,7 +104,7 @@ TEST_F(Browse, AGroupEntryIsShownOnlyWithItsPassword) {
     make_password_table({{'G', "pw"}});
     ASSERT_EQ(start({"pw"}), 0);
     EXPECT_EQ(forms(), "A/B");
-    zor::end_program();
+    zorlan::end_program();
     ASSERT_EQ(start({"other"}), 0);
     EXPECT_EQ(forms(), "A/C");
 }
@@ -125,16 +126,16 @@ TEST_F(Browse, SearchByATypedPrefixInTheOverwriteStyle) {
     for (const Case& c : cases) {
         keys_.type(c.typed);
         keys_.push(keys::kReturn);
-        EXPECT_EQ(zor::search_entries(zor::kSearchAsk, nullptr), 0) << c.typed;
+        EXPECT_EQ(zorlan::search_entries(zorlan::kSearchAsk, nullptr), 0) << c.typed;
         EXPECT_EQ(forms(), c.forms) << c.typed;
         EXPECT_EQ(message(), c.message) << c.typed;
-        EXPECT_EQ(std::string(zor::buffers.search_name), c.typed);
+        EXPECT_EQ(std::string(zorlan::run_state().buffers.search_name), c.typed);
         EXPECT_EQ(text_at(23, 12, 40), "");  // the prompt line is blank again
     }
     // The label stood on the prompt line while the name was typed; ESC searches too.
     keys_.type("Ka");
     keys_.push(keys::kEsc);
-    zor::search_entries(zor::kSearchAsk, nullptr);
+    zorlan::search_entries(zorlan::kSearchAsk, nullptr);
     EXPECT_EQ(text_at(23, 12, 16, keys_.snapshots.back()), "検索対象氏名  Ka");
     EXPECT_EQ(forms(), "Kato/Kimura");
 }
@@ -146,16 +147,16 @@ TEST_F(Browse, SearchInTheRetypeStyleWithTheInputMethodAroundTheName) {
     write_environment(block);
     ASSERT_EQ(start(), 0);
     console_.input = "Kim\r";
-    EXPECT_EQ(zor::search_entries(zor::kSearchAsk, nullptr), 0);
+    EXPECT_EQ(zorlan::search_entries(zorlan::kSearchAsk, nullptr), 0);
     EXPECT_EQ(forms(), "Kimura/");
     EXPECT_NE(console_.out.find("\033[23;26H"), std::string::npos);
     EXPECT_FALSE(platform::input_method().is_on());
 
     // In the overwrite style the input method is on while the name is typed.
-    zor::settings.input_mode = zor::kOverwrite;
+    zorlan::run_state().settings.input_mode = zorlan::kOverwrite;
     keys_.type("A");
     keys_.push(keys::kReturn);
-    zor::search_entries(zor::kSearchAsk, nullptr);
+    zorlan::search_entries(zorlan::kSearchAsk, nullptr);
     EXPECT_TRUE(keys_.method_on.back());
     EXPECT_FALSE(platform::input_method().is_on());
 }
@@ -164,7 +165,7 @@ TEST_F(Browse, ANameFromTheListIsLookedUpExactly) {
     make_book({{"Ka"}, {"Kato"}, {"Kimura"}});
     ASSERT_EQ(start(), 0);
     std::string name = "Kato" + std::string(20, ' ');
-    EXPECT_EQ(zor::search_entries(zor::kSearchName, name.data()), 0);
+    EXPECT_EQ(zorlan::search_entries(zorlan::kSearchName, name.data()), 0);
     EXPECT_EQ(forms(), "Kato/Kimura");
 }
 
@@ -172,9 +173,9 @@ TEST_F(Browse, ADatabaseErrorEndsTheOperationWithMinusOne) {
     make_book({{"A"}, {"B"}, {"C"}});
     ASSERT_EQ(start(), 0);
     fs_.fail_reads_after("/book/ADDRESS.KEY", 0);
-    EXPECT_EQ(zor::show_following(), -1);
-    EXPECT_EQ(zor::show_preceding(), -1);
-    EXPECT_EQ(zor::search_entries(zor::kSearchFirst, nullptr), -1);
+    EXPECT_EQ(zorlan::show_following(), -1);
+    EXPECT_EQ(zorlan::show_preceding(), -1);
+    EXPECT_EQ(zorlan::search_entries(zorlan::kSearchFirst, nullptr), -1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "zorlan/main_menu.h"
 #include "zorlan/program.h"
 #include "zorlan/run_settings.h"
+#include "zorlan/run_state.h"
 #include "zorlan/working_buffers.h"
 
 namespace {
@@ -59,7 +60,7 @@ TEST_F(List, SixteenEntriesTurnPagesWithTheSharedRow) {
     keys_.push(keys::function_key(8));  // no further page: row 15 is empty
     keys_.push(keys::function_key(7));
     keys_.push(keys::kEsc);
-    EXPECT_EQ(zor::list_entries(0, chosen_), 0);
+    EXPECT_EQ(zorlan::list_entries(0, chosen_), 0);
     ASSERT_EQ(keys_.snapshots.size(), 4u);
     const platform::TextVram& first = keys_.snapshots[0];
     EXPECT_EQ(rows(first), "E01 E02 E03 E04 E05 E06 E07 E08 E09 E10 E11 E12 E13 E14 E15");
@@ -85,7 +86,7 @@ TEST_F(List, BackOnTheFirstPageKeepsOnlyItsFirstEntry) {
     ASSERT_EQ(start(), 0);
     keys_.push(keys::kRollUp);
     keys_.push(keys::kEsc);
-    zor::list_entries(0, chosen_);
+    zorlan::list_entries(0, chosen_);
     EXPECT_EQ(rows(keys_.snapshots[1]), "- - - - - - - - - - - - - - E01");
     EXPECT_EQ(std::string(chosen_, 3), "E01");
 }
@@ -101,7 +102,7 @@ TEST_F(List, RowChoiceKeys) {
     keys_.push(keys::kDown);
     keys_.push(keys::kUp);
     keys_.push(keys::kReturn);
-    EXPECT_EQ(zor::list_entries(0, chosen_), zor::kListDelete);
+    EXPECT_EQ(zorlan::list_entries(0, chosen_), zorlan::kListDelete);
     EXPECT_EQ(std::string(chosen_, 3), "E02");
     EXPECT_EQ(highlights, (std::vector<int>{0, 1, 1, 2, 3, 2}));
     EXPECT_EQ(text_at(23, 12, 12, keys_.snapshots[1]), "削除対象選択");
@@ -113,7 +114,7 @@ TEST_F(List, RowChoiceKeys) {
     keys_.push(keys::kDown);
     keys_.push(keys::kDown);
     keys_.push(keys::kReturn);
-    EXPECT_EQ(zor::list_entries(0, chosen_), zor::kListUpdate);
+    EXPECT_EQ(zorlan::list_entries(0, chosen_), zorlan::kListUpdate);
     EXPECT_EQ(std::string(chosen_, 3), "E16");
     EXPECT_EQ(highlights, (std::vector<int>{0, 1, 1, 2, 2}));
 }
@@ -125,7 +126,7 @@ TEST_F(List, CancelledChoiceClosesTheListAsEscDoes) {
     keys_.push(keys::kDown);
     keys_.push(keys::function_key(1));
     std::memcpy(chosen_, "old", 3);
-    EXPECT_EQ(zor::list_entries(0, chosen_), 0);
+    EXPECT_EQ(zorlan::list_entries(0, chosen_), 0);
     EXPECT_EQ(std::string(chosen_, 3), "E01");
     EXPECT_EQ(platform::graphics().visual_page(), 0);
 }
@@ -135,7 +136,7 @@ TEST_F(List, AnEmptyListShowsTheMessageAndKeepsTheName) {
     keys_.push(keys::function_key(3));
     keys_.push(keys::kReturn);  // no row to choose: a cancel
     std::memcpy(chosen_, "old", 3);
-    EXPECT_EQ(zor::list_entries(0, chosen_), 0);
+    EXPECT_EQ(zorlan::list_entries(0, chosen_), 0);
     EXPECT_EQ(text_at(24, 12, 60, keys_.snapshots[0]), "該当データ無し");
     EXPECT_EQ(std::string(chosen_, 3), "old");
 }
@@ -147,22 +148,23 @@ TEST_F(List, SelectionFormListsOnlyMatchingEntriesAndTheConditionStays) {
     for (int i = 0; i < 8; ++i)
         keys_.push(keys::kReturn);  // name, then the seven others
     keys_.push(keys::kEsc);         // leave the list
-    EXPECT_EQ(zor::list_entries(1, chosen_), 0);
+    EXPECT_EQ(zorlan::list_entries(1, chosen_), 0);
     // While the form was filled: the notice and the forms blanked for the condition.
     EXPECT_EQ(text_at(24, 12, 60, keys_.snapshots[0]), "選択項目を入力して下さい。");
     EXPECT_EQ(form_name(0, keys_.snapshots[0]), "");
     EXPECT_EQ(rows(keys_.snapshots.back()), "E10 E11 E12 E13 E14 E15 E16 - - - - - - - -");
-    EXPECT_EQ(std::string(zor::buffers.selection_condition, 3), std::string("E1\0", 3));
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.selection_condition, 3),
+              std::string("E1\0", 3));
     EXPECT_EQ(std::string(chosen_, 3), "E10");
     // The text screen came back as it was before the form.
     EXPECT_EQ(form_name(0), "E01");
-    EXPECT_EQ(std::string(zor::buffers.current_entry, 3), "E01");
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.current_entry, 3), "E01");
 
     // Browsing keeps the condition until the next list.
-    zor::search_entries(zor::kSearchFirst, nullptr);
+    zorlan::search_entries(zorlan::kSearchFirst, nullptr);
     EXPECT_EQ(form_name(0), "E10");
     keys_.push(keys::kEsc);
-    zor::list_entries(0, chosen_);
+    zorlan::list_entries(0, chosen_);
     EXPECT_EQ(rows(keys_.snapshots.back()).substr(0, 3), "E01");
 }
 
@@ -171,14 +173,15 @@ TEST_F(List, SelectionFormListsOnlyMatchingEntriesAndTheConditionStays) {
 TEST_F(List, SelectionFormInTheRetypeStyle) {
     make_numbered_book(16);
     ASSERT_EQ(start(), 0);
-    zor::settings.input_mode = zor::kRetype;
+    zorlan::run_state().settings.input_mode = zorlan::kRetype;
     console_.input = "E1\r\r\r\r\r\r\r\r";
     keys_.push(keys::kEsc);
-    EXPECT_EQ(zor::list_entries(1, chosen_), 0);
+    EXPECT_EQ(zorlan::list_entries(1, chosen_), 0);
     EXPECT_EQ(rows(keys_.snapshots.back()), "E10 E11 E12 E13 E14 E15 E16 - - - - - - - -");
-    EXPECT_EQ(std::string(zor::buffers.selection_condition, 24),
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.selection_condition, 24),
               std::string("E1") + std::string(22, '\0'));
-    EXPECT_EQ(std::string(zor::buffers.selection_condition + 24, 16), std::string(16, '\0'));
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.selection_condition + 24, 16),
+              std::string(16, '\0'));
 }
 
 TEST_F(List, ADatabaseErrorWhileTurningAPageEndsTheList) {
@@ -186,7 +189,7 @@ TEST_F(List, ADatabaseErrorWhileTurningAPageEndsTheList) {
     ASSERT_EQ(start(), 0);
     keys_.push(keys::kRollDown);
     keys_.on_read = [&] { fs_.fail_reads_after("/book/ADDRESS.KEY", 0); };
-    EXPECT_EQ(zor::list_entries(0, chosen_), -1);
+    EXPECT_EQ(zorlan::list_entries(0, chosen_), -1);
 }
 
 }  // namespace

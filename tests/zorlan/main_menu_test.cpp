@@ -11,6 +11,7 @@
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/program.h"
 #include "zorlan/run_settings.h"
+#include "zorlan/run_state.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ class MainMenu : public ZorlanTest {
 TEST_F(MainMenu, EscAndF1EndTheMenu) {
     ASSERT_EQ(start(), 0);
     keys_.push(keys::function_key(1));
-    EXPECT_EQ(zor::run_main_menu(), 0);
+    EXPECT_EQ(zorlan::run_main_menu(), 0);
     EXPECT_FALSE(keys_.exhausted);
     EXPECT_EQ(keys_.initialised, 1);
     keys_.push(keys::kEsc);
-    EXPECT_EQ(zor::run_main_menu(), 0);
+    EXPECT_EQ(zorlan::run_main_menu(), 0);
     EXPECT_FALSE(keys_.exhausted);
 }
 
@@ -59,7 +60,7 @@ TEST_F(MainMenu, KeyBarFollowsTheShiftKeyAlone) {
     keys_.idle(1, 10, keys::kShift);
     keys_.idle(1, 10, keys::kShift | keys::kCaps);
     keys_.idle(1, 10, 0);
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     ASSERT_GE(keys_.polls.size(), 4u);
     const platform::TextVram& shifted = keys_.polls[1];
     EXPECT_EQ(text_at(25, 7, 4, shifted), "");
@@ -87,7 +88,7 @@ TEST_F(MainMenu, NextBackAndTheFrequentlyUsedSwitch) {
     keys_.push(keys::kRollDown);
     keys_.push(keys::function_key(9));
     keys_.push(keys::function_key(7));
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     // Each key's effect shows at the next key; a label at the pass after it.
     EXPECT_EQ(forms(), "/A");
     ASSERT_EQ(keys_.snapshots.size(), 7u);
@@ -106,9 +107,9 @@ TEST_F(MainMenu, ShiftF7AndF8FlipTheirSwitchesAndLabels) {
     keys_.push(keys::shift_function_key(8));
     keys_.idle(1, 10, keys::kShift);
     keys_.idle(1, 10, 0);
-    zor::run_main_menu();
-    EXPECT_EQ(zor::settings.input_mode, zor::kRetype);
-    EXPECT_EQ(zor::settings.input_method, zor::kAutomatic);
+    zorlan::run_main_menu();
+    EXPECT_EQ(zorlan::run_state().settings.input_mode, zorlan::kRetype);
+    EXPECT_EQ(zorlan::run_state().settings.input_method, zorlan::kAutomatic);
     EXPECT_TRUE(platform::input_method().is_open());
     EXPECT_FALSE(platform::input_method().is_on());
     const platform::TextVram& shifted = keys_.polls[keys_.polls.size() - 2];
@@ -116,8 +117,8 @@ TEST_F(MainMenu, ShiftF7AndF8FlipTheirSwitchesAndLabels) {
     EXPECT_EQ(text_at(25, 58, 4, shifted), "自動");
 
     keys_.push(keys::shift_function_key(8));
-    zor::run_main_menu();
-    EXPECT_EQ(zor::settings.input_method, zor::kManual);
+    zorlan::run_main_menu();
+    EXPECT_EQ(zorlan::run_state().settings.input_method, zorlan::kManual);
     EXPECT_FALSE(platform::input_method().is_open());
     EXPECT_EQ(std::string(zor::key_bar_labels + 80 + 28, 4), "手動");
 }
@@ -141,7 +142,7 @@ TEST_F(MainMenu, AFlippedLabelIsOnTheBarAtTheNextPoll) {
         keys_.polls.clear();
         keys_.push(c.key, c.shift);
         keys_.idle(1, 10, c.shift);
-        zor::run_main_menu();
+        zorlan::run_main_menu();
         ASSERT_GE(keys_.polls.size(), 2u);
         EXPECT_EQ(text_at(25, c.column, 4, keys_.polls[1]), c.label) << std::hex << c.key;
     }
@@ -156,7 +157,7 @@ TEST_F(MainMenu, PassWithoutOptionSAndUnbuiltOperationsDoNothing) {
         keys_.push(static_cast<std::uint16_t>(key));
     }
     const platform::TextVram before = platform::text_vram();
-    EXPECT_EQ(zor::run_main_menu(), 0);
+    EXPECT_EQ(zorlan::run_main_menu(), 0);
     EXPECT_EQ(platform::text_vram().characters, before.characters);
     EXPECT_TRUE(processes_.starts.empty());
 }
@@ -169,13 +170,13 @@ TEST_F(MainMenu, ListResultLeadsToSearchOfTheChosenName) {
     keys_.push(keys::kDown);
     keys_.push(keys::kDown);
     keys_.push(keys::kReturn);
-    EXPECT_EQ(zor::run_main_menu(), 0);
+    EXPECT_EQ(zorlan::run_main_menu(), 0);
     EXPECT_EQ(forms(), "C/D");
     // ESC in the list makes the first row current.
     keys_.push(keys::function_key(8));
     keys_.push(keys::function_key(10));
     keys_.push(keys::kEsc);
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     EXPECT_EQ(forms(), "A/B");
 }
 
@@ -184,7 +185,7 @@ TEST_F(MainMenu, ADatabaseErrorEndsTheMenuWithMinusOne) {
     ASSERT_EQ(start(), 0);
     keys_.push(keys::function_key(8));
     fs_.fail_reads_after("/book/ADDRESS.KEY", 0);
-    EXPECT_EQ(zor::run_main_menu(), -1);
+    EXPECT_EQ(zorlan::run_main_menu(), -1);
     EXPECT_FALSE(keys_.exhausted);
 }
 
@@ -197,7 +198,7 @@ TEST_F(MainMenu, ScreenSaverAfterTheIdleTimeFromTheFirstIdlePass) {
     keys_.type("abc");                        // letters do not restart the measurement
     keys_.push(keys::shift_function_key(7));  // nor does SHIFT+f·7
     keys_.idle(300, 1000);
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     // The first idle pass is at 12:00:01.
     ASSERT_EQ(saver_starts, (std::vector<std::string>{"12:05:01"}));
     EXPECT_EQ(saver_mode[0], 0);  // the console's own text screen while it runs
@@ -222,7 +223,7 @@ TEST_F(MainMenu, CommandKeysRestartTheIdleMeasurement) {
         keys_.idle(100, 1000);
         keys_.push(static_cast<std::uint16_t>(key));  // at 12:01:40
         keys_.idle(400, 1000);
-        zor::run_main_menu();
+        zorlan::run_main_menu();
         ASSERT_FALSE(saver_starts.empty()) << std::hex << key;
         EXPECT_EQ(saver_starts[0], "12:06:41") << std::hex << key;
     }
@@ -233,7 +234,7 @@ TEST_F(MainMenu, TheClockPassingMidnightStartsTheSaverAtOnce) {
     clock_.set_time_of_day(23, 59, 58);
     ASSERT_EQ(start(), 0);
     keys_.idle(3, 1000);
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     EXPECT_EQ(saver_starts, (std::vector<std::string>{"00:00:00"}));
 }
 
@@ -241,14 +242,14 @@ TEST_F(MainMenu, IdleTimeFromTheEnvironmentFileAndNoSaverConfigured) {
     with_screen_saver(10);
     ASSERT_EQ(start(), 0);
     keys_.idle(25, 1000);
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     EXPECT_EQ(saver_starts, (std::vector<std::string>{"12:00:11", "12:00:22"}));
 
     write_environment(EnvironmentBlock());
-    zor::end_program();
+    zorlan::end_program();
     ASSERT_EQ(start(), 0);
     keys_.idle(400, 1000);
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     EXPECT_EQ(saver_starts.size(), 2u);
 }
 
@@ -266,7 +267,7 @@ TEST_F(MainMenu, ToolsStartTheirProgramsAndTheScreenComesBack) {
     keys_.push(keys::shift_function_key(6));
     keys_.push(keys::shift_function_key(5));
     keys_.push(keys::shift_function_key(4));
-    EXPECT_EQ(zor::run_main_menu(), 0);
+    EXPECT_EQ(zorlan::run_main_menu(), 0);
     ASSERT_EQ(processes_.starts.size(), 3u);
     EXPECT_EQ(processes_.starts[0].program, "vi");
     EXPECT_EQ(processes_.starts[0].argv, (std::vector<std::string>{"vi", "/zor/ADDRESS.DEF"}));
@@ -289,7 +290,7 @@ TEST_F(MainMenu, AToolThatCannotStartLeavesTheScreenAsItWas) {
     processes_.exit_code = -1;
     const platform::TextVram before = platform::text_vram();
     keys_.push(keys::shift_function_key(6));
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     EXPECT_EQ(processes_.starts.size(), 1u);
     EXPECT_EQ(platform::text_vram().characters, before.characters);
 }
@@ -308,7 +309,7 @@ TEST_F(MainMenu, TheEditorIsARealChildFoundThroughPath) {
     const platform::TextVram before = platform::text_vram();
     platform::ProcessRunner* recording = platform::install_processes(nullptr);
     keys_.push(keys::shift_function_key(6));
-    zor::run_main_menu();
+    zorlan::run_main_menu();
     platform::install_processes(recording);
     EXPECT_EQ(zortest::read_file(record), "/zor/ADDRESS.DEF\n");
     EXPECT_EQ(platform::text_vram().characters, before.characters);

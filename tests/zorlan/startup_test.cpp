@@ -8,12 +8,12 @@
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/program.h"
 #include "zorlan/run_settings.h"
+#include "zorlan/run_state.h"
 #include "zorlan/user_groups.h"
 #include "zorlan/working_buffers.h"
 
 namespace {
 
-using zor::settings;
 using zortest::EnvironmentBlock;
 using zortest::ZorlanTest;
 namespace env_at = zortest::env_at;
@@ -32,7 +32,9 @@ class StartUp : public ZorlanTest {
         }
         return slot;
     }
-    static std::string slot(int s) { return std::string(settings.active_passwords + 16 * s, 16); }
+    static std::string slot(int s) {
+        return std::string(zorlan::run_state().settings.active_passwords + 16 * s, 16);
+    }
     static std::string key_label(int set, int key) {
         return std::string(zor::key_bar_labels + 40 * set + 4 * (key - 1), 4);
     }
@@ -54,13 +56,13 @@ TEST_F(StartUp, OptionGroupsAndPasswordsInAnyOrder) {
     };
     for (const Case& c : cases) {
         ASSERT_EQ(start(c.args), 0);
-        EXPECT_EQ(settings.password_registration, c.passwords);
-        EXPECT_EQ(settings.monochrome, c.mono);
+        EXPECT_EQ(zorlan::run_state().settings.password_registration, c.passwords);
+        EXPECT_EQ(zorlan::run_state().settings.monochrome, c.mono);
         EXPECT_EQ(zor::colours().monochrome, c.mono);
-        EXPECT_EQ(settings.integrity_install, c.install);
-        EXPECT_EQ(settings.password_count, c.count);
+        EXPECT_EQ(zorlan::run_state().settings.integrity_install, c.install);
+        EXPECT_EQ(zorlan::run_state().settings.password_count, c.count);
         EXPECT_EQ(key_label(zor::kKeyBarShift, 3), c.passwords ? "Pass" : "    ");
-        zor::end_program();
+        zorlan::end_program();
     }
 }
 
@@ -70,7 +72,7 @@ TEST_F(StartUp, PasswordsArePaddedAndScrambledIntoTheirSlots) {
     EXPECT_EQ(slot(1), slot(0));
     EXPECT_EQ(slot(2), expected_slot(' ', "0123456789ABCDE"));
     EXPECT_EQ(slot(3), std::string(16, ' '));
-    EXPECT_EQ(zor::user_group(), ' ');
+    EXPECT_EQ(zorlan::user_group(), ' ');
 }
 
 TEST_F(StartUp, PasswordsUnlockTheGroupsOfTheTable) {
@@ -80,19 +82,19 @@ TEST_F(StartUp, PasswordsUnlockTheGroupsOfTheTable) {
     EXPECT_EQ(slot(0), expected_slot('Z', "third"));
     EXPECT_EQ(slot(1), expected_slot(' ', "nothing"));
     EXPECT_EQ(slot(2), expected_slot('X', "first"));
-    EXPECT_EQ(zor::user_group(), 'Z');
+    EXPECT_EQ(zorlan::user_group(), 'Z');
 }
 
 TEST_F(StartUp, NoTableOrAnUnmarkedSlotMeansNoGroups) {
     // A record file of 0 bytes, then one whose slot 1 is not marked with 16 spaces.
     ASSERT_EQ(start({"first"}), 0);
-    EXPECT_EQ(zor::user_group(), ' ');
-    zor::end_program();
+    EXPECT_EQ(zorlan::user_group(), ' ');
+    zorlan::end_program();
     make_password_table({{'X', "first"}});
     fs_.write_file("/book/ADDRESS.REC",
                    std::string(16, '\0') + fs_.read_file("/book/ADDRESS.REC").substr(16));
     ASSERT_EQ(start({"first"}), 0);
-    EXPECT_EQ(zor::user_group(), ' ');
+    EXPECT_EQ(zorlan::user_group(), ' ');
 }
 
 TEST_F(StartUp, WorkDirectoryAndEditorFromTheEnvironment) {
@@ -114,23 +116,23 @@ TEST_F(StartUp, WorkDirectoryAndEditorFromTheEnvironment) {
         c.tmp ? env_.set("TMP", c.tmp) : env_.unset("TMP");
         c.temp ? env_.set("TEMP", c.temp) : env_.unset("TEMP");
         ASSERT_EQ(start(), 0);
-        EXPECT_STREQ(settings.work_directory, c.work);
-        zor::end_program();
+        EXPECT_STREQ(zorlan::run_state().settings.work_directory, c.work);
+        zorlan::end_program();
     }
 
     env_.unset("EDITOR");
     env_.unset("EDIT");
     ASSERT_EQ(start(), 0);
-    EXPECT_STREQ(settings.editor_command, "vi");
-    zor::end_program();
+    EXPECT_STREQ(zorlan::run_state().settings.editor_command, "vi");
+    zorlan::end_program();
     env_.set("EDIT", "edlin");
     ASSERT_EQ(start(), 0);
-    EXPECT_STREQ(settings.editor_command, "edlin");
-    zor::end_program();
+    EXPECT_STREQ(zorlan::run_state().settings.editor_command, "edlin");
+    zorlan::end_program();
     env_.set("EDITOR", "nano");
     ASSERT_EQ(start(), 0);
-    EXPECT_STREQ(settings.editor_command, "nano");
-    EXPECT_STREQ(settings.program_directory, "/zor/");
+    EXPECT_STREQ(zorlan::run_state().settings.editor_command, "nano");
+    EXPECT_STREQ(zorlan::run_state().settings.program_directory, "/zor/");
 }
 
 TEST_F(StartUp, EnvironmentFileValuesWinOverTheEnvironment) {
@@ -143,21 +145,23 @@ TEST_F(StartUp, EnvironmentFileValuesWinOverTheEnvironment) {
     block.string(env_at::name, "!X").string(env_at::adr1, "Tokyo").string(env_at::ets1, "e2");
     write_environment(block);
     ASSERT_EQ(start(), 0);
-    EXPECT_STREQ(settings.work_directory, "/work");  // taken unchanged
-    EXPECT_STREQ(settings.editor_command, "mi");
-    EXPECT_STREQ(settings.screen_saver, "saver");
-    EXPECT_STREQ(settings.data_directory, "/book/");
-    EXPECT_STREQ(settings.address_database, "/book/ADDRESS");
-    EXPECT_STREQ(settings.memo_database, "/book/ZORNOTE");
-    EXPECT_EQ(settings.idle_time, 60);
-    EXPECT_EQ(settings.frequently_used_all, zor::kAllEntries);
-    EXPECT_EQ(settings.input_mode, zor::kRetype);
-    EXPECT_EQ(settings.input_method, zor::kAutomatic);
-    EXPECT_TRUE(settings.environment_loaded);
-    EXPECT_EQ(std::string(zor::buffers.standing_selection, 3), std::string("!X\0", 3));
-    EXPECT_EQ(std::string(zor::buffers.standing_selection + 132, 5), "Tokyo");
-    EXPECT_EQ(std::string(zor::buffers.standing_selection + 252, 2), "e2");
-    EXPECT_EQ(std::string(zor::buffers.standing_selection + 72, 1), std::string(1, '\0'));
+    EXPECT_STREQ(zorlan::run_state().settings.work_directory, "/work");  // taken unchanged
+    EXPECT_STREQ(zorlan::run_state().settings.editor_command, "mi");
+    EXPECT_STREQ(zorlan::run_state().settings.screen_saver, "saver");
+    EXPECT_STREQ(zorlan::run_state().settings.data_directory, "/book/");
+    EXPECT_STREQ(zorlan::run_state().settings.address_database, "/book/ADDRESS");
+    EXPECT_STREQ(zorlan::run_state().settings.memo_database, "/book/ZORNOTE");
+    EXPECT_EQ(zorlan::run_state().settings.idle_time, 60);
+    EXPECT_EQ(zorlan::run_state().settings.frequently_used_all, zorlan::kAllEntries);
+    EXPECT_EQ(zorlan::run_state().settings.input_mode, zorlan::kRetype);
+    EXPECT_EQ(zorlan::run_state().settings.input_method, zorlan::kAutomatic);
+    EXPECT_TRUE(zorlan::run_state().settings.environment_loaded);
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.standing_selection, 3),
+              std::string("!X\0", 3));
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.standing_selection + 132, 5), "Tokyo");
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.standing_selection + 252, 2), "e2");
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.standing_selection + 72, 1),
+              std::string(1, '\0'));
     EXPECT_EQ(key_label(zor::kKeyBarMainMenu, 9), "全件");
     EXPECT_EQ(key_label(zor::kKeyBarShift, 7), "書替");
     EXPECT_EQ(key_label(zor::kKeyBarShift, 8), "自動");
@@ -165,17 +169,17 @@ TEST_F(StartUp, EnvironmentFileValuesWinOverTheEnvironment) {
     EXPECT_TRUE(platform::input_method().is_open());
     EXPECT_FALSE(platform::input_method().is_on());
     EXPECT_EQ(platform::input_method().resume_mode(), platform::InputMethodKit::kDefault);
-    zor::end_program();
+    zorlan::end_program();
     EXPECT_FALSE(platform::input_method().is_open());
 }
 
 TEST_F(StartUp, DefaultsWithoutValuesInTheEnvironmentFile) {
     ASSERT_EQ(start(), 0);
-    EXPECT_EQ(settings.idle_time, 300);
-    EXPECT_EQ(settings.frequently_used_all, zor::kFrequentlyUsed);
-    EXPECT_EQ(settings.input_mode, zor::kOverwrite);
-    EXPECT_EQ(settings.input_method, zor::kManual);
-    EXPECT_EQ(settings.screen_saver[0], '\0');
+    EXPECT_EQ(zorlan::run_state().settings.idle_time, 300);
+    EXPECT_EQ(zorlan::run_state().settings.frequently_used_all, zorlan::kFrequentlyUsed);
+    EXPECT_EQ(zorlan::run_state().settings.input_mode, zorlan::kOverwrite);
+    EXPECT_EQ(zorlan::run_state().settings.input_method, zorlan::kManual);
+    EXPECT_EQ(zorlan::run_state().settings.screen_saver[0], '\0');
     EXPECT_EQ(key_label(zor::kKeyBarMainMenu, 9), "常用");
     EXPECT_EQ(key_label(zor::kKeyBarShift, 7), "上書");
     EXPECT_EQ(key_label(zor::kKeyBarShift, 8), "手動");
@@ -191,12 +195,12 @@ TEST_F(StartUp, CurrentDirectoryFileWinsFieldByField) {
     here.string(env_at::sever, "other").number(env_at::select, 1).string(env_at::fax, "06");
     write_environment(here, "/ZORLAN.SYS");
     ASSERT_EQ(start(), 0);
-    EXPECT_STREQ(settings.editor_command, "mi");
-    EXPECT_STREQ(settings.screen_saver, "other");
-    EXPECT_EQ(settings.idle_time, 60);
-    EXPECT_EQ(settings.frequently_used_all, zor::kAllEntries);
-    EXPECT_EQ(std::string(zor::buffers.standing_selection + 24, 2), "03");
-    EXPECT_EQ(std::string(zor::buffers.standing_selection + 40, 2), "06");
+    EXPECT_STREQ(zorlan::run_state().settings.editor_command, "mi");
+    EXPECT_STREQ(zorlan::run_state().settings.screen_saver, "other");
+    EXPECT_EQ(zorlan::run_state().settings.idle_time, 60);
+    EXPECT_EQ(zorlan::run_state().settings.frequently_used_all, zorlan::kAllEntries);
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.standing_selection + 24, 2), "03");
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.standing_selection + 40, 2), "06");
 }
 
 TEST_F(StartUp, EnvironmentFileOnlyInTheCurrentDirectory) {
@@ -205,7 +209,7 @@ TEST_F(StartUp, EnvironmentFileOnlyInTheCurrentDirectory) {
     here.string(env_at::editor, "mi");
     write_environment(here, "/zorlan.SYS");
     ASSERT_EQ(start(), 0);
-    EXPECT_STREQ(settings.editor_command, "mi");
+    EXPECT_STREQ(zorlan::run_state().settings.editor_command, "mi");
 }
 
 TEST_F(StartUp, NoUsableEnvironmentFileEndsWithMinusOne) {
@@ -226,9 +230,9 @@ TEST_F(StartUp, AFailedStartReturnsOneAndShutsDownCleanly) {
     fs_.write_file("/book/ADDRESS.REC", "");
     fs_.set_read_only("/book/ADDRESS.REC", true);
     EXPECT_EQ(start(), 1);
-    zor::end_program();
-    zor::end_program();  // twice does no harm
-    EXPECT_EQ(zor::buffers.work_record, nullptr);
+    zorlan::end_program();
+    zorlan::end_program();  // twice does no harm
+    EXPECT_EQ(zorlan::run_state().buffers.work_record, nullptr);
     EXPECT_NE(console_.out.find("\033*"), std::string::npos);
 }
 
@@ -243,15 +247,15 @@ TEST_F(StartUp, ShutdownLeavesAnInputMethodItNeverOpenedAsItWas) {
     fs_.write_file("/book/ADDRESS.REC", "");
     fs_.set_read_only("/book/ADDRESS.REC", true);
     ASSERT_EQ(start(), 1);
-    zor::end_program();
+    zorlan::end_program();
     EXPECT_FALSE(platform::input_method().is_open());
     EXPECT_EQ(platform::input_method().mode(), kUsersMode);
 
     fs_.set_read_only("/book/ADDRESS.REC", false);
     ASSERT_EQ(start(), 0);
     EXPECT_TRUE(platform::input_method().is_open());
-    zor::end_program();
-    zor::end_program();
+    zorlan::end_program();
+    zorlan::end_program();
     EXPECT_FALSE(platform::input_method().is_open());
     EXPECT_EQ(platform::input_method().mode(), kUsersMode);
 }
@@ -271,8 +275,8 @@ TEST_F(StartUp, FirstScreenShowsTheFirstTwoEntries) {
     EXPECT_EQ(text_at(25, 65, 4), "常用");
     EXPECT_EQ(attribute_at(4, 16), 0x81);  // field colour
     EXPECT_EQ(platform::graphics().mode(), 0x55);
-    EXPECT_EQ(std::string(zor::buffers.current_entry, 3), "Abe");
-    EXPECT_EQ(std::string(zor::buffers.following_entry, 4), "Kato");
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.current_entry, 3), "Abe");
+    EXPECT_EQ(std::string(zorlan::run_state().buffers.following_entry, 4), "Kato");
 }
 
 TEST_F(StartUp, MonochromeScreen) {
@@ -291,7 +295,7 @@ TEST_F(StartUp, RefusedScreenModePrintsTheMessageAndGoesOn) {
 
 TEST_F(StartUp, ShutdownLeavesGraphicsAndClearsTheConsole) {
     ASSERT_EQ(start(), 0);
-    zor::end_program();
+    zorlan::end_program();
     EXPECT_EQ(platform::graphics().mode(), 0);
     EXPECT_EQ(console_.out.substr(console_.out.size() - 2), "\033*");
 }

@@ -5,11 +5,11 @@
 
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/run_settings.h"
+#include "zorlan/run_state.h"
 #include "zorlan/working_buffers.h"
 
 namespace {
 
-using zor::settings;
 using zortest::Entry;
 using zortest::record_of;
 using zortest::ZorlanTest;
@@ -17,12 +17,13 @@ using zortest::ZorlanTest;
 class Visibility : public ZorlanTest {
   protected:
     Visibility() {
-        zor::allocate_working_buffers();
-        std::memset(zor::buffers.selection_condition, 0, 384);
-        std::memset(zor::buffers.standing_selection, 0, 384);
-        std::memset(settings.active_passwords, ' ', sizeof settings.active_passwords);
+        zorlan::allocate_working_buffers();
+        std::memset(zorlan::run_state().buffers.selection_condition, 0, 384);
+        std::memset(zorlan::run_state().buffers.standing_selection, 0, 384);
+        std::memset(zorlan::run_state().settings.active_passwords, ' ',
+                    sizeof zorlan::run_state().settings.active_passwords);
     }
-    ~Visibility() override { zor::free_working_buffers(); }
+    ~Visibility() override { zorlan::free_working_buffers(); }
 
     // A condition record with one text at a field offset.
     static std::string condition(int offset, const std::string& text) {
@@ -39,19 +40,24 @@ TEST_F(Visibility, SwitchMarkAndGroupCode) {
         bool visible;
     };
     const Case cases[] = {
-        {zor::kFrequentlyUsed, ' ', ' ', ' ', true},  {zor::kFrequentlyUsed, '0', ' ', ' ', true},
-        {zor::kFrequentlyUsed, '1', ' ', ' ', false}, {zor::kAllEntries, '1', ' ', ' ', true},
-        {zor::kAllEntries, ' ', 'A', ' ', false},     {zor::kAllEntries, ' ', 'A', 'A', true},
-        {zor::kAllEntries, ' ', 'A', 'B', false},     {zor::kAllEntries, ' ', ' ', 'B', true},
-        {zor::kFrequentlyUsed, '1', 'A', 'A', false}, {zor::kAllEntries, '1', 'A', 'A', true},
+        {zorlan::kFrequentlyUsed, ' ', ' ', ' ', true},
+        {zorlan::kFrequentlyUsed, '0', ' ', ' ', true},
+        {zorlan::kFrequentlyUsed, '1', ' ', ' ', false},
+        {zorlan::kAllEntries, '1', ' ', ' ', true},
+        {zorlan::kAllEntries, ' ', 'A', ' ', false},
+        {zorlan::kAllEntries, ' ', 'A', 'A', true},
+        {zorlan::kAllEntries, ' ', 'A', 'B', false},
+        {zorlan::kAllEntries, ' ', ' ', 'B', true},
+        {zorlan::kFrequentlyUsed, '1', 'A', 'A', false},
+        {zorlan::kAllEntries, '1', 'A', 'A', true},
     };
     for (const Case& c : cases) {
-        settings.frequently_used_all = c.view;
-        settings.active_passwords[0] = c.user_group;
+        zorlan::run_state().settings.frequently_used_all = c.view;
+        zorlan::run_state().settings.active_passwords[0] = c.user_group;
         Entry e{"Name"};
         e.mark = c.mark;
         e.group = c.group;
-        EXPECT_EQ(zor::entry_visible(record_of(e).data()), c.visible)
+        EXPECT_EQ(zorlan::entry_visible(record_of(e).data()), c.visible)
             << c.view << " '" << c.mark << "' '" << c.group << "' '" << c.user_group << "'";
     }
 }
@@ -92,29 +98,29 @@ TEST_F(Visibility, ConditionsPerFieldWithAndWithoutBang) {
         {252, "!more", true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(zor::condition_excludes(condition(c.offset, c.text).data(), entry.data()),
+        EXPECT_EQ(zorlan::condition_excludes(condition(c.offset, c.text).data(), entry.data()),
                   c.excluded)
             << c.offset << " " << c.text;
     }
     // A condition that fills its whole field has no terminator and counts in full.
     std::string full = condition(24, "03-1234-5678    ");
-    EXPECT_FALSE(zor::condition_excludes(full.data(), entry.data()));
+    EXPECT_FALSE(zorlan::condition_excludes(full.data(), entry.data()));
     full[24 + 15] = 'x';
-    EXPECT_TRUE(zor::condition_excludes(full.data(), entry.data()));
+    EXPECT_TRUE(zorlan::condition_excludes(full.data(), entry.data()));
 }
 
 TEST_F(Visibility, SelectionFirstThenStandingSelectionWhileLoaded) {
     std::string entry = record_of({"Abe", "03"});
-    std::memcpy(zor::buffers.standing_selection, condition(24, "06").data(), 384);
-    settings.environment_loaded = false;
-    EXPECT_FALSE(zor::entry_excluded(entry.data()));
-    settings.environment_loaded = true;
-    EXPECT_TRUE(zor::entry_excluded(entry.data()));
-    std::memset(zor::buffers.standing_selection, 0, 384);
-    std::memcpy(zor::buffers.selection_condition, condition(0, "!A").data(), 384);
-    EXPECT_TRUE(zor::entry_excluded(entry.data()));
-    std::memcpy(zor::buffers.selection_condition, condition(0, "Ab").data(), 384);
-    EXPECT_FALSE(zor::entry_excluded(entry.data()));
+    std::memcpy(zorlan::run_state().buffers.standing_selection, condition(24, "06").data(), 384);
+    zorlan::run_state().settings.environment_loaded = false;
+    EXPECT_FALSE(zorlan::entry_excluded(entry.data()));
+    zorlan::run_state().settings.environment_loaded = true;
+    EXPECT_TRUE(zorlan::entry_excluded(entry.data()));
+    std::memset(zorlan::run_state().buffers.standing_selection, 0, 384);
+    std::memcpy(zorlan::run_state().buffers.selection_condition, condition(0, "!A").data(), 384);
+    EXPECT_TRUE(zorlan::entry_excluded(entry.data()));
+    std::memcpy(zorlan::run_state().buffers.selection_condition, condition(0, "Ab").data(), 384);
+    EXPECT_FALSE(zorlan::entry_excluded(entry.data()));
 }
 
 }  // namespace

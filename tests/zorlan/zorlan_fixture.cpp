@@ -3,10 +3,9 @@
 #include "db/block.h"
 #include "db/engine.h"
 #include "db/scramble.h"
-#include "screen/colours.h"
-#include "screen/key_bar.h"
 #include "screen/text_writer.h"
 #include "zorlan/program.h"
+#include "zorlan/run_state.h"
 
 namespace zortest {
 
@@ -35,10 +34,7 @@ ZorlanTest::ZorlanTest()
       scoped_keys_(keys_),
       scoped_console_(console_),
       scoped_processes_(processes_) {
-    platform::graphics().reset();
-    platform::text_vram().clear();
-    platform::input_method().close();
-    platform::input_method().set_mode(platform::InputMethodKit::kOff);
+    zorlan::reset_run();
     fs_.make_directory("/zor");
     fs_.make_directory("/book");
     env_.set_own_path("/zor/ZORLAN");
@@ -47,11 +43,8 @@ ZorlanTest::ZorlanTest()
 }
 
 ZorlanTest::~ZorlanTest() {
-    if (started_) zor::end_program();
-    zor::use_colour_set();
-    zor::reset_key_bar_labels();
-    platform::graphics().reset();
-    platform::text_vram().clear();
+    if (started_) zorlan::end_program();
+    zorlan::reset_run();
 }
 
 std::string record_of(const Entry& e) {
@@ -107,7 +100,7 @@ int ZorlanTest::start(const std::vector<std::string>& arguments) {
         argv.push_back(w.data());
     argv.push_back(nullptr);
     started_ = true;
-    return zor::start_program(static_cast<int>(words.size()), argv.data());
+    return zorlan::start_program(static_cast<int>(words.size()), argv.data());
 }
 
 std::string ZorlanTest::text_at(int row, int column, int count, const platform::TextVram& vram) {

@@ -12,12 +12,12 @@ namespace {
 // The gap of each pass, read from the distance between the records compared.
 std::vector<long> gaps_of(std::vector<int> values) {
     std::vector<long> gaps;
-    zor::sift::comb_sort(values.data(), static_cast<int>(values.size()),
-                         [&](const int& a, const int& b) {
-                             long gap = &b - &a;
-                             if (&a == values.data()) gaps.push_back(gap);
-                             return a > b;
-                         });
+    zorsift::comb_sort(values.data(), static_cast<int>(values.size()),
+                       [&](const int& a, const int& b) {
+                           long gap = &b - &a;
+                           if (&a == values.data()) gaps.push_back(gap);
+                           return a > b;
+                       });
     return gaps;
 }
 
@@ -42,7 +42,7 @@ TEST(CombSort, CountsSwapsAndSorts) {
     std::vector<int> values = {5, 4, 3, 2, 1};
     // gap 3: (5,2) (4,1) swap; gap 2: 2 1 3 5 4 -> (2,3) ok (1,5) ok (3,4) ok;
     // gap 1: 2>1 swap, then 5>4 swap; gap 1 again: none.
-    std::int64_t swaps = zor::sift::comb_sort(values.data(), 5, [](int a, int b) { return a > b; });
+    std::int64_t swaps = zorsift::comb_sort(values.data(), 5, [](int a, int b) { return a > b; });
     EXPECT_EQ(values, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(swaps, 4);
 }

@@ -252,7 +252,7 @@ TEST_F(SiftTest, OverlongLinesAreRefusedNotSplit) {
 }
 
 TEST_F(SiftTest, LapTimeShowsHoursMinutesSecondsAndMilliseconds) {
-    zor::sift::LapTime lap;
+    zorsift::LapTime lap;
     lap.start();
     clock.advance_ms(3723456);
     lap.report();

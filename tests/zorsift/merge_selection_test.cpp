@@ -15,7 +15,7 @@
 namespace zortest::sift {
 namespace {
 
-using zor::sift::KeyRule;
+using zorsift::KeyRule;
 
 // Key order by hand: A-Z as a-z unless exact, then unsigned bytes.
 int compare_by_hand(const std::string& a, const std::string& b, const KeyRule& key) {
@@ -30,16 +30,16 @@ int compare_by_hand(const std::string& a, const std::string& b, const KeyRule& k
     return 0;
 }
 
-std::string merge_with(zor::sift::Selection selection, const zor::sift::SortPlan& plan,
-                       const zor::sift::MergeGroup& layout, int runs, std::size_t read_bytes,
+std::string merge_with(zorsift::Selection selection, const zorsift::SortPlan& plan,
+                       const zorsift::MergeGroup& layout, int runs, std::size_t read_bytes,
                        platform::MemoryFileSystem& fs) {
     int source = fs.open("runs", platform::OpenMode::read);
     int destination = fs.open("merged", platform::OpenMode::replace);
     std::vector<unsigned char> area(static_cast<std::size_t>(plan.block_bytes()));
-    zor::sift::Merger merger(plan, selection, runs, read_bytes);
-    EXPECT_EQ(merger.allocate(), zor::sift::Merger::Allocation::ok);
-    zor::sift::MergeOutput out(area.data(), plan, destination, true);
-    zor::sift::MergeGroup group = layout;
+    zorsift::Merger merger(plan, selection, runs, read_bytes);
+    EXPECT_EQ(merger.allocate(), zorsift::Merger::Allocation::ok);
+    zorsift::MergeOutput out(area.data(), plan, destination, true);
+    zorsift::MergeGroup group = layout;
     group.source = source;
     EXPECT_TRUE(merger.merge(group, out));
     EXPECT_TRUE(out.finish());
@@ -94,13 +94,13 @@ TEST(MergeSelection, TournamentTakesRecordsInTheOrderOfTheScan) {
         for (const std::string& s : expected_records)
             expected += s;
 
-        zor::sift::SortPlan plan;
+        zorsift::SortPlan plan;
         plan.record_length = r;
         plan.records_per_block = 1 + static_cast<int>(rng() % 30);  // the output buffer
         plan.record_count = records;
         plan.blocks = runs;
         plan.key = key;
-        zor::sift::MergeGroup layout;
+        zorsift::MergeGroup layout;
         layout.first = 0;
         layout.records = records;
         layout.run_records = run_records;
@@ -108,9 +108,9 @@ TEST(MergeSelection, TournamentTakesRecordsInTheOrderOfTheScan) {
         std::size_t read_bytes = static_cast<std::size_t>(runs * r) * (1 + rng() % 4);
 
         std::string scanned =
-            merge_with(zor::sift::Selection::scan, plan, layout, runs, read_bytes, fs);
+            merge_with(zorsift::Selection::scan, plan, layout, runs, read_bytes, fs);
         std::string played =
-            merge_with(zor::sift::Selection::tournament, plan, layout, runs, read_bytes, fs);
+            merge_with(zorsift::Selection::tournament, plan, layout, runs, read_bytes, fs);
         ASSERT_EQ(scanned, expected) << "iteration " << iteration;
         ASSERT_EQ(played, scanned) << "iteration " << iteration;
     }

@@ -120,7 +120,7 @@ TEST_F(SiftTest, MoreBlocksThanMergeHeadsMergeInPassesToTheSameOrder) {
     };
     fs.write_file("in", input);
     for (const Case& c : cases) {
-        zor::sift::MergeTuning tuning;
+        zorsift::MergeTuning tuning;
         tuning.fan_in = c.fan_in;
         tuning.read_bytes = 3000 * 5;  // a few records a run
         ASSERT_EQ(run(c.args, tuning), 0) << console.err;

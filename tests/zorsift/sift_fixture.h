@@ -43,10 +43,10 @@ class FakeTypeRunner final : public platform::ProcessRunner {
 
 class SiftTest : public ::testing::Test {
   protected:
-    int run(const std::vector<std::string>& args, const zor::sift::MergeTuning& tuning = {}) {
+    int run(const std::vector<std::string>& args, const zorsift::MergeTuning& tuning = {}) {
         console.out.clear();
         console.err.clear();
-        return zor::sift::run_zorsift(args, tuning);
+        return zorsift::zorsift_main(args, tuning);
     }
 
     platform::MemoryFileSystem fs;

@@ -1,0 +1,54 @@
+// The texts zorbat writes, byte for byte: banners and progress on standard output, refusals
+// and failures on standard error, and the usage text.
+#pragma once
+
+namespace zorbat {
+
+inline constexpr const char* kVersionText = "Ver 2.50   By Q.Harubo";
+
+// Banners and progress.
+inline constexpr const char* kMsgClearScreen = "\033*";
+inline constexpr const char* kMsgStartBanner = "%s開  始\n";  // the mode's title
+inline constexpr const char* kMsgEndBanner = "%s終  了\n";
+inline constexpr const char* kMsgSortStart = "\nCSV Input File Sort Start\n";
+inline constexpr const char* kMsgSortEnd = "CSV Input File Sort End\n";
+inline constexpr const char* kMsgRegistered = "%32.32s 登録\n";  // the key
+inline constexpr const char* kMsgCsvLineError = "%32.32s 登録エラー\n";
+
+// Refusals before a job starts.
+inline constexpr const char* kMsgOneFileName = "ファイル名は一つだけ指定して下さい。[%s]\n";
+inline constexpr const char* kMsgScrambleSetting =
+    "%s=%s は使えません。0 から 255 の数を指定して下さい。\n";
+inline constexpr const char* kMsgNotInThisVersion = "「%s」は、この版ではまだ使えません。\n";
+inline constexpr const char* kMsgWorkFileName =
+    "%s は並べ替えの作業ファイル名です。別の名前にして下さい。[%s]\n";
+inline constexpr const char* kMsgNoInputFile = "登録ファイルが存在しません。[%s]\n";
+inline constexpr const char* kMsgInputOpen = "%s File Open Error\n";
+
+// Failures of a job.
+inline constexpr const char* kMsgDatabaseOpen = "%s が開けません。(%d)\n";  // base, result
+inline constexpr const char* kMsgNotStored = "%32.32s 登録できませんでした。(%d)\n";
+inline constexpr const char* kMsgNoSettingsText =
+    "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n";
+inline constexpr const char* kMsgEnvironmentCreate = "ZORLAN.SYS が作成できません。\n";
+inline constexpr const char* kMsgEnvironmentWrite = "ZORLAN.SYS に書き込めません。\n";
+
+// For an unknown option letter; the version text goes into it.
+inline constexpr const char* kUsage =
+    "\n\n\033[33m"
+    "\tPOMERIT 一括登録 & データベース再編成 (%s)\n\n"
+    "\t[Usage..]\tZORBAT  [-ocmsxru]    [FILENAME]\n\n"
+    "\t-o|-O\t : オリジナル形式指定\n"
+    "\t-c|-C\t : ＣＳＶ形式指定\n"
+    "\t\t\t( [o|c] の時は、ファイル名必須)\n\n"
+    "\t-m|-M\t : マクロによるテキスト出力\n"
+    "\t-w|-W\t : 住所録環境ファイルカスタム\n"
+    "\t-s|-S\t : データベース再編成\n"
+    "\t-x|-X\t : データベースの論理チェック\n"
+    "\t-r|-R\t : データベースのリカバリー\n"
+    "\t-u|-U\t : ウイルス感染チェック  あんまり信用しないように..(^.^)\n"
+    "\t\t\t( [m|s|x|r|u] の時は、ファイル名不要)\n\n"
+    "\tFILENAME : テキストファイル名 (一括登録時、必須)\n"
+    "\n\n\033[m";
+
+}  // namespace zorbat

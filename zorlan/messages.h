@@ -1,0 +1,34 @@
+// The texts zorlan writes, byte for byte: what it prints before its screen is up (usage,
+// refusals of the start-up), the wait text of a child program, and the texts of the message
+// line.
+#pragma once
+
+namespace zorlan {
+
+// Printed to the console; the version text goes into the usage.
+inline constexpr const char* kUsage =
+    "\n\n\033[33m"
+    "\tPOMERIT  (%s)\n\n"
+    "\t[Usage..]  ZORLAN [-snu] [PASSWARD]\n\n"
+    "\t\t-s : パスワード登録機能有効\n"
+    "\t\t-n : モノクロ画面\n"
+    "\t\t-u : ウイルス感染チェック　あまり信用しないでね。..(^.^)\n"
+    "\t\tPASSWARD : 起動者パスワード\n"
+    "\n\n\033[m";
+inline constexpr const char* kMsgNoEnvironmentFile =
+    "\n\n\033[33m"
+    "\tZORLAN.SYSが、存在しません。\n"
+    "\tZORBAT -w を実行して、ZORLAY.SYSを作成して下さい。\n"
+    "\n\n\033[m";
+inline constexpr const char* kMsgScrambleSetting =
+    "ZOR_SCRAMBLE: 0 から 255 までの数を指定して下さい。\n";
+inline constexpr const char* kMsgDataDirectoryTooLong =
+    "%s: データディレクトリの名前が長すぎます。\n";
+inline constexpr const char* kMsgJustMoment = "\n\n\n\n\n\n\n\n\n\n\t\tJust Moment Please .....\n";
+inline constexpr const char* kMsgClearScreen = "\033*";
+
+// The message line: refusals and "not found" plain, notices framed.
+inline constexpr const char* kMsgNoEntry = "該当データ無し";
+inline constexpr const char* kMsgSelectionNotice = "選択項目を入力して下さい。";
+
+}  // namespace zorlan

@@ -1,0 +1,22 @@
+#include "zorlan/run_state.h"
+
+#include "db/engine.h"
+#include "platform/pc98/machine.h"
+#include "screen/screen_state.h"
+
+namespace zorlan {
+
+RunState& run_state() {
+    static RunState state;
+    return state;
+}
+
+void reset_run() {
+    zor::db_close_all();
+    free_working_buffers();
+    run_state() = RunState{};
+    zor::reset_screen_state();
+    platform::reset_machine();
+}
+
+}  // namespace zorlan
