@@ -9,7 +9,9 @@
 //   256          128 bytes not used; spaces in a table the password screen writes
 //
 // A record file too short to hold the mark, or a slot 1 whose first 16 bytes are not all
-// spaces (the gap the first stored entry leaves), holds no table yet.
+// spaces (the gap the first stored entry leaves), holds no table yet.  A new table is 384
+// spaces with every entry free: group code kFreeEntry and 15 spaces scrambled as its
+// password.  It is always written back whole.
 //
 // The active passwords of a run use the entry's 16-byte form too (the group code the
 // password unlocks, then the 15 scrambled bytes), so that a typed password and a stored one
