@@ -20,6 +20,11 @@ enum class OpenMode {
     read_write,  // an existing file, reading and writing
     create,      // reading and writing; created empty when missing, never truncated
     replace,     // reading and writing; created when missing, emptied when present
+    // Reading and writing, for a work file in a directory others may share: created when
+    // missing so that only this user can read or write it; emptied when present.  Refused
+    // when the name is a symbolic link or anything but a plain file of this user, so that
+    // nobody can have the file written where a link of theirs points, or read it.
+    private_file,
 };
 
 // Last-write stamp in the form of a DOS directory entry.

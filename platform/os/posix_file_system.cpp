@@ -83,9 +83,36 @@ DosStamp stamp_of(time_t t) {
                                  tm.tm_min, tm.tm_sec);
 }
 
+// A work file only this user reaches: made new with mode 0600, or, when one is there already,
+// taken only if it is a plain file of this user with no other name, then emptied.  A
+// symbolic link is never followed (O_NOFOLLOW), so a link planted in a shared directory
+// cannot send the writes elsewhere.
+int open_private(const std::string& native) {
+    // O_NONBLOCK: a FIFO planted under the name cannot hold the open up; it is refused below.
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd;
+    do {
+        fd = ::open(native.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;
+    do {
+        fd = ::open(native.c_str(), kFlags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_nlink != 1 || ::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 class PosixFileSystem final : public FileSystem {
   public:
     int open(std::string_view path, OpenMode mode) override {
+        if (mode == OpenMode::private_file) return open_private(resolve(path));
         int flags = O_CLOEXEC;
         switch (mode) {
             case OpenMode::read:
@@ -98,6 +125,7 @@ class PosixFileSystem final : public FileSystem {
                 flags |= O_RDWR | O_CREAT;
                 break;
             case OpenMode::replace:  // emptied below, once the file is known to be writable
+            case OpenMode::private_file:
                 flags |= O_RDWR | O_CREAT;
                 break;
         }

@@ -11,6 +11,7 @@ struct MemoryFileSystem::Node {
     std::string name;  // as created
     bool directory = false;
     bool read_only = false;
+    bool foreign = false;  // another user's file, or a link: a private open refuses it
     std::string data;
     DosStamp stamp;
     std::string path;  // full path as created, for the write log
@@ -89,7 +90,10 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
     if (node != nullptr && node->directory) return -1;
     bool writable = mode != OpenMode::read;
     if (node == nullptr) {
-        if (mode != OpenMode::create && mode != OpenMode::replace) return -1;
+        if (mode != OpenMode::create && mode != OpenMode::replace &&
+            mode != OpenMode::private_file) {
+            return -1;
+        }
         std::string last;
         std::shared_ptr<Node> dir = parent_of(path, last);
         if (dir == nullptr) return -1;
@@ -98,9 +102,11 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
         node->path = std::string(path);
         node->stamp = clock_stamp_;
         dir->children[dos_name::upper(last)] = node;
+    } else if (mode == OpenMode::private_file && node->foreign) {
+        return -1;
     } else if (writable && node->read_only) {
         return -1;
-    } else if (mode == OpenMode::replace) {
+    } else if (mode == OpenMode::replace || mode == OpenMode::private_file) {
         node->data.clear();
         node->stamp = clock_stamp_;
     }
@@ -245,6 +251,11 @@ std::string MemoryFileSystem::read_file(std::string_view path) {
 void MemoryFileSystem::set_read_only(std::string_view path, bool read_only) {
     std::shared_ptr<Node> node = lookup(path);
     if (node != nullptr) node->read_only = read_only;
+}
+
+void MemoryFileSystem::set_foreign(std::string_view path, bool foreign) {
+    std::shared_ptr<Node> node = lookup(path);
+    if (node != nullptr) node->foreign = foreign;
 }
 
 void MemoryFileSystem::fail_reads_after(std::string_view path, int count, int cause) {

@@ -49,6 +49,9 @@ class MemoryFileSystem final : public FileSystem {
     std::string read_file(std::string_view path);
     // Makes a file read-only (opening it for writing fails), as the DOS attribute does.
     void set_read_only(std::string_view path, bool read_only);
+    // Makes a file stand for another user's file or a symbolic link planted under its
+    // name: opening it as a private file fails.
+    void set_foreign(std::string_view path, bool foreign);
     // Stamp given to files as they are written.
     void set_clock_stamp(DosStamp stamp) { clock_stamp_ = stamp; }
 
