@@ -11,7 +11,7 @@
 #              fuzz targets
 #   book       the layout room stands on nothing: book/ includes only book/ and the standard
 #              library
-set(rooms book db integrity screen zorlan zorbat zorsift lha)
+set(rooms book db integrity screen text_output memo zorlan zorbat zorsift lha)
 set(posix_headers
     "unistd\\.h" "fcntl\\.h" "sys/[a-z_]+\\.h" "linux/[a-z_]+\\.h" "termios\\.h" "iconv\\.h"
     "spawn\\.h" "dirent\\.h" "signal\\.h" "csignal" "pthread\\.h" "poll\\.h" "langinfo\\.h"
