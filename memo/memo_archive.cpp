@@ -1,0 +1,123 @@
+#include "memo/memo_archive.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "db/block.h"
+#include "platform/os/file_system.h"
+#include "platform/os/process.h"
+#include "platform/os/text_file.h"
+
+namespace zor {
+
+namespace {
+
+constexpr const char* kWorkName = "zortmp@";
+constexpr const char* kArchiveExtension = ".lzh";
+constexpr int kLineBytes = 2560;
+
+platform::FileSystem& fs() {
+    return platform::file_system();
+}
+
+// "lha <command> -n2s <archive> [<text>]", standard output to the text file or not.
+int run_lha(const char* command, const MemoWorkFiles& files, bool output_to_text) {
+    platform::CommandRequest request;
+    request.program = "lha";
+    request.args = {command, "-n2s", files.archive};
+    if (output_to_text) {
+        request.output = platform::Redirect{platform::Redirect::Kind::file, files.text};
+    } else {
+        request.args.emplace_back(files.text);
+    }
+    request.search = platform::Search::own_directory_then_path;
+    return platform::processes().run_command(request);
+}
+
+// The work file made anew as this user's own and empty: its handle, or -1.
+int open_private(const char* path) {
+    return fs().open(path, platform::OpenMode::private_file);
+}
+
+}  // namespace
+
+bool set_memo_work_files(MemoWorkFiles& files, const char* work_directory) {
+    const int text =
+        std::snprintf(files.text, sizeof files.text, "%s%s", work_directory, kWorkName);
+    const int archive = std::snprintf(files.archive, sizeof files.archive, "%s%s%s", work_directory,
+                                      kWorkName, kArchiveExtension);
+    const bool fits =
+        text >= 0 && text < kMemoPathBytes && archive >= 0 && archive < kMemoPathBytes;
+    if (!fits) files.text[0] = files.archive[0] = '\0';
+    return fits;
+}
+
+int unpack_memo(const char* record, const MemoWorkFiles& files) {
+    // The text file first: the unpacking writes into a file that is ours already.
+    const int text = open_private(files.text);
+    if (text < 0) return kMemoWorkFileRefused;
+    close_file(text);
+    const int length = memo_record::archive_length(record);
+    if (length == 0) return kMemoEmpty;
+
+    const int archive = open_private(files.archive);
+    if (archive < 0) return kMemoWorkFileRefused;
+    const int limit = memo_record::kArchive.width;
+    const int size = length < limit ? length : limit;
+    const std::int32_t written =
+        write_block(archive, 1, record + memo_record::kArchive.offset, size);
+    close_file(archive);
+    int result = written == size ? size : kMemoWriteFailed;
+    if (result > 0 && run_lha("p", files, true) != 0) result = kMemoArchiverFailed;
+    fs().remove(files.archive);
+    return result;
+}
+
+int pack_memo(const MemoWorkFiles& files, char* record) {
+    // Made empty beforehand, so that lha writes into a private file and an archive left by
+    // an earlier run can never be read back as this one.
+    int archive = open_private(files.archive);
+    if (archive < 0) return kMemoWorkFileRefused;
+    close_file(archive);
+    if (run_lha("u", files, false) != 0) return kMemoArchiverFailed;
+
+    archive = fs().open(files.archive, platform::OpenMode::read);
+    if (archive < 0) return kMemoArchiveUnreadable;
+    char packed[kMemoReadBackBytes];
+    const std::int32_t n = read_block(archive, 1, packed, kMemoReadBackBytes);
+    close_file(archive);
+    if (n < 0) return kMemoArchiveUnreadable;
+    if (n == 0 || n > kMemoArchiveLimit) return n;
+    std::memset(record, memo_record::kFill, memo_record::kLength);
+    memo_record::set_archive_length(record, static_cast<std::uint16_t>(n));
+    std::memcpy(record + memo_record::kArchive.offset, packed, static_cast<std::size_t>(n));
+    return n;
+}
+
+bool memo_text_is_empty(const MemoWorkFiles& files) {
+    platform::FileInfo info;
+    return fs().stat(files.text, info) != 0 || info.length == 0;
+}
+
+void remove_memo_work_files(const MemoWorkFiles& files) {
+    if (fs().file_exists(files.text)) fs().remove(files.text);
+    if (fs().file_exists(files.archive)) fs().remove(files.archive);
+}
+
+int copy_memo_lines(const char* record, const MemoWorkFiles& files,
+                    const std::function<void(const char* line)>& write_line) {
+    const int result = unpack_memo(record, files);
+    if (result > 0) {
+        platform::TextReader text;
+        if (text.open(files.text)) {
+            char line[kLineBytes];
+            while (text.read_line(line, sizeof line))
+                write_line(line);
+        }
+    }
+    remove_memo_work_files(files);
+    return result;
+}
+
+}  // namespace zor
