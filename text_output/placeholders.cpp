@@ -1,92 +1,95 @@
 #include "text_output/placeholders.h"
 
-#include <algorithm>
 #include <cstring>
-#include <string>
-#include <string_view>
 
 #include "platform/os/sjis.h"
 
 namespace zor {
 
-namespace ar = address_record;
-
-const Placeholder kPlaceholders[kPlaceholderCount] = {
-    {"$NO", ar::NO, false},     {"$ADR1", ar::ADR1, false}, {"$ADR2", ar::ADR2, false},
-    {"$NAME", ar::NAME, false}, {"$TEL", ar::TEL, false},   {"$FAX", ar::FAX, false},
-    {"$ETC1", ar::ETC1, false}, {"$ETC2", ar::ETC2, false}, {"$MEMO", {0, 0}, true},
-};
-
 namespace {
 
-// Where placeholder first starts a character of text, or npos.
-std::size_t find_at_character(std::string_view text, std::string_view placeholder) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (text.compare(i, placeholder.size(), placeholder) == 0) return i;
-        i += platform::sjis::is_double_byte_at(text, i) ? 2 : 1;
+// True when [begin, end) touches a range a replacement put in.
+bool overlaps(const std::vector<Inserted>& inserted, std::size_t begin, std::size_t end) {
+    for (const Inserted& r : inserted) {
+        if (begin < r.end && r.begin < end) return true;
     }
-    return std::string_view::npos;
+    return false;
 }
 
 }  // namespace
 
-void trim_trailing_spaces(char* value, int size) {
-    int run = -1;  // where the final run of spaces begins
-    int i = 0;
-    for (; i < size && value[i] != '\0'; ++i) {
-        if (value[i] != ' ') {
-            run = -1;
-        } else if (run < 0) {
-            run = i;
-        }
+std::string_view trim_trailing_spaces(std::string_view value) {
+    // No byte of a double-byte character is 20h, so the last other byte ends the value.
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != ' ') keep = i + 1;
     }
-    if (run >= 0) value[run] = '\0';
+    return value.substr(0, keep);
 }
 
-bool replace_first(char* line, int size, const char* placeholder, const char* value) {
-    if (size <= 0) return false;
-    const std::size_t length = strnlen(line, static_cast<std::size_t>(size - 1));
-    const std::string_view text(line, length);
-    const std::string_view name(placeholder);
-    const std::size_t at = find_at_character(text, name);
-    if (at == std::string_view::npos || name.empty()) return false;
-
-    // The line end stays at the end, whatever has to go.
-    const bool line_end = length > 0 && text.back() == '\n';
-    const std::string_view body = text.substr(0, length - (line_end ? 1 : 0));
-    const std::size_t limit = static_cast<std::size_t>(size - 1) - (line_end ? 1 : 0);
-    std::string changed;
-    changed.reserve(body.size() + std::strlen(value));
-    changed.append(body.substr(0, at)).append(value).append(body.substr(at + name.size()));
-    // Never leave the first half of a double-byte character at the end.
-    changed.resize(platform::sjis::cut_length(changed, limit));
-    std::memcpy(line, changed.data(), changed.size());
-    std::size_t end = changed.size();
-    if (line_end) line[end++] = '\n';
-    line[end] = '\0';
-    return true;
+void trim_trailing_spaces(char* value, int size) {
+    const std::size_t length = strnlen(value, static_cast<std::size_t>(size));
+    const std::size_t keep = trim_trailing_spaces(std::string_view(value, length)).size();
+    if (keep < length) value[keep] = '\0';
 }
 
-void field_value(const char* record, RecordField field, char* value) {
-    std::memset(value, 0, kValueBytes);
-    std::memcpy(value, record + field.offset,
-                static_cast<std::size_t>(std::min(field.width, kValueBytes - 1)));
-    trim_trailing_spaces(value, kValueBytes);
+std::string_view field_value(const char* record, RecordField field) {
+    const char* start = record + field.offset;
+    return trim_trailing_spaces(
+        std::string_view(start, strnlen(start, static_cast<std::size_t>(field.width))));
+}
+
+bool replace_first(std::string& line, std::string_view placeholder, std::string_view value,
+                   std::vector<Inserted>& inserted) {
+    if (placeholder.empty()) return false;
+    for (std::size_t i = 0; i < line.size();) {
+        if (std::string_view(line).compare(i, placeholder.size(), placeholder) == 0 &&
+            !overlaps(inserted, i, i + placeholder.size())) {
+            line.replace(i, placeholder.size(), value);
+            for (Inserted& r : inserted) {
+                if (r.begin >= i + placeholder.size()) {
+                    r.begin = r.begin - placeholder.size() + value.size();
+                    r.end = r.end - placeholder.size() + value.size();
+                }
+            }
+            if (!value.empty()) inserted.push_back({i, i + value.size()});
+            return true;
+        }
+        i += platform::sjis::is_double_byte_at(line, i) ? 2 : 1;
+    }
+    return false;
+}
+
+bool fill_placeholders(std::string& line, const char* record) {
+    if (line.find('$') == std::string::npos) return false;
+    std::vector<Inserted> inserted;
+    bool memo = false;
+    for (const Placeholder& p : kPlaceholders) {
+        const std::string_view value =
+            record != nullptr && p.field.width > 0 ? field_value(record, p.field) : "";
+        if (replace_first(line, p.text, value, inserted) && p.field.width == 0) memo = true;
+    }
+    return memo;
+}
+
+void cut_line(std::string& line, std::size_t limit) {
+    const bool line_end = !line.empty() && line.back() == '\n';
+    const std::string_view text(line.data(), line.size() - (line_end ? 1 : 0));
+    if (text.size() <= limit) return;
+    line.resize(platform::sjis::cut_length(text, limit));
+    if (line_end) line += '\n';
 }
 
 bool fill_placeholders(char* line, int size, const char* record) {
-    bool memo = false;
-    char value[kValueBytes];
-    for (const Placeholder& p : kPlaceholders) {
-        if (p.memo) {
-            memo = replace_first(line, size, p.text, "") || memo;
-        } else {
-            // Only a line that holds the placeholder needs its value.
-            if (std::strstr(line, p.text) == nullptr) continue;
-            field_value(record, p.field, value);
-            replace_first(line, size, p.text, value);
-        }
-    }
+    if (size <= 0) return false;
+    std::string text(line, strnlen(line, static_cast<std::size_t>(size - 1)));
+    const bool memo = fill_placeholders(text, record);
+    // Room for the line end as well as the text.
+    const std::size_t room = static_cast<std::size_t>(size - 1);
+    const bool line_end = !text.empty() && text.back() == '\n';
+    cut_line(text, line_end && room > 0 ? room - 1 : room);
+    std::memcpy(line, text.data(), text.size());
+    line[text.size()] = '\0';
     return memo;
 }
 

@@ -5,42 +5,68 @@
 // double-byte characters.  A field's value is the field with its trailing half-width
 // spaces removed; full-width spaces stay.
 //
+// Only the line's own text is searched: what a replacement put in is never searched again,
+// so a remark that holds the text "$TEL" (or "$MEMO") is written as it is.
+//
 // zorlan's text output (ADDRESS.DEF) and zorbat's macro output (ZORLAN.MAC) share these
-// rules; each gives the size of the buffer its line is changed in.
+// rules; each says how long its line may grow.
 #pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "book/address_record.h"
 
 namespace zor {
 
 struct Placeholder {
-    const char* text;  // "$NO" ...
-    RecordField field;
-    bool memo;  // "$MEMO": replaced by nothing, the memo follows the line
+    std::string_view text;  // "$NO" ...
+    RecordField field;      // width 0 for "$MEMO"
 };
 
 inline constexpr int kPlaceholderCount = 9;
-extern const Placeholder kPlaceholders[kPlaceholderCount];
+// In the order they are replaced.
+inline constexpr Placeholder kPlaceholders[kPlaceholderCount] = {
+    {"$NO", address_record::NO},     {"$ADR1", address_record::ADR1},
+    {"$ADR2", address_record::ADR2}, {"$NAME", address_record::NAME},
+    {"$TEL", address_record::TEL},   {"$FAX", address_record::FAX},
+    {"$ETC1", address_record::ETC1}, {"$ETC2", address_record::ETC2},
+    {"$MEMO", RecordField{0, 0}},
+};
 
-// A field is copied into a cleared value buffer of this size before it is trimmed.
-inline constexpr int kValueBytes = 128;
-
-// value: a NUL-terminated text in a buffer of size bytes.  When it ends in half-width
-// spaces, it is cut where its last run of them begins.
+// The value cut where its trailing run of half-width spaces begins.
+std::string_view trim_trailing_spaces(std::string_view value);
+// The same on a NUL-terminated value in a buffer of size bytes.
 void trim_trailing_spaces(char* value, int size);
 
-// line: a NUL-terminated text in a buffer of size bytes.  Replaces the first occurrence of
-// placeholder, found where a character starts, by value; the rest of the line moves.  A line
-// that would grow past size - 1 bytes is cut at a character boundary, keeping its line end
-// ("\n") when it had one.  True when the placeholder was found.
-bool replace_first(char* line, int size, const char* placeholder, const char* value);
+// The value of a field of record: its bytes up to the first NUL, trimmed.
+std::string_view field_value(const char* record, RecordField field);
 
-// The value of a field of record: its bytes up to the first NUL, trimmed, in value
-// (kValueBytes).
-void field_value(const char* record, RecordField field, char* value);
+// A byte range of a line that a replacement put in.
+struct Inserted {
+    std::size_t begin;
+    std::size_t end;
+};
 
-// Every placeholder of line replaced, in table order, from record; true when the line held
-// "$MEMO" (the caller writes the memo after the line).
+// Replaces the first occurrence of placeholder in line by value; the rest of the line moves
+// by the difference in length.  Occurrences that touch a range of inserted are passed over;
+// the ranges are kept up to date and the value's range is added.  False when the line holds
+// no occurrence.
+bool replace_first(std::string& line, std::string_view placeholder, std::string_view value,
+                   std::vector<Inserted>& inserted);
+
+// Every placeholder of line replaced from record (nullptr: every value is empty).  True
+// when the line held "$MEMO": the caller writes the memo after the line.
+bool fill_placeholders(std::string& line, const char* record);
+
+// Cuts the line's text before its line end ("\n") to at most limit bytes, never after the
+// first half of a double-byte character; the line end stays.
+void cut_line(std::string& line, std::size_t limit);
+
+// fill_placeholders on a NUL-terminated line in a buffer of size bytes: a line that grows
+// past size - 1 bytes is cut (cut_line), so it never overruns the buffer.
 bool fill_placeholders(char* line, int size, const char* record);
 
 }  // namespace zor

@@ -27,6 +27,7 @@ std::string record_of(const Fields& f) {
     return r;
 }
 
+// The line filled in a buffer of size bytes.
 std::string filled(const std::string& line, const Fields& f, bool* memo = nullptr,
                    int size = 1024) {
     std::vector<char> buffer(static_cast<std::size_t>(size), '\0');
@@ -47,7 +48,8 @@ TEST(TrimTrailingSpaces, CutsOnlyTheLastRunOfHalfWidthSpaces) {
                                            {" a ", " a"},
                                            {"山田　", "山田　"},
                                            {"山田　  ", "山田　"}}) {
-        char value[zor::kValueBytes] = {};
+        EXPECT_EQ(zor::trim_trailing_spaces(c.in), c.out) << "[" << c.in << "]";
+        char value[128] = {};
         c.in.copy(value, c.in.size());
         zor::trim_trailing_spaces(value, sizeof value);
         EXPECT_EQ(std::string(value), c.out) << "[" << c.in << "]";
@@ -55,8 +57,8 @@ TEST(TrimTrailingSpaces, CutsOnlyTheLastRunOfHalfWidthSpaces) {
 }
 
 TEST(FillPlaceholders, TheLinesOfATemplate) {
-    const Fields entry{"山田太郎", "03-1234-5678", "",       "123-4567", "東京都千代田区１－２",
-                       "",         "友人　",       "$NAME様"};
+    const Fields entry{"山田太郎",   "03-1234-5678", "",       "123-4567", "東京都千代田区１－２",
+                       "$TEL $MEMO", "友人　",       "$NAME様"};
     struct Case {
         std::string in, out;
         bool memo;
@@ -66,13 +68,15 @@ TEST(FillPlaceholders, TheLinesOfATemplate) {
         {"TEL:$TEL FAX:$FAX\n", "TEL:03-1234-5678 FAX:\n", false},
         // The first occurrence only.
         {"$NAME $NAME\n", "山田太郎 $NAME\n", false},
-        {"〒$NO\n", "〒123-4567\n", false},
-        {"$ADR1$ADR2\n", "東京都千代田区１－２\n", false},
+        {"〒$NO  $ADR1\n", "〒123-4567  東京都千代田区１－２\n", false},
         // A full-width space at the end of a value stays.
         {"[$ETC1]\n", "[友人　]\n", false},
-        // In table order: $ETC2 comes after $NAME, so a name in its value stays as it is.
-        {"$ETC2\n", "$NAME様\n", false},
-        {"$NAME: $ETC2\n", "山田太郎: $NAME様\n", false},
+        // What a value brings in is never taken for a placeholder.
+        {"$ADR2\n", "$TEL $MEMO\n", false},
+        {"$ETC2 $NAME\n", "$NAME様 山田太郎\n", false},
+        {"$ADR2 / $TEL\n", "$TEL $MEMO / 03-1234-5678\n", false},
+        // Nor what a value and the line's text make together.
+        {"$TE$FAXL\n", "$TEL\n", false},
         // $MEMO is replaced by nothing and marks the line.
         {"$MEMO\n", "\n", true},
         {"memo: $MEMO $NAME\n", "memo:  山田太郎\n", true},
@@ -89,48 +93,44 @@ TEST(FillPlaceholders, TheLinesOfATemplate) {
     }
 }
 
+TEST(FillPlaceholders, WithoutARecordEveryValueIsEmpty) {
+    std::string line = "[$NAME] $MEMO\n";
+    EXPECT_TRUE(zor::fill_placeholders(line, nullptr));
+    EXPECT_EQ(line, "[] \n");
+}
+
 TEST(ReplaceFirst, FindsAPlaceholderOnlyWhereACharacterStarts) {
     // "　" is 81h 40h: its trail byte is "@".
-    char line[64] = "\x81@A @A\n";
-    EXPECT_TRUE(zor::replace_first(line, sizeof line, "@A", "x"));
-    EXPECT_EQ(std::string(line), "\x81@A x\n");
-    char none[64] = "\x81@A\n";
-    EXPECT_FALSE(zor::replace_first(none, sizeof none, "@A", "x"));
-    EXPECT_EQ(std::string(none), "\x81@A\n");
+    std::vector<zor::Inserted> inserted;
+    std::string line = "\x81@A @A\n";
+    EXPECT_TRUE(zor::replace_first(line, "@A", "x", inserted));
+    EXPECT_EQ(line, "\x81@A x\n");
+    std::string none = "\x81@A\n";
+    EXPECT_FALSE(zor::replace_first(none, "@A", "x", inserted));
+    EXPECT_EQ(none, "\x81@A\n");
 }
 
-TEST(ReplaceFirst, ShrinksAndGrowsWithoutLosingTheRest) {
-    char line[64] = "ab$TELcd\n";
-    EXPECT_TRUE(zor::replace_first(line, sizeof line, "$TEL", ""));
-    EXPECT_EQ(std::string(line), "abcd\n");
-    char grow[64] = "ab$TELcd\n";
-    EXPECT_TRUE(zor::replace_first(grow, sizeof grow, "$TEL", "0123456789"));
-    EXPECT_EQ(std::string(grow), "ab0123456789cd\n");
-}
-
-// A line may hold at most size - 1 bytes while it is changed: a longer one is cut where a
+// A line may hold at most size - 1 bytes once it is filled: a longer one is cut where a
 // character ends, and keeps its line end.
-TEST(ReplaceFirst, ALineGrowingPastItsBufferIsCutAtACharacterBoundary) {
-    const std::string value(60, 'v');
+TEST(FillPlaceholders, ALineGrowingPastItsBufferIsCutAtACharacterBoundary) {
+    Fields f;
+    f.adr1 = std::string(60, 'v');
+    std::string kanas;
+    for (int i = 0; i < 500; ++i)
+        kanas += "あ";
     struct Case {
         std::string in;
         std::size_t kept;  // bytes before the line end
     };
-    const std::string kana = "あ";  // two bytes
-    std::string kanas;
-    for (int i = 0; i < 500; ++i)
-        kanas += kana;
     const std::vector<Case> cases = {
         {std::string(1000, 'a') + "$ADR1\n", 1022},
         {"x$ADR1" + kanas + "\n", 1021},  // 1022 would fall inside a character
         {"$ADR1" + std::string(1000, 'a') + "\n", 1022},
         {std::string(1015, 'a') + "$ADR1", 1023},  // no line end: the whole buffer
+        {std::string(1000, 'a') + "$FAX$ADR1\n", 1022},
     };
     for (const Case& c : cases) {
-        std::vector<char> line(1024, '\0');
-        c.in.copy(line.data(), c.in.size());
-        ASSERT_TRUE(zor::replace_first(line.data(), 1024, "$ADR1", value.c_str()));
-        const std::string out = line.data();
+        const std::string out = filled(c.in, f);
         const bool line_end = c.in.back() == '\n';
         ASSERT_EQ(out.size(), c.kept + (line_end ? 1 : 0)) << c.in.size();
         if (line_end) {
@@ -138,19 +138,18 @@ TEST(ReplaceFirst, ALineGrowingPastItsBufferIsCutAtACharacterBoundary) {
         }
         // What is kept is the start of the whole replacement, whole characters only.
         std::string whole = c.in;
-        whole.replace(whole.find("$ADR1"), 5, value);
+        if (whole.find("$FAX") != std::string::npos) whole.erase(whole.find("$FAX"), 4);
+        whole.replace(whole.find("$ADR1"), 5, f.adr1);
         EXPECT_EQ(out.substr(0, c.kept), whole.substr(0, c.kept));
     }
 }
 
-TEST(FillPlaceholders, EveryPlaceholderOfALongLineStaysInsideTheBuffer) {
+TEST(FillPlaceholders, AShortBufferAsAMacroLineHasIsNeverOverrun) {
     Fields f;
     f.adr1 = std::string(60, '1');
     f.adr2 = std::string(60, '2');
     f.etc1 = std::string(60, '3');
     f.etc2 = std::string(60, '4');
-    // A buffer of 256 bytes, as a macro line has: the line is cut once it is full, and
-    // the placeholders after that find nothing more to replace.
     const std::string out =
         filled(std::string(100, 'x') + "$ADR1$ADR2$ETC1$ETC2\n", f, nullptr, 256);
     EXPECT_EQ(out, std::string(100, 'x') + f.adr1 + f.adr2 + f.etc1.substr(0, 34) + "\n");
