@@ -53,6 +53,11 @@ class StreamConsole final : public Console {
         write(stderr, err_.flush());
         std::fflush(stderr);
     }
+    bool write_out_binary(std::string_view bytes) override {
+        write(stdout, out_.flush());
+        write(stdout, bytes);
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    }
     int line_input(char* buffer, int maximum, bool /*masked*/) override {
         flush();
         if (maximum <= 0) return 0;
@@ -74,7 +79,7 @@ class StreamConsole final : public Console {
     }
 
   private:
-    static void write(FILE* f, const std::string& bytes) {
+    static void write(FILE* f, std::string_view bytes) {
         if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
     }
 

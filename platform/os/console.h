@@ -21,6 +21,13 @@ class Console {
     // Shift-JIS bytes to standard output / standard error.
     virtual void write_out(std::string_view text) = 0;
     virtual void write_err(std::string_view text) = 0;
+    // Bytes to standard output exactly as they are: no conversion, no filtering (a file's
+    // contents, as a DOS program writes them to stdout in binary mode).  The text written
+    // before them goes out first.  False when they could not all be written.
+    virtual bool write_out_binary(std::string_view bytes) {
+        write_out(bytes);
+        return true;
+    }
     // DOS buffered keyboard input (function 0Ah): at most maximum - 1 bytes, echoed and
     // edited at the console cursor, asterisks as echo when masked.  Copies the line without
     // its RETURN into buffer as a NUL-terminated string; returns its length.

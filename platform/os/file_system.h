@@ -88,6 +88,13 @@ class FileSystem {
     virtual int stat(std::string_view path, FileInfo& info) = 0;
     // Sets the last-write stamp (used to make dated fixtures); 0 or -1.
     virtual int set_stamp(std::string_view path, DosStamp stamp) = 0;
+    // Creates the directory and any missing parent; 0 when it exists afterwards, -1 when it
+    // cannot be made (a file stands in the way, no permission).  A file layer that keeps no
+    // directories of its own cannot make one.
+    virtual int make_directory(std::string_view path) {
+        (void)path;
+        return -1;
+    }
     // The OS name of a path after the name rules, for handing to another program.
     virtual std::string native_path(std::string_view path) = 0;
     // Whether two paths reach one file, however they are spelt (another directory route, an
@@ -96,6 +103,11 @@ class FileSystem {
         return native_path(a) == native_path(b);
     }
 };
+
+// A DOS stamp (local time) as seconds since 1970-01-01 UTC, and back, in the local time
+// zone, as archive headers of other systems carry it.
+std::int64_t unix_time_of(DosStamp stamp);
+DosStamp dos_stamp_of(std::int64_t unix_time);
 
 // The file system the system works on: the real one unless a test installed another.
 FileSystem& file_system();

@@ -76,6 +76,18 @@ std::string resolve(std::string_view path) {
     return base;
 }
 
+time_t time_of(DosStamp stamp) {
+    struct tm tm {};
+    tm.tm_year = stamp.year() - 1900;
+    tm.tm_mon = stamp.month() - 1;
+    tm.tm_mday = stamp.day();
+    tm.tm_hour = stamp.hour();
+    tm.tm_min = stamp.minute();
+    tm.tm_sec = stamp.second();
+    tm.tm_isdst = -1;
+    return ::mktime(&tm);
+}
+
 DosStamp stamp_of(time_t t) {
     struct tm tm;
     ::localtime_r(&t, &tm);
@@ -234,17 +246,26 @@ class PosixFileSystem final : public FileSystem {
     }
 
     int set_stamp(std::string_view path, DosStamp stamp) override {
-        struct tm tm {};
-        tm.tm_year = stamp.year() - 1900;
-        tm.tm_mon = stamp.month() - 1;
-        tm.tm_mday = stamp.day();
-        tm.tm_hour = stamp.hour();
-        tm.tm_min = stamp.minute();
-        tm.tm_sec = stamp.second();
-        tm.tm_isdst = -1;
-        time_t t = ::mktime(&tm);
+        time_t t = time_of(stamp);
         struct timespec times[2] = {{t, 0}, {t, 0}};
         return ::utimensat(AT_FDCWD, resolve(path).c_str(), times, 0) == 0 ? 0 : -1;
+    }
+
+    int make_directory(std::string_view path) override {
+        std::vector<std::string> parts = dos_name::components(path);
+        std::string prefix = dos_name::is_absolute(path) ? "/" : "";
+        for (const std::string& part : parts) {
+            prefix += part;
+            std::string native = resolve(prefix);
+            struct stat st;
+            if (::stat(native.c_str(), &st) != 0) {
+                if (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+                if (::stat(native.c_str(), &st) != 0) return -1;
+            }
+            if (!S_ISDIR(st.st_mode)) return -1;
+            prefix += '/';
+        }
+        return 0;
     }
 
     std::string native_path(std::string_view path) override { return resolve(path); }
@@ -273,6 +294,14 @@ DosStamp DosStamp::from_fields(int year, int month, int day, int hour, int minut
     s.date = static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
     s.time = static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
     return s;
+}
+
+std::int64_t unix_time_of(DosStamp stamp) {
+    return static_cast<std::int64_t>(time_of(stamp));
+}
+
+DosStamp dos_stamp_of(std::int64_t unix_time) {
+    return stamp_of(static_cast<time_t>(unix_time));
 }
 
 FileSystem& host_file_system() {

@@ -223,7 +223,7 @@ std::string MemoryFileSystem::native_path(std::string_view path) {
     return key_of(path);
 }
 
-void MemoryFileSystem::make_directory(std::string_view path) {
+int MemoryFileSystem::make_directory(std::string_view path) {
     std::shared_ptr<Node> node = root_;
     for (const std::string& part : dos_name::components(path)) {
         std::shared_ptr<Node>& child = node->children[dos_name::upper(part)];
@@ -232,8 +232,10 @@ void MemoryFileSystem::make_directory(std::string_view path) {
             child->name = part;
             child->directory = true;
         }
+        if (!child->directory) return -1;
         node = child;
     }
+    return 0;
 }
 
 void MemoryFileSystem::write_file(std::string_view path, std::string_view bytes) {

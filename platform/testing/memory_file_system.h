@@ -41,9 +41,9 @@ class MemoryFileSystem final : public FileSystem {
     int stat(std::string_view path, FileInfo& info) override;
     int set_stamp(std::string_view path, DosStamp stamp) override;
     std::string native_path(std::string_view path) override;
+    int make_directory(std::string_view path) override;
 
     // Test helpers.
-    void make_directory(std::string_view path);
     void write_file(std::string_view path, std::string_view bytes);
     // The whole file, or "" when it does not exist (see file_exists).
     std::string read_file(std::string_view path);
