@@ -1,0 +1,12 @@
+// lha's entry: the command-line words (Shift-JIS, without the program name) to a command,
+// its exit code back.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace lha {
+
+int run_lha(const std::vector<std::string>& args);
+
+}  // namespace lha
