@@ -184,15 +184,22 @@ BlockCodes plan_block(const std::vector<Code>& codes, const LzParams& params,
 
     BlockCodes best;
     std::uint64_t best_c = std::numeric_limits<std::uint64_t>::max();
-    for (int c_limit : {16, 14, 12, 11, 10, 9, 8}) {
+    // Shorter limits flatten the code: longer data, but a header that is cheaper to send.
+    // The sizes fall and then rise again as the limit drops; stop once they rise.
+    int rising = 0;
+    std::vector<std::uint8_t> previous;
+    for (int c_limit = kMaxCodeLength; c_limit > 0 && rising < 2; --c_limit) {
         if (!fits(c_freq, c_limit)) break;
         BlockCodes b;
         make_code(c_freq, c_limit, b.c_len, b.c_code, b.c_single);
+        if (b.c_len == previous) continue;  // the limit changed nothing
+        previous = b.c_len;
+        const std::uint64_t before = best_c;
         std::vector<TreeItem> items = tree_items(b.c_len);
         std::vector<std::uint32_t> t_freq(kTreeSymbols, 0);
         for (const TreeItem& item : items)
             ++t_freq[item.symbol];
-        for (int t_limit : {16, 8, 7, 6, 5}) {
+        for (int t_limit : {16, 7, 6, 5, 4}) {
             if (!fits(t_freq, t_limit)) break;
             make_code(t_freq, t_limit, b.t_len, b.t_code, b.t_single);
             BitCounter header;
@@ -210,10 +217,11 @@ BlockCodes plan_block(const std::vector<Code>& codes, const LzParams& params,
             if (b.c_single >= 0) break;
         }
         if (b.c_single >= 0) break;
+        rising = best_c < before ? 0 : rising + 1;
     }
 
     std::uint64_t best_p = std::numeric_limits<std::uint64_t>::max();
-    for (int p_limit : {16, 8, 7, 6, 5, 4}) {
+    for (int p_limit = kMaxCodeLength; p_limit > 0; --p_limit) {
         if (!fits(p_freq, p_limit)) break;
         std::vector<std::uint8_t> len;
         std::vector<std::uint16_t> code;
@@ -258,11 +266,12 @@ CostModel first_model(const unsigned char* data, std::size_t size, int np) {
     return m;
 }
 
-// The costs the codes of a planned block give; a symbol the block does not use costs a
-// little more than its longest code.
-CostModel model_of(const BlockCodes& b, int np) {
+// The costs the codes of a planned block give; a symbol the block does not use costs
+// unused_extra more than its longest code (it would lengthen the header too).
+CostModel model_of(const BlockCodes& b, int np, std::uint32_t unused_extra) {
     CostModel m{};
-    auto fill = [](const std::vector<std::uint8_t>& len, int single, std::uint32_t* cost, int n) {
+    auto fill = [unused_extra](const std::vector<std::uint8_t>& len, int single,
+                               std::uint32_t* cost, int n) {
         std::uint32_t longest = 0;
         for (int s = 0; s < n; ++s)
             longest = std::max<std::uint32_t>(longest, len[s]);
@@ -270,7 +279,7 @@ CostModel model_of(const BlockCodes& b, int np) {
             if (s == single) {
                 cost[s] = 0;
             } else {
-                cost[s] = len[s] > 0 ? len[s] : longest + 2;
+                cost[s] = len[s] > 0 ? len[s] : longest + unused_extra;
             }
         }
     };
@@ -345,6 +354,55 @@ void parse(const unsigned char* data, std::size_t size, const SegmentMatches& ma
     out.assign(reversed.rbegin(), reversed.rend());
 }
 
+// Longest match wherever there is one: a second starting point for small segments.
+void greedy_parse(const unsigned char* data, std::size_t size, const SegmentMatches& matches,
+                  std::vector<Code>& out) {
+    out.clear();
+    for (std::size_t i = 0; i < size;) {
+        const std::uint32_t begin = matches.first[i], end = matches.first[i + 1];
+        if (begin == end) {
+            out.push_back({data[i], 0});
+            ++i;
+            continue;
+        }
+        const MatchCandidate& m = matches.list[end - 1];
+        out.push_back({static_cast<std::uint16_t>(256 + m.length - kMinMatch), m.back});
+        i += m.length;
+    }
+}
+
+struct Attempt {
+    std::uint64_t bits = std::numeric_limits<std::uint64_t>::max();
+    std::vector<Code> codes;
+    BlockCodes block;
+};
+
+// Parses again and again, each time with the costs of the last result, and keeps the
+// smallest block in best.
+void refine(const unsigned char* data, std::size_t size, const SegmentMatches& matches,
+            const LzParams& params, CostModel model, int rounds, std::uint32_t unused_extra,
+            Attempt& best) {
+    std::vector<Code> codes;
+    int stalled = 0;
+    for (int round = 0; round < rounds && stalled < 2; ++round) {
+        parse(data, size, matches, model, codes);
+        std::uint64_t bits = 0;
+        BlockCodes block = plan_block(codes, params, bits);
+        if (bits < best.bits) {
+            best.bits = bits;
+            best.codes = codes;
+            best.block = block;
+            stalled = 0;
+        } else {
+            ++stalled;
+        }
+        model = model_of(block, params.np, unused_extra);
+    }
+}
+
+// Segments up to this size try several starting points and penalties for unused symbols.
+constexpr std::size_t kThoroughSegment = 16384;
+
 }  // namespace
 
 std::string encode_lz(std::string_view text, const LzParams& params) {
@@ -361,7 +419,6 @@ std::string encode_lz(std::string_view text, const LzParams& params) {
 
     BitWriter out(packed);
     SegmentMatches matches;
-    std::vector<Code> codes, best_codes;
     for (std::size_t start = 0; start < size; start += kSegmentBytes) {
         const std::size_t n = std::min(kSegmentBytes, size - start);
         matches.first.assign(n + 1, 0);
@@ -372,24 +429,25 @@ std::string encode_lz(std::string_view text, const LzParams& params) {
         }
         matches.first[n] = static_cast<std::uint32_t>(matches.list.size());
 
-        CostModel model = first_model(data + start, n, params.np);
-        std::uint64_t best_bits = std::numeric_limits<std::uint64_t>::max();
-        BlockCodes best_block;
-        int stalled = 0;
-        for (int round = 0; round < rounds && stalled < 2; ++round) {
-            parse(data + start, n, matches, model, codes);
+        Attempt best;
+        const unsigned char* segment = data + start;
+        refine(segment, n, matches, params, first_model(segment, n, params.np), rounds, 2, best);
+        if (n <= kThoroughSegment) {
+            std::vector<Code> greedy;
+            greedy_parse(segment, n, matches, greedy);
             std::uint64_t bits = 0;
-            BlockCodes block = plan_block(codes, params, bits);
-            if (bits < best_bits) {
-                best_bits = bits;
-                best_codes.swap(codes);
-                best_block = block;
-                stalled = 0;
-            } else {
-                ++stalled;
+            const BlockCodes block = plan_block(greedy, params, bits);
+            for (std::uint32_t extra : {1u, 2u, 4u}) {
+                refine(segment, n, matches, params, model_of(block, params.np, extra), rounds,
+                       extra, best);
+                if (extra != 2) {
+                    refine(segment, n, matches, params, first_model(segment, n, params.np), rounds,
+                           extra, best);
+                }
             }
-            model = model_of(block, params.np);
         }
+        const std::vector<Code>& best_codes = best.codes;
+        const BlockCodes& best_block = best.block;
 
         out.put(kBlockCountBits, static_cast<std::uint32_t>(best_codes.size()));
         put_code_lengths(out, best_block, tree_items(best_block.c_len));

@@ -7,6 +7,7 @@
 
 #include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
+#include "platform/testing/capture_console.h"
 #include "platform/testing/memory_file_system.h"
 #include "tests/support/support.h"
 
@@ -196,6 +197,16 @@ TEST_P(FileSystemContract, RemoveRenameAndStamp) {
     EXPECT_EQ(fs_->stat(at("none"), info), -1);
 }
 
+TEST_P(FileSystemContract, MakeDirectoryMakesParentsAndRefusesAFileInTheWay) {
+    EXPECT_EQ(fs_->make_directory(at("new/deeper")), 0);
+    EXPECT_TRUE(fs_->directory_exists(at("NEW/Deeper")));
+    EXPECT_EQ(fs_->make_directory(at("new")), 0);  // existing already: fine
+    put("plain", "x");
+    EXPECT_EQ(fs_->make_directory(at("plain")), -1);
+    EXPECT_EQ(fs_->make_directory(at("plain/below")), -1);
+    EXPECT_EQ(contents("plain"), "x");
+}
+
 TEST_P(FileSystemContract, TextLinesEndInLfOrCrLf) {
     put("t.txt", "one\r\ntwo\nthree-long-line\r\nlast");
     platform::TextReader in;
@@ -263,6 +274,25 @@ TEST(MemoryFileSystem, RecordsWritesAndInjectsFailures) {
     fs.set_read_only("RO", true);
     EXPECT_EQ(fs.open("ro", OpenMode::read_write), -1);
     EXPECT_GE(fs.open("ro", OpenMode::read), 0);
+}
+
+// Level-2 archive headers carry Unix time: the conversion keeps a DOS stamp (two-second
+// steps) whatever the local time zone.
+TEST(UnixTime, DosStampsSurviveTheRoundTrip) {
+    for (auto s : {platform::DosStamp::from_fields(1980, 1, 2, 0, 0, 0),
+                   platform::DosStamp::from_fields(2012, 4, 4, 21, 44, 26),
+                   platform::DosStamp::from_fields(2037, 12, 31, 23, 59, 58)}) {
+        EXPECT_EQ(platform::dos_stamp_of(platform::unix_time_of(s)), s);
+    }
+    EXPECT_EQ(platform::unix_time_of(platform::DosStamp::from_fields(2000, 1, 2, 0, 0, 0)) -
+                  platform::unix_time_of(platform::DosStamp::from_fields(2000, 1, 1, 0, 0, 0)),
+              86400);
+}
+
+TEST(CaptureConsole, BinaryOutputIsKeptAsItIs) {
+    platform::CaptureConsole console;
+    EXPECT_TRUE(console.write_out_binary(std::string("\x82\xa0\0\xff", 4)));
+    EXPECT_EQ(console.out, std::string("\x82\xa0\0\xff", 4));
 }
 
 }  // namespace
