@@ -187,13 +187,14 @@ BlockCodes plan_block(const std::vector<Code>& codes, const LzParams& params,
     // Shorter limits flatten the code: longer data, but a header that is cheaper to send.
     // The sizes fall and then rise again as the limit drops; stop once they rise.
     int rising = 0;
-    std::vector<std::uint8_t> previous;
-    for (int c_limit = kMaxCodeLength; c_limit > 0 && rising < 2; --c_limit) {
+    // Limits at or above the unlimited code's depth change nothing.
+    const std::vector<std::uint8_t> unlimited = code_lengths(c_freq, kMaxCodeLength);
+    const int depth =
+        std::max(1, static_cast<int>(*std::max_element(unlimited.begin(), unlimited.end())));
+    for (int c_limit = depth; c_limit > 0 && rising < 2; --c_limit) {
         if (!fits(c_freq, c_limit)) break;
         BlockCodes b;
         make_code(c_freq, c_limit, b.c_len, b.c_code, b.c_single);
-        if (b.c_len == previous) continue;  // the limit changed nothing
-        previous = b.c_len;
         const std::uint64_t before = best_c;
         std::vector<TreeItem> items = tree_items(b.c_len);
         std::vector<std::uint32_t> t_freq(kTreeSymbols, 0);

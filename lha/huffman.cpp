@@ -27,6 +27,8 @@ std::vector<std::uint8_t> code_lengths(const std::vector<std::uint32_t>& freq, i
         int leaf;  // symbol, or -1 for a package
     };
     std::vector<std::vector<Item>> levels(static_cast<std::size_t>(max_length));
+    for (std::vector<Item>& list : levels)
+        list.reserve(2 * leaves.size());
     for (int s : leaves)
         levels[0].push_back({freq[s], s});
     for (int level = 1; level < max_length; ++level) {

@@ -1,8 +1,6 @@
 // The built lha in a temporary directory: the memo command lines, the commands, errors,
 // and what extraction refuses to write.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <utime.h>
 
 #include <string>
 #include <vector>
@@ -21,11 +19,6 @@ RunResult lha(const TempDir& dir, const std::vector<std::string>& args) {
     options.env["LC_ALL"] = "C.UTF-8";  // a UTF-8 console: member bytes must still pass as they are
     options.env["TZ"] = "UTC";
     return zortest::run(zortest::built_program("lha"), args, options);
-}
-
-void set_mtime(const std::string& path, time_t t) {
-    struct utimbuf times = {t, t};
-    ASSERT_EQ(::utime(path.c_str(), &times), 0);
 }
 
 // "lha u -n2s %s.lzh %s" then "lha p -n2s %s.lzh > %s", with full paths as zorlan gives them.
@@ -61,14 +54,14 @@ TEST(LhaCommandLine, UpdateReplacesAMemberWhateverItsTimeStamp) {
     TempDir dir;
     const std::string work = dir.file("memo");
     zortest::write_file(work, "first version");
-    set_mtime(work, 1600000000);
+    zortest::set_mtime(work, 1600000000);
     ASSERT_EQ(lha(dir, {"u", "-n2s", "memo.lzh", "memo"}).exit_code, 0);
     zortest::write_file(work, "second version, same second");
-    set_mtime(work, 1600000000);
+    zortest::set_mtime(work, 1600000000);
     ASSERT_EQ(lha(dir, {"u", "-n2s", "memo.lzh", "memo"}).exit_code, 0);
     EXPECT_EQ(lha(dir, {"p", "memo.lzh"}).out, "second version, same second");
     zortest::write_file(work, "third version, older stamp");
-    set_mtime(work, 1500000000);
+    zortest::set_mtime(work, 1500000000);
     ASSERT_EQ(lha(dir, {"u", "-n2s", "memo.lzh", "memo"}).exit_code, 0);
     EXPECT_EQ(lha(dir, {"p", "memo.lzh"}).out, "third version, older stamp");
     RunResult list = lha(dir, {"l", "memo.lzh"});
@@ -112,10 +105,10 @@ TEST(LhaCommandLine, AddListExtractAndTest) {
 TEST(LhaCommandLine, ExtractionKeepsANewerFileUnlessTold) {
     TempDir dir;
     zortest::write_file(dir.file("a"), "archived");
-    set_mtime(dir.file("a"), 1500000000);
+    zortest::set_mtime(dir.file("a"), 1500000000);
     ASSERT_EQ(lha(dir, {"a", "x.lzh", "a"}).exit_code, 0);
     zortest::write_file(dir.file("a"), "newer on disk");
-    set_mtime(dir.file("a"), 1600000000);
+    zortest::set_mtime(dir.file("a"), 1600000000);
     RunResult r = lha(dir, {"x", "x.lzh"});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_NE(r.out.find("a - skipped"), std::string::npos) << r.out;
@@ -130,12 +123,10 @@ TEST(LhaCommandLine, ExtractionKeepsANewerFileUnlessTold) {
 TEST(LhaCommandLine, AnEmptyPrivateArchiveFileIsFilledInPlace) {
     TempDir dir;
     zortest::write_file(dir.file("memo.lzh"), "");
-    ::chmod(dir.file("memo.lzh").c_str(), 0600);
+    zortest::set_mode(dir.file("memo.lzh"), 0600);
     zortest::write_file(dir.file("memo"), "private words");
     ASSERT_EQ(lha(dir, {"u", "-n2s", "memo.lzh", "memo"}).exit_code, 0);
-    struct stat st;
-    ASSERT_EQ(::stat(dir.file("memo.lzh").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(zortest::file_mode(dir.file("memo.lzh")), 0600u);
     EXPECT_EQ(lha(dir, {"p", "memo.lzh"}).out, "private words");
 }
 

@@ -1,7 +1,6 @@
 // Other LZH tools read what our lha writes, and our lha reads what they write.  They run
 // by absolute path under their own names (never as "lha"); a missing tool skips its test.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -21,7 +20,7 @@ constexpr const char* kLhasa = "/usr/bin/lhasa";
 constexpr const char* kJlha = "/usr/bin/jlha";
 
 bool installed(const char* tool) {
-    return ::access(tool, X_OK) == 0;
+    return zortest::file_exists(tool);
 }
 
 RunResult tool(const TempDir& dir, const std::string& program,

@@ -96,6 +96,21 @@ void make_executable(const std::string& path) {
     ::chmod(path.c_str(), 0755);
 }
 
+void set_mode(const std::string& path, unsigned mode) {
+    ::chmod(path.c_str(), static_cast<mode_t>(mode));
+}
+
+unsigned file_mode(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+}
+
+void set_mtime(const std::string& path, std::int64_t unix_time) {
+    struct timespec times[2] = {{static_cast<time_t>(unix_time), 0},
+                                {static_cast<time_t>(unix_time), 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options) {
     int in_pipe[2], out_pipe[2], err_pipe[2];

@@ -3,6 +3,7 @@
 // Tests may use POSIX here; the system's own code may not.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ bool file_exists(const std::string& path);
 void write_file(const std::string& path, std::string_view bytes);
 void make_directory(const std::string& path);
 void make_executable(const std::string& path);
+// Access rights (the low twelve bits of the mode) and the last-write time of a real file.
+void set_mode(const std::string& path, unsigned mode);
+unsigned file_mode(const std::string& path);
+void set_mtime(const std::string& path, std::int64_t unix_time);
 
 struct RunResult {
     int exit_code = -1;  // 0-255, or 128 + signal number
