@@ -1,12 +1,14 @@
 #include "lha/archive.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "lha/crc16.h"
 #include "lha/encoder.h"
+#include "lha/messages.h"
 #include "lha/method.h"
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 namespace lha {
 
@@ -76,7 +78,10 @@ MemberList read_members(ArchiveSource& archive) {
         if (status == HeaderStatus::end) break;
         if (status != HeaderStatus::member) {
             list.complete = false;
-            list.problem = problem + " at offset " + std::to_string(offset);
+            char where[160];
+            std::snprintf(where, sizeof where, kMsgAtOffset, problem.c_str(),
+                          static_cast<unsigned long long>(offset));
+            list.problem = where;
             break;
         }
         offset = m.end_offset();
@@ -88,7 +93,9 @@ MemberList read_members(ArchiveSource& archive) {
 bool unpack(ArchiveSource& archive, const Member& member, Sink& out, std::string& problem) {
     const Method method = method_of(member.method);
     if (method != Method::lh0 && !is_lz(method)) {
-        problem = "method " + member.method + " is not supported";
+        char why[64];
+        std::snprintf(why, sizeof why, kWhyMethod, member.method.c_str());
+        problem = why;
         return false;
     }
     RangeSource in(archive, member.data_offset, member.packed_size);
@@ -102,7 +109,7 @@ bool unpack(ArchiveSource& archive, const Member& member, Sink& out, std::string
         return false;
     }
     if (sink.crc() != member.crc) {
-        problem = "CRC error (the unpacked data is not what was packed)";
+        problem = kWhyCrc;
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 
 #include "lha/huffman.h"
 #include "lha/lz_format.h"
+#include "lha/messages.h"
 
 namespace lha {
 
@@ -171,19 +172,19 @@ const char* describe(DecodeStatus status) {
         case DecodeStatus::ok:
             return "ok";
         case DecodeStatus::bad_table:
-            return "damaged data (a Huffman table describes no code)";
+            return kWhyBadTable;
         case DecodeStatus::bad_code:
-            return "damaged data (a bit pattern is no code)";
+            return kWhyBadCode;
         case DecodeStatus::past_end:
-            return "damaged data (the packed data ends too early)";
+            return kWhyPastEnd;
         case DecodeStatus::too_long:
-            return "damaged data (longer than its stated size)";
+            return kWhyTooLong;
         case DecodeStatus::read_error:
-            return "the archive cannot be read";
+            return kWhyUnreadable;
         case DecodeStatus::write_error:
-            return "the output cannot be written";
+            return kWhyOutput;
     }
-    return "damaged data";
+    return kWhyBadCode;
 }
 
 DecodeStatus decode_lz(const LzParams& params, ByteSource& in, std::uint64_t packed,

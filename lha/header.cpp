@@ -1,6 +1,9 @@
 #include "lha/header.h"
 
+#include <cstdio>
+
 #include "lha/crc16.h"
+#include "lha/messages.h"
 #include "lha/names.h"
 
 namespace lha {
@@ -127,11 +130,11 @@ HeaderStatus damaged(std::string& problem, const char* why) {
 
 HeaderStatus finish(ArchiveSource& archive, Member& m, std::string& problem) {
     if (m.data_offset > archive.size() || m.packed_size > archive.size() - m.data_offset) {
-        return damaged(problem, "truncated archive (the packed data runs past its end)");
+        return damaged(problem, kWhyDataTruncated);
     }
     if ((m.method == "-lh0-" && m.packed_size != m.original_size) ||
         (m.is_directory() && m.packed_size != 0)) {
-        return damaged(problem, "wrong sizes in a header");
+        return damaged(problem, kWhySizes);
     }
     return HeaderStatus::member;
 }
@@ -140,18 +143,18 @@ HeaderStatus read_level01(ArchiveSource& archive, std::uint64_t offset, std::str
                           std::string& problem) {
     const std::size_t total = static_cast<unsigned char>(head[0]) + std::size_t{2};
     if (!read_exact(archive, offset, total, head)) {
-        return damaged(problem, "truncated archive (a header runs past its end)");
+        return damaged(problem, kWhyHeaderTruncated);
     }
     unsigned sum = 0;
     for (std::size_t i = 2; i < total; ++i)
         sum += static_cast<unsigned char>(head[i]);
     if ((sum & 0xFF) != static_cast<unsigned char>(head[1])) {
-        return damaged(problem, "bad header checksum");
+        return damaged(problem, kWhyChecksum);
     }
     const std::size_t name_length = static_cast<unsigned char>(head[kNameLengthAt]);
     const std::size_t crc_at = kNameAt + name_length;
     if (crc_at + 2 > total || (m.level == 1 && crc_at + 5 > total)) {
-        return damaged(problem, "bad header (its name does not fit)");
+        return damaged(problem, kWhyNameDoesNotFit);
     }
     const std::string name = head.substr(kNameAt, name_length);
     m.crc = static_cast<std::uint16_t>(le(head, crc_at, 2));
@@ -173,14 +176,14 @@ HeaderStatus read_level01(ArchiveSource& archive, std::uint64_t offset, std::str
     std::size_t next = le(head, total - 2, 2);
     std::uint64_t extensions = 0;
     while (next != 0) {
-        if (next < 3) return damaged(problem, "bad header (an extension is too short)");
+        if (next < 3) return damaged(problem, kWhyShortExtension);
         extensions += next;
         if (extensions > size_field || extensions > kMaxLevel1Extensions) {
-            return damaged(problem, "wrong sizes in a header");
+            return damaged(problem, kWhySizes);
         }
         std::string ext;
         if (!read_exact(archive, at, next, ext)) {
-            return damaged(problem, "truncated archive (a header runs past its end)");
+            return damaged(problem, kWhyHeaderTruncated);
         }
         const std::size_t place = covered.size();
         covered += ext;
@@ -188,7 +191,7 @@ HeaderStatus read_level01(ArchiveSource& archive, std::uint64_t offset, std::str
         at += next;
         next = le(ext, next - 2, 2);
     }
-    if (!header_crc_ok(covered, e)) return damaged(problem, "bad header CRC");
+    if (!header_crc_ok(covered, e)) return damaged(problem, kWhyHeaderCrc);
     m.path = full_path(e, name);
     m.packed_size = size_field - extensions;
     m.data_offset = at;
@@ -198,9 +201,9 @@ HeaderStatus read_level01(ArchiveSource& archive, std::uint64_t offset, std::str
 HeaderStatus read_level2(ArchiveSource& archive, std::uint64_t offset, std::string head, Member& m,
                          std::string& problem) {
     const std::size_t total = le(head, 0, 2);
-    if (total < kLevel2Fixed) return damaged(problem, "bad header (too short)");
+    if (total < kLevel2Fixed) return damaged(problem, kWhyShortHeader);
     if (!read_exact(archive, offset, total, head)) {
-        return damaged(problem, "truncated archive (a header runs past its end)");
+        return damaged(problem, kWhyHeaderTruncated);
     }
     m.packed_size = le(head, kPackedAt, 4);
     m.has_unix_time = true;
@@ -212,13 +215,13 @@ HeaderStatus read_level2(ArchiveSource& archive, std::uint64_t offset, std::stri
     std::size_t next = le(head, kLevel2Fixed - 2, 2);
     while (next != 0) {
         if (next < 3 || next > total - at) {
-            return damaged(problem, "bad header (an extension does not fit)");
+            return damaged(problem, kWhyExtensionDoesNotFit);
         }
         take_extension(head, at, next, e, m);
         at += next;
         next = le(head, at - 2, 2);
     }
-    if (!header_crc_ok(head, e)) return damaged(problem, "bad header CRC");
+    if (!header_crc_ok(head, e)) return damaged(problem, kWhyHeaderCrc);
     if (e.has_sizes) {
         m.packed_size = e.packed;
         m.original_size = e.original;
@@ -236,14 +239,13 @@ HeaderStatus read_header(ArchiveSource& archive, std::uint64_t offset, Member& m
     member.header_offset = offset;
     std::string head;
     if (offset >= archive.size()) return HeaderStatus::end;
-    if (!read_exact(archive, offset, 1, head))
-        return damaged(problem, "the archive cannot be read");
+    if (!read_exact(archive, offset, 1, head)) return damaged(problem, kWhyUnreadable);
     if (head[0] == '\0') return HeaderStatus::end;
     if (!read_exact(archive, offset, kLevel2Fixed - 4, head)) {
-        return damaged(problem, "truncated archive (a header runs past its end)");
+        return damaged(problem, kWhyHeaderTruncated);
     }
     if (head[kMethodAt] != '-' || head[kMethodAt + 4] != '-') {
-        return damaged(problem, "not an LZH header");
+        return damaged(problem, kWhyNotLzh);
     }
     member.method = head.substr(kMethodAt, 5);
     member.original_size = le(head, kOriginalAt, 4);
@@ -255,7 +257,9 @@ HeaderStatus read_header(ArchiveSource& archive, std::uint64_t offset, Member& m
         case 2:
             return read_level2(archive, offset, head, member, problem);
         default:
-            problem = "header level " + std::to_string(member.level) + " is not supported";
+            char why[64];
+            std::snprintf(why, sizeof why, kWhyLevel, member.level);
+            problem = why;
             return HeaderStatus::unsupported;
     }
 }

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/file_system.h"
+#include "platform/os/file_system.h"
 
 namespace lha {
 

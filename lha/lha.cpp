@@ -1,21 +1,22 @@
 #include "lha/lha.h"
 
 #include "lha/commands.h"
+#include "lha/messages.h"
 #include "lha/options.h"
-#include "platform/console.h"
+#include "platform/os/console.h"
 
 namespace lha {
 
-int run_lha(const std::vector<std::string>& args) {
+int lha_main(const std::vector<std::string>& args) {
     Options options;
     std::string problem;
     switch (parse_options(args, options, problem)) {
         case Parsed::help:
-            platform::console().write_out(usage_text());
+            platform::console().write_out(kUsage);
             return kExitOk;
         case Parsed::bad:
-            platform::console().write_err("lha: " + problem + "\n");
-            platform::console().write_err(usage_text());
+            platform::err_printf(kMsgCommandLine, problem.c_str());
+            platform::console().write_err(kUsage);
             return kExitUsage;
         case Parsed::run:
             break;

@@ -7,6 +7,6 @@
 
 namespace lha {
 
-int run_lha(const std::vector<std::string>& args);
+int lha_main(const std::vector<std::string>& args);
 
 }  // namespace lha

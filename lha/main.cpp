@@ -1,12 +1,8 @@
-// lha's entry: the command-line words in Shift-JIS to the archiver, its exit code back.
+// lha: the LZH archiver.
 #include "lha/lha.h"
-#include "platform/console.h"
-#include "platform/environment.h"
+#include "platform/os/environment.h"
+#include "platform/os/signals.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> words = platform::sjis_arguments(argc, argv);
-    std::vector<std::string> args(words.begin() + (words.empty() ? 0 : 1), words.end());
-    int code = lha::run_lha(args);
-    platform::console().flush();
-    return code;
+    platform::exit_program(lha::lha_main(platform::program_arguments(argc, argv)));
 }

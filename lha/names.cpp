@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/dos_name.h"
-#include "platform/sjis.h"
+#include "platform/os/dos_name.h"
+#include "platform/os/sjis.h"
 
 namespace lha {
 

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "platform/dos_name.h"
+#include "lha/messages.h"
+#include "platform/os/dos_name.h"
 
 namespace lha {
 
@@ -25,7 +26,7 @@ bool take_switches(const std::string& word, Options& o, std::string& error) {
             case 'n':
                 o.quiet = digit < 0 ? 1 : digit;
                 if (o.quiet > 2) {
-                    error = "unknown switch -n" + std::to_string(digit);
+                    error = kMsgUnknownSwitch + std::string("n") + std::to_string(digit);
                     return false;
                 }
                 break;
@@ -38,7 +39,7 @@ bool take_switches(const std::string& word, Options& o, std::string& error) {
                 o.keep_paths = digit != 0;
                 break;
             default:
-                error = "unknown switch -" + word.substr(at, i - at + 1);
+                error = kMsgUnknownSwitch + word.substr(at, i - at + 1);
                 return false;
         }
     }
@@ -49,7 +50,7 @@ bool take_switches(const std::string& word, Options& o, std::string& error) {
 
 Parsed parse_options(const std::vector<std::string>& args, Options& o, std::string& error) {
     if (args.empty()) {
-        error = "no command given";
+        error = kMsgNoCommand;
         return Parsed::bad;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "-?" || args[0] == "/?") {
@@ -59,7 +60,7 @@ Parsed parse_options(const std::vector<std::string>& args, Options& o, std::stri
     if (command.size() == 2 && command[0] == '-') command.erase(0, 1);
     const char c = command.size() == 1 ? static_cast<char>(command[0] | 0x20) : '\0';
     if (c == '\0' || std::strchr(kCommands, c) == nullptr) {
-        error = "unknown command " + args[0];
+        error = kMsgUnknownCommand + args[0];
         return Parsed::bad;
     }
     o.command = c;
@@ -79,7 +80,7 @@ Parsed parse_options(const std::vector<std::string>& args, Options& o, std::stri
         }
     }
     if (words.empty()) {
-        error = "no archive given";
+        error = kMsgNoArchive;
         return Parsed::bad;
     }
     o.archive = words[0];
@@ -91,33 +92,10 @@ Parsed parse_options(const std::vector<std::string>& args, Options& o, std::stri
     }
     o.names.assign(words.begin() + static_cast<std::ptrdiff_t>(first_name), words.end());
     if ((c == 'a' || c == 'u') && o.names.empty()) {
-        error = "no files to add";
+        error = kMsgNoFiles;
         return Parsed::bad;
     }
     return Parsed::run;
-}
-
-const char* usage_text() {
-    return "lha - LZH archiver (level-2 headers, -lh5- packing)\n"
-           "usage: lha <command> [-switches] <archive[.lzh]> [target\\] [files...]\n"
-           "commands:\n"
-           "  a   add files to the archive, replacing members of the same name\n"
-           "  u   the same: a member is replaced even by an older or equally old file\n"
-           "  x   extract members, with their directories (into target\\ when given)\n"
-           "  e   extract members without their directories\n"
-           "  p   write the members' bytes, and nothing else, to standard output\n"
-           "  l   list the members            v   list them with header level and OS\n"
-           "  t   test the archive: unpack every member and check its CRC\n"
-           "switches (a group such as -n2s may stand anywhere):\n"
-           "  n0  a message for every member (the default)\n"
-           "  n1  no progress display (this lha has none, so the same as n0)\n"
-           "  n2  print nothing but errors\n"
-           "  s   never ask a question (this lha asks none; given by the memo commands)\n"
-           "  c   x/e: replace files on disk even when they are newer than the member\n"
-           "  x   a/u: store the path relative to the current directory, not only the name\n"
-           "Names may use * and ? to pick members.  A damaged archive or member is\n"
-           "reported and ends lha with exit code 1 (2 for a wrong command line); nothing is\n"
-           "ever written outside the target directory.\n";
 }
 
 }  // namespace lha

@@ -30,7 +30,4 @@ enum class Parsed { run, help, bad };
 // error is set for Parsed::bad.
 Parsed parse_options(const std::vector<std::string>& args, Options& options, std::string& error);
 
-// The usage text.
-const char* usage_text();
-
 }  // namespace lha

@@ -89,12 +89,8 @@ class FileSystem {
     // Sets the last-write stamp (used to make dated fixtures); 0 or -1.
     virtual int set_stamp(std::string_view path, DosStamp stamp) = 0;
     // Creates the directory and any missing parent; 0 when it exists afterwards, -1 when it
-    // cannot be made (a file stands in the way, no permission).  A file layer that keeps no
-    // directories of its own cannot make one.
-    virtual int make_directory(std::string_view path) {
-        (void)path;
-        return -1;
-    }
+    // cannot be made (a file stands in the way, no permission).
+    virtual int make_directory(std::string_view path) = 0;
     // The OS name of a path after the name rules, for handing to another program.
     virtual std::string native_path(std::string_view path) = 0;
     // Whether two paths reach one file, however they are spelt (another directory route, an

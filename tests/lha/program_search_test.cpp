@@ -1,14 +1,15 @@
 // lha is one of our own tools: the command interpreter finds the one beside the programs
 // before any other lha on PATH, and the memo command lines run through it.
-#include "platform/program_search.h"
+#include "platform/os/program_search.h"
+#include "platform/testing/fake_environment.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
-#include "platform/environment.h"
-#include "platform/file_system.h"
-#include "platform/process.h"
+#include "platform/os/environment.h"
+#include "platform/os/file_system.h"
+#include "platform/os/process.h"
 #include "tests/lha/lzh_fixture.h"
 #include "tests/support/support.h"
 

@@ -1,0 +1,117 @@
+// x and e: members written to files inside the target directory, never outside it.
+#include "lha/command_support.h"
+#include "lha/commands.h"
+#include "lha/messages.h"
+#include "lha/names.h"
+#include "platform/os/console.h"
+#include "platform/os/dos_name.h"
+
+namespace lha {
+
+namespace {
+
+// Unpacks a member into a temporary file beside dest and moves it into place only when
+// its CRC is right, so that a damaged member never replaces what is on disk.
+bool extract_file(OpenArchive& a, const Member& m, const std::string& dest) {
+    const std::string name = shown(m.path);
+    std::string temp;
+    for (int n = 0; n < 100 && temp.empty(); ++n) {
+        std::string candidate = dest + ".$" + std::to_string(n);
+        if (!fs().file_exists(candidate) && !fs().directory_exists(candidate)) temp = candidate;
+    }
+    OpenFile out(temp, platform::OpenMode::replace);
+    if (!out.ok()) {
+        platform::err_printf(kMsgCannotCreate, name.c_str(), shown(dest).c_str());
+        return false;
+    }
+    FileSink sink(out.handle());
+    std::string problem;
+    const bool unpacked = unpack(*a.source, m, sink, problem);
+    const bool closed = out.close();
+    if (!unpacked || !closed) {
+        fs().remove(temp);
+        if (unpacked) {
+            platform::err_printf(kMsgCannotWrite, name.c_str(), shown(dest).c_str());
+        } else {
+            platform::err_printf(kMsgProblem, name.c_str(), problem.c_str());
+        }
+        return false;
+    }
+    if (fs().file_exists(dest) && fs().remove(dest) != 0) {
+        fs().remove(temp);
+        platform::err_printf(kMsgCannotReplace, name.c_str(), shown(dest).c_str());
+        return false;
+    }
+    if (fs().rename(temp, dest) != 0) {
+        fs().remove(temp);
+        platform::err_printf(kMsgCannotCreate, name.c_str(), shown(dest).c_str());
+        return false;
+    }
+    fs().set_stamp(dest, stamp_of(m));
+    return true;
+}
+
+std::string parent_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// One member: false when it failed (reported).
+bool extract_member(const Options& o, OpenArchive& a, const Member& m, const std::string& base) {
+    const std::optional<std::string> rel = safe_relative_path(m.path);
+    if (!rel) {
+        platform::err_printf(kMsgOutsideTarget, shown(m.path).c_str());
+        return false;
+    }
+    if (m.is_directory()) {
+        if (rel->find('|') != std::string::npos) return true;  // a symbolic link: not made
+        if (fs().make_directory(base + *rel) != 0) {
+            platform::err_printf(kMsgCannotMakeDirectory, shown(m.path).c_str(),
+                                 shown(base + *rel).c_str());
+            return false;
+        }
+        return true;
+    }
+    const std::string dest = base + (o.command == 'e' ? std::string(last_component(*rel)) : *rel);
+    const std::string parent = parent_of(dest);
+    if (!parent.empty() && fs().make_directory(parent) != 0) {
+        platform::err_printf(kMsgCannotMakeDirectory, shown(m.path).c_str(), shown(parent).c_str());
+        return false;
+    }
+    platform::FileInfo info;
+    if (!o.ignore_time && fs().stat(dest, info) == 0 &&
+        ordered(info.stamp) >= ordered(stamp_of(m))) {
+        say(o, kMsgKeptNewer, shown(m.path).c_str());
+        return true;
+    }
+    if (!extract_file(a, m, dest)) return false;
+    say(o, kMsgExtracted, shown(m.path).c_str());
+    return true;
+}
+
+}  // namespace
+
+int extract_members(const Options& o) {
+    OpenArchive a;
+    if (!open_archive(o, a)) return kExitFailed;
+    bool ok = true;
+    const std::vector<bool> picked = selection(o, a.list, ok);
+
+    std::string base = o.target;
+    if (!base.empty()) {
+        if (fs().make_directory(base) != 0) {
+            platform::err_printf(kMsgCannotMakeTarget, base.c_str());
+            return kExitFailed;
+        }
+        if (!platform::dos_name::is_separator(base, base.size() - 1)) base += '/';
+    }
+    for (std::size_t i = 0; i < a.list.members.size(); ++i) {
+        const Member& m = a.list.members[i];
+        if (!picked[i] || (m.is_directory() && o.command == 'e')) continue;
+        ok = extract_member(o, a, m, base) && ok;
+    }
+    ok = report_damage(a) && ok;
+    return ok ? kExitOk : kExitFailed;
+}
+
+}  // namespace lha
