@@ -47,7 +47,8 @@ inline constexpr const char* kMsgDamagedArchiveKept =
 inline constexpr const char* kMsgArchiveKept = "lha: %s is left as it was\n";
 inline constexpr const char* kMsgArchiveNotAdded = "lha: %s: the archive itself is not added\n";
 inline constexpr const char* kMsgCannotReadFile = "lha: cannot read %s\n";
-inline constexpr const char* kMsgNoStoredName = "lha: %s: cannot be stored under this name\n";
+inline constexpr const char* kMsgNoStoredName =
+    "lha: %s: cannot be stored (no name left, a name too long, or 4 GB or more)\n";
 inline constexpr const char* kMsgNotInArchive = "lha: %s: not in the archive\n";
 inline constexpr const char* kMsgCannotMakeTarget = "lha: cannot make the directory %s\n";
 inline constexpr const char* kMsgOutsideTarget =

@@ -16,9 +16,9 @@ namespace {
 
 std::string text_of(int size) {
     const char* dir = std::getenv("LHA_BENCH_TEXTS");
-    std::ifstream in(std::string(dir != nullptr ? dir : ".") + "/memo-" + std::to_string(size) +
-                         "-0.txt",
-                     std::ios::binary);
+    std::ifstream in(
+        std::string(dir != nullptr ? dir : ".") + "/memo-" + std::to_string(size) + "-0.txt",
+        std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();

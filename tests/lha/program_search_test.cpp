@@ -1,7 +1,6 @@
 // lha is one of our own tools: the command interpreter finds the one beside the programs
 // before any other lha on PATH, and the memo command lines run through it.
 #include "platform/os/program_search.h"
-#include "platform/testing/fake_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +9,7 @@
 #include "platform/os/environment.h"
 #include "platform/os/file_system.h"
 #include "platform/os/process.h"
+#include "platform/testing/fake_environment.h"
 #include "tests/lha/lzh_fixture.h"
 #include "tests/support/support.h"
 
