@@ -48,11 +48,15 @@ struct DosStamp {
 // its numbers; these are the ones the system and its tests name).
 namespace file_error {
 inline constexpr int kNone = 0;
+inline constexpr int kNoEntry = 2;
 inline constexpr int kIo = 5;
 inline constexpr int kBadHandle = 9;
 inline constexpr int kAccess = 13;
 inline constexpr int kNoSpace = 28;
 }  // namespace file_error
+
+// lock: another holder has the lock.
+inline constexpr int kLockHeld = -2;
 
 struct FileInfo {
     std::int64_t length = 0;
@@ -72,13 +76,31 @@ class FileSystem {
     // Writing past the end extends the file; the gap reads as zero bytes.
     virtual std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                                   std::size_t size) = 0;
-    // Why the last read_at or write_at failed (a file_error number, or another number of the
-    // C library); kNone after one that succeeded, or when the failure had no cause to give.
+    // Why the last read_at, write_at, sync or lock failed (a file_error number, or another number
+    // of the C library); kNone after one that succeeded, or when the failure had no cause to give.
     // The system reads the cause here, never in errno.
     virtual int last_error() const = 0;
     virtual std::int64_t length(int handle) = 0;
     // Cuts or extends the file to exactly size bytes; 0 or -1.
     virtual int resize(int handle, std::uint64_t size) = 0;
+    // Puts what was written through the handle on stable storage, with what it takes to read
+    // it back (the file's length): after 0, a power cut does not lose it.  0 or -1 (the
+    // cause in last_error).
+    virtual int sync(int handle) = 0;
+    // The same for a directory's entries: files created, renamed or removed in it.
+    virtual int sync_directory(std::string_view path) = 0;
+
+    // An advisory lock on the file at path (created empty when missing), for one holder at
+    // a time: a second lock of the same file, from another process or from this one, is
+    // refused while it is held.  It is held until unlock or the end of the process, however
+    // it ends, and whatever else opens and closes the file meanwhile.  who (the program)
+    // goes into the file with the process number, "zorlan (pid 1234)", for whoever is
+    // refused.  A lock number (>= 0); kLockHeld, with the holder's words in holder (empty
+    // when it left none yet); or -1 when the file cannot be opened or created (the cause in
+    // last_error).  Locks keep nobody out who does not ask for one.
+    virtual int lock(std::string_view path, std::string_view who, std::string& holder) = 0;
+    // Gives a lock up and clears the holder's words; 0 or -1.
+    virtual int unlock(int lock) = 0;
 
     // 0 or -1, as the DOS calls.
     virtual int remove(std::string_view path) = 0;

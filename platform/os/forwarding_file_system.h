@@ -29,6 +29,12 @@ class ForwardingFileSystem : public FileSystem {
     int last_error() const override { return inner_.last_error(); }
     std::int64_t length(int handle) override { return inner_.length(handle); }
     int resize(int handle, std::uint64_t size) override { return inner_.resize(handle, size); }
+    int sync(int handle) override { return inner_.sync(handle); }
+    int sync_directory(std::string_view path) override { return inner_.sync_directory(path); }
+    int lock(std::string_view path, std::string_view who, std::string& holder) override {
+        return inner_.lock(path, who, holder);
+    }
+    int unlock(int lock) override { return inner_.unlock(lock); }
     int remove(std::string_view path) override { return inner_.remove(path); }
     int rename(std::string_view from, std::string_view to) override {
         return inner_.rename(from, to);

@@ -2,12 +2,15 @@
 // as written, each component is looked up without regard to ASCII case in its directory.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <set>
+#include <string>
 
 #include "platform/os/charset.h"
 #include "platform/os/dos_name.h"
@@ -211,6 +214,78 @@ class PosixFileSystem final : public FileSystem {
         return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? 0 : -1;
     }
 
+    int sync(int handle) override {
+        int r;
+        do {
+            r = ::fdatasync(handle);
+        } while (r != 0 && errno == EINTR);
+        error_ = r == 0 ? file_error::kNone : errno;
+        return r == 0 ? 0 : -1;
+    }
+
+    int sync_directory(std::string_view path) override {
+        int fd = ::open(resolve(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            error_ = errno;
+            return -1;
+        }
+        int r;
+        do {
+            r = ::fsync(fd);
+        } while (r != 0 && errno == EINTR);
+        error_ = r == 0 ? file_error::kNone : errno;
+        ::close(fd);
+        return r == 0 ? 0 : -1;
+    }
+
+    // flock on a descriptor of its own: the lock belongs to that open file, so it is not
+    // dropped when the program opens and closes the same file elsewhere (as a POSIX record
+    // lock would be), it is not handed to child programs (close-on-exec), and the kernel
+    // lets it go when the process ends, killed or not.
+    int lock(std::string_view path, std::string_view who, std::string& holder) override {
+        holder.clear();
+        const std::string native = resolve(path);
+        int fd;
+        do {
+            fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        // A lock file this user may not write still locks; it only keeps no words.
+        const bool writable = fd >= 0;
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error_ = errno;
+            return -1;
+        }
+        int r;
+        do {
+            r = ::flock(fd, LOCK_EX | LOCK_NB);
+        } while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            const int cause = errno;
+            if (cause == EWOULDBLOCK) holder = words_in(fd);
+            ::close(fd);
+            error_ = cause == EWOULDBLOCK ? file_error::kNone : cause;
+            return cause == EWOULDBLOCK ? kLockHeld : -1;
+        }
+        if (writable) {
+            const std::string words =
+                std::string(who) + " (pid " + std::to_string(::getpid()) + ")\n";
+            if (::ftruncate(fd, 0) == 0) write_at(fd, 0, words.data(), words.size());
+        }
+        error_ = file_error::kNone;
+        locks_.insert(fd);
+        return fd;
+    }
+
+    int unlock(int lock) override {
+        if (locks_.erase(lock) == 0) return -1;
+        // Cleared while still held, so the words of a later holder are never lost; a lock
+        // file opened read-only keeps them.
+        [[maybe_unused]] const int cleared = ::ftruncate(lock, 0);
+        return ::close(lock) == 0 ? 0 : -1;
+    }
+
     int remove(std::string_view path) override {
         std::string native = resolve(path);
         struct stat st;
@@ -282,7 +357,16 @@ class PosixFileSystem final : public FileSystem {
     }
 
   private:
+    // The first line of a lock file: its holder's words.
+    static std::string words_in(int fd) {
+        char buffer[256];
+        ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+        std::string words(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+        return words.substr(0, words.find('\n'));
+    }
+
     int error_ = file_error::kNone;
+    std::set<int> locks_;
 };
 
 FileSystem* installed = nullptr;

@@ -15,6 +15,7 @@ struct MemoryFileSystem::Node {
     std::string data;
     DosStamp stamp;
     std::string path;  // full path as created, for the write log
+    int unsynced_writes = 0;
     std::map<std::string, std::shared_ptr<Node>> children;  // keyed by upper-cased name
 };
 
@@ -148,6 +149,7 @@ std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const 
     if (node.data.size() < offset + size) node.data.resize(offset + size, '\0');
     std::memcpy(node.data.data() + offset, buffer, size);
     node.stamp = clock_stamp_;
+    ++node.unsynced_writes;
     if (recording_) {
         writes_.push_back(
             Write{node.path, offset, std::string(static_cast<const char*>(buffer), size)});
@@ -164,7 +166,82 @@ int MemoryFileSystem::resize(int handle, std::uint64_t size) {
     auto it = handles_.find(handle);
     if (it == handles_.end() || !it->second.writable) return -1;
     it->second.node->data.resize(size, '\0');
+    ++it->second.node->unsynced_writes;
     return 0;
+}
+
+int MemoryFileSystem::sync(int handle) {
+    error_ = file_error::kNone;
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) {
+        error_ = file_error::kBadHandle;
+        return -1;
+    }
+    Node& node = *it->second.node;
+    auto failure = sync_failures_.find(key_of(node.path));
+    if (failure != sync_failures_.end()) {
+        error_ = failure->second;
+        return -1;
+    }
+    node.unsynced_writes = 0;
+    syncs_.push_back(node.path);
+    return 0;
+}
+
+int MemoryFileSystem::sync_directory(std::string_view path) {
+    error_ = file_error::kNone;
+    if (!directory_exists(path)) return -1;
+    syncs_.push_back(key_of(path) + "/");
+    return 0;
+}
+
+int MemoryFileSystem::lock(std::string_view path, std::string_view who, std::string& holder) {
+    holder.clear();
+    error_ = file_error::kNone;
+    const std::string key = key_of(path);
+    if (locks_.count(key) != 0) {
+        holder = read_file(path);
+        holder = holder.substr(0, holder.find('\n'));
+        return kLockHeld;
+    }
+    int h = open(path, OpenMode::create);
+    if (h < 0) {
+        error_ = file_error::kNoEntry;
+        return -1;
+    }
+    // The words are no write of the program's files: neither logged nor counted.
+    handles_[h].node->data = std::string(who) + " (pid " + std::to_string(process_id_) + ")\n";
+    close(h);
+    locks_[key] = next_lock_;
+    return next_lock_++;
+}
+
+int MemoryFileSystem::unlock(int lock) {
+    for (auto it = locks_.begin(); it != locks_.end(); ++it) {
+        if (it->second != lock) continue;
+        std::shared_ptr<Node> node = lookup(it->first);
+        if (node != nullptr) node->data.clear();
+        locks_.erase(it);
+        return 0;
+    }
+    return -1;
+}
+
+bool MemoryFileSystem::locked(std::string_view path) const {
+    return locks_.count(key_of(path)) != 0;
+}
+
+int MemoryFileSystem::unsynced_writes(std::string_view path) {
+    std::shared_ptr<Node> node = lookup(path);
+    return node != nullptr ? node->unsynced_writes : 0;
+}
+
+void MemoryFileSystem::fail_syncs(std::string_view path, int cause) {
+    if (cause == file_error::kNone) {
+        sync_failures_.erase(key_of(path));
+    } else {
+        sync_failures_[key_of(path)] = cause;
+    }
 }
 
 int MemoryFileSystem::remove(std::string_view path) {

@@ -1,6 +1,9 @@
 // An in-memory file system with the same name rules as the real one, for tests.
 // It can record every write (to check the order in which an operation writes blocks)
-// and can be told to fail reads or writes of a file, with the cause that last_error gives.
+// and can be told to fail reads, writes or syncs of a file, with the cause that last_error
+// gives.  It counts the writes of each file since its last sync (what a power cut would
+// lose), and keeps locks as one process among others would see them: a lock that a test
+// takes directly stands for another program's.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +37,10 @@ class MemoryFileSystem final : public FileSystem {
     int last_error() const override { return error_; }
     std::int64_t length(int handle) override;
     int resize(int handle, std::uint64_t size) override;
+    int sync(int handle) override;
+    int sync_directory(std::string_view path) override;
+    int lock(std::string_view path, std::string_view who, std::string& holder) override;
+    int unlock(int lock) override;
     int remove(std::string_view path) override;
     int rename(std::string_view from, std::string_view to) override;
     bool file_exists(std::string_view path) override;
@@ -68,7 +75,18 @@ class MemoryFileSystem final : public FileSystem {
     // failing.
     void fail_reads_after(std::string_view path, int count, int cause = file_error::kNone);
     void fail_writes_after(std::string_view path, int count, int cause = file_error::kNone);
+    // Syncs of the named file fail with the given cause; kNone stops failing.
+    void fail_syncs(std::string_view path, int cause);
     int open_handles() const;
+
+    // Writes and resizes of the file since it was last synced (or created).
+    int unsynced_writes(std::string_view path);
+    // The paths synced so far, in order, directories with a trailing "/".
+    const std::vector<std::string>& syncs() const { return syncs_; }
+    // Whether somebody holds a lock on the file.
+    bool locked(std::string_view path) const;
+    // The process number that lock writes into the lock file.
+    void set_process_id(int pid) { process_id_ = pid; }
 
   private:
     struct Node;
@@ -89,6 +107,11 @@ class MemoryFileSystem final : public FileSystem {
         int cause;
     };
     std::map<std::string, Budget> read_budget_, write_budget_;  // keyed by upper-cased path
+    std::map<std::string, int> sync_failures_;
+    std::vector<std::string> syncs_;
+    std::map<std::string, int> locks_;  // upper-cased path -> lock number
+    int next_lock_ = 1;
+    int process_id_ = 1000;
     int error_ = file_error::kNone;
 };
 

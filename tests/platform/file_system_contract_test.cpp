@@ -248,6 +248,49 @@ TEST_P(FileSystemContract, TextWriterAppendsAndTranslatesLineEnds) {
     EXPECT_EQ(contents("o.txt"), "a\r\nb\r\nc\n");
 }
 
+TEST_P(FileSystemContract, SyncOfFilesAndDirectories) {
+    int h = fs_->open(at("data"), OpenMode::create);
+    ASSERT_GE(h, 0);
+    ASSERT_EQ(fs_->write_at(h, 0, "abc", 3), 3);
+    EXPECT_EQ(fs_->sync(h), 0);
+    EXPECT_EQ(fs_->last_error(), platform::file_error::kNone);
+    fs_->close(h);
+    EXPECT_EQ(fs_->sync(h), -1);  // no longer open
+    EXPECT_EQ(fs_->sync_directory(base_), 0);
+    EXPECT_EQ(fs_->sync_directory(at("SUB")), 0);
+    EXPECT_EQ(fs_->sync_directory(at("none")), -1);
+}
+
+// One holder at a time, however the file is spelt; opening and closing the file elsewhere
+// does not drop the lock; unlock empties the holder's words and frees it.
+TEST_P(FileSystemContract, ALockHasOneHolderUntilItIsGivenBack) {
+    std::string holder = "stale";
+    const int lock = fs_->lock(at("BOOK.LCK"), "zorlan", holder);
+    ASSERT_GE(lock, 0);
+    EXPECT_EQ(holder, "");
+    const std::string words = contents("book.lck");
+    ASSERT_EQ(words.rfind("zorlan (pid ", 0), 0u) << words;
+    ASSERT_EQ(words.back(), '\n');
+
+    int h = fs_->open(at("book.lck"), OpenMode::read);
+    ASSERT_GE(h, 0);
+    fs_->close(h);
+    EXPECT_EQ(fs_->lock(at("book.LCK"), "zorbat", holder), platform::kLockHeld);
+    EXPECT_EQ(holder, words.substr(0, words.size() - 1));
+    EXPECT_EQ(contents("book.lck"), words);  // the refused leaves no words
+
+    EXPECT_EQ(fs_->unlock(lock), 0);
+    EXPECT_EQ(fs_->unlock(lock), -1);
+    EXPECT_EQ(contents("book.lck"), "");
+    const int again = fs_->lock(at("book.lck"), "zorbat", holder);
+    EXPECT_GE(again, 0);
+    EXPECT_EQ(contents("book.lck").rfind("zorbat (pid ", 0), 0u);
+    fs_->unlock(again);
+
+    EXPECT_EQ(fs_->lock(at("none/book.lck"), "zorlan", holder), -1);
+    EXPECT_NE(fs_->last_error(), platform::file_error::kNone);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, FileSystemContract, ::testing::Values("real", "memory"),
                          [](const auto& p) { return p.param; });
 
