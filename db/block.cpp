@@ -36,6 +36,10 @@ std::int64_t file_length(int handle) {
     return length < 0 ? -1 : length;
 }
 
+int sync_file(int handle) {
+    return platform::file_system().sync(handle) == 0 ? 0 : -1;
+}
+
 std::int32_t read_block(int handle, std::uint32_t block, void* buffer, int size) {
     if (block == 0) return 0;
     if (size < 0 || offset_of(block, size) >= offset_limit) return -1;

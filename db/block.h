@@ -20,6 +20,9 @@ int file_exists(const char* path);
 int close_file(int handle);
 // The file's length in bytes, or -1.
 std::int64_t file_length(int handle);
+// Puts what was written through the handle on the disk (a power cut no longer loses it);
+// 0, or -1.
+int sync_file(int handle);
 
 // Reads size bytes of block n into buffer.  The number of bytes read (fewer near the end
 // of the file, 0 at or beyond it), or -1.  Block 0 reads nothing and gives 0.

@@ -34,7 +34,7 @@ std::int16_t register_csv() {
         }
         clear_entry(record, key);
     }
-    db_close(run.address_base.c_str());
+    close_registered_book(run.address_base.c_str());
     return 0;
 }
 

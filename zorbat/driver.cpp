@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "db/book_lock.h"
 #include "db/scramble.h"
 #include "integrity/check_program_file.h"
 #include "platform/os/console.h"
@@ -84,6 +85,16 @@ void sort_csv_input() {
     sort.output.kind = platform::Redirect::Kind::null;
     platform::processes().run_command(sort);
     out_printf("%s", kMsgSortEnd);
+}
+
+// A start that ends before its job: no end banner, nothing kept.
+int stop_before_job() {
+    RunState& run = run_state();
+    release_buffers();
+    run.started = false;
+    unlock_book(run.book_lock);
+    run.book_lock = -1;
+    return kExitFailed;
 }
 
 void dispatch() {
@@ -186,23 +197,29 @@ int zorbat_main(const std::vector<std::string>& words) {
     out_printf(kMsgStartBanner, mode_title(run.mode));
     run.started = true;
 
-    if (!allocate_buffers()) {
-        release_buffers();
-        run.started = false;
-        return kExitFailed;
-    }
+    if (!allocate_buffers()) return stop_before_job();
 
     read_startup_settings();
     run.address_base = std::string(run.dbms) + "ADDRESS";
     run.note_base = std::string(run.dbms) + "ZORNOTE";
 
-    if (run.mode == kModeOriginal || run.mode == kModeCsv) {
-        if (run.file_name.empty() || !platform::file_system().file_exists(run.file_name)) {
-            err_printf(kMsgNoInputFile, run.file_name.c_str());
-            release_buffers();
-            run.started = false;
-            return kExitFailed;
+    const bool registration = run.mode == kModeOriginal || run.mode == kModeCsv;
+    if (registration &&
+        (run.file_name.empty() || !platform::file_system().file_exists(run.file_name))) {
+        err_printf(kMsgNoInputFile, run.file_name.c_str());
+        return stop_before_job();
+    }
+    // One writer at a time: a job that writes the book starts only once the lock is ours,
+    // before the CSV sort, so that a refusal comes at once.
+    if (mode_writes_book(run.mode)) {
+        std::string refusal;
+        run.book_lock = lock_book(run.address_base.c_str(), kProgramName, refusal);
+        if (run.book_lock < 0) {
+            err_printf("%s", refusal.c_str());
+            return stop_before_job();
         }
+    }
+    if (registration) {
         if (run.mode == kModeCsv) {
             run.sorted_file_name = kSortWorkFile;  // a break during the sort erases it
             sort_csv_input();
@@ -212,13 +229,13 @@ int zorbat_main(const std::vector<std::string>& words) {
         if (!run.input.open(run.sorted_file_name)) {
             err_printf(kMsgInputOpen, run.sorted_file_name.c_str());
             run.sorted_file_name.clear();
-            release_buffers();
-            run.started = false;
-            return kExitFailed;
+            return stop_before_job();
         }
     }
     dispatch();
     end_sequence();
+    unlock_book(run.book_lock);
+    run.book_lock = -1;
     return kExitDone;
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "db/engine.h"
+#include "db/sync.h"
 #include "platform/os/console.h"
 #include "platform/os/sjis.h"
 #include "zorbat/messages.h"
@@ -41,6 +42,12 @@ void store_entry(const char* base, char* key, char* record) {
         // Not stored after all: the progress line must not be the last word.
         platform::err_printf(kMsgNotStored, name, result);
     }
+}
+
+void close_registered_book(const char* base) {
+    const std::int16_t flushed = db_sync(base);
+    if (flushed < 0) platform::err_printf(kMsgNotFlushed, base, flushed);
+    db_close(base);
 }
 
 }  // namespace zorbat

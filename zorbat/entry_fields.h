@@ -30,4 +30,8 @@ void copy_value(const char* value, std::size_t length, char* field, int width);
 // Prints the progress line of an entry and stores it in the address database.
 void store_entry(const char* base, char* key, char* record);
 
+// The end of a registration: the book flushed to the disk once for all its entries (a
+// failure is reported), then closed.
+void close_registered_book(const char* base);
+
 }  // namespace zorbat

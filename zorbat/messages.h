@@ -5,6 +5,8 @@
 namespace zorbat {
 
 inline constexpr const char* kVersionText = "Ver 2.50   By Q.Harubo";
+// How the program names itself to a program that the book lock refuses.
+inline constexpr const char* kProgramName = "zorbat";
 
 // Banners and progress.
 inline constexpr const char* kMsgClearScreen = "\033*";
@@ -28,6 +30,8 @@ inline constexpr const char* kMsgInputOpen = "%s File Open Error\n";
 // Failures of a job.
 inline constexpr const char* kMsgDatabaseOpen = "%s が開けません。(%d)\n";  // base, result
 inline constexpr const char* kMsgNotStored = "%32.32s 登録できませんでした。(%d)\n";
+inline constexpr const char* kMsgNotFlushed =
+    "%s: 登録した内容をディスクに書き込めませんでした。(%d)\n";  // base, result
 inline constexpr const char* kMsgNoSettingsText =
     "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n";
 inline constexpr const char* kMsgEnvironmentCreate = "ZORLAN.SYS が作成できません。\n";

@@ -37,4 +37,17 @@ std::int16_t mode_of_letter(char letter) {
     return -1;
 }
 
+bool mode_writes_book(std::int16_t mode) {
+    switch (mode) {
+        case kModeOriginal:
+        case kModeCsv:
+        case kModeReorganise:
+        case kModeRecover:
+        case kModeForceRecover:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace zorbat

@@ -23,4 +23,7 @@ const char* mode_title(std::int16_t mode);
 // The mode an option letter selects, or -1 for a letter that selects none.
 std::int16_t mode_of_letter(char letter);
 
+// Whether the mode's job writes the book, and so takes the book lock (db/book_lock.h).
+bool mode_writes_book(std::int16_t mode);
+
 }  // namespace zorbat

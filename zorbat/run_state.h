@@ -48,6 +48,7 @@ struct RunState {
     char* text_buffer = nullptr;
 
     bool started = false;  // the start banner is out: the end sequence prints the end banner
+    int book_lock = -1;    // held by a job that writes the book (db/book_lock.h)
 };
 
 RunState& run_state();

@@ -68,7 +68,7 @@ std::int16_t register_original() {
         }
     }
     if (pending) store_entry(run.address_base.c_str(), key, record);
-    db_close(run.address_base.c_str());
+    close_registered_book(run.address_base.c_str());
     return 0;
 }
 

@@ -5,6 +5,9 @@
 
 namespace zorlan {
 
+// How the program names itself to a program that the book lock refuses.
+inline constexpr const char* kProgramName = "zorlan";
+
 // Printed to the console; the version text goes into the usage.
 inline constexpr const char* kUsage =
     "\n\n\033[33m"

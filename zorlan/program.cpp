@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "db/book_lock.h"
 #include "db/engine.h"
 #include "db/scramble.h"
 #include "integrity/check_program_file.h"
@@ -50,7 +51,10 @@ void shut_down(bool in_break) {
         fep_off_plain();
         fep_close();
     }
+    // A break ends the process, and the lock with it.
     if (in_break) return;
+    unlock_book(run.book_lock);
+    run.book_lock = -1;
     free_working_buffers();
     // Text-mode state 0: nothing to undo.
     platform::out_printf("%s", kMsgClearScreen);
@@ -214,6 +218,13 @@ int start_program(int argument_count, char** arguments) {
                   run.settings.frequently_used_all == kFrequentlyUsed ? "常用" : "全件");
     if (run.settings.monochrome) use_monochrome_set();
 
+    // One writer at a time: nothing of the book is read before the lock is ours.
+    std::string refusal;
+    run.book_lock = lock_book(run.settings.address_database, kProgramName, refusal);
+    if (run.book_lock < 0) {
+        platform::err_printf("%s", refusal.c_str());
+        return -1;
+    }
     if (load_user_groups() != 0) return 1;
     if (db_open(run.settings.address_database, true) < 0) return 1;
     if (db_open(run.settings.memo_database, true) < 0) return 1;
@@ -245,10 +256,11 @@ int zorlan_main(const std::vector<std::string>& arguments) {
         argv.push_back(w.data());
     argv.push_back(nullptr);
 
-    if (start_program(static_cast<int>(words.size()), argv.data()) == 0) run_main_menu();
+    const int started = start_program(static_cast<int>(words.size()), argv.data());
+    if (started == 0) run_main_menu();
     end_program();
     platform::end_terminal_session();
-    return 0;
+    return started < 0 ? kExitBreak : 0;
 }
 
 }  // namespace zorlan

@@ -14,7 +14,8 @@ void print_usage();
 // Text-mode state of the display probe; there is no CRT BIOS to ask here, so it stays 0.
 void probe_text_mode();
 
-// 0 when everything is ready for the main menu, 1 when start-up failed.  Ends the program
+// 0 when everything is ready for the main menu, 1 when start-up failed, -1 when another
+// program holds the book (the refusal is printed; the run ends with -1).  Ends the program
 // itself after the usage text or the integrity check (-2) and without an environment
 // file (-1).  arguments are Shift-JIS, the program name first.
 int start_program(int argument_count, char** arguments);

@@ -1,5 +1,6 @@
 #include "zorlan/run_state.h"
 
+#include "db/book_lock.h"
 #include "db/engine.h"
 #include "platform/pc98/machine.h"
 #include "screen/screen_state.h"
@@ -13,6 +14,7 @@ RunState& run_state() {
 
 void reset_run() {
     zor::db_close_all();
+    zor::unlock_book(run_state().book_lock);
     free_working_buffers();
     run_state() = RunState{};
     zor::reset_screen_state();

@@ -34,6 +34,7 @@ struct RunState {
     WorkingBuffers buffers;
     char name_buffer[kNameBufferBytes] = {};
     ListPage list_page = {};
+    int book_lock = -1;  // held from start-up to shutdown (db/book_lock.h)
 };
 
 RunState& run_state();

@@ -56,6 +56,30 @@ struct RunOptions {
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});
 
+// A program started without waiting for it, standard streams on /dev/null; killed and
+// reaped at the end unless it was before.
+class Background {
+  public:
+    Background(const std::string& program, const std::vector<std::string>& args,
+               const std::string& cwd);
+    ~Background();
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    int pid() const { return pid_; }
+    // Ends it with SIGKILL and reaps it.
+    void kill();
+
+  private:
+    int pid_ = -1;
+};
+
+// Ends the process with SIGKILL (it is not reaped: it need not be a child of the test).
+void kill_process(int pid);
+
+// A named pipe at path.
+void make_fifo(const std::string& path);
+
 // The path of a built program of this project.
 std::string built_program(std::string_view name);
 

@@ -212,3 +212,43 @@ TEST_F(Registration, AStoreThatFailsIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+// A book that another program holds is refused before anything is read or sorted; the
+// lock of a run is given back at its end.
+TEST_F(Registration, ABookHeldByAnotherProgramIsRefusedBeforeAnythingHappens) {
+    std::string holder;
+    const int other = fs.lock("/data/ADDRESS.LCK", "zorlan", holder);
+    ASSERT_GE(other, 0);
+    for (const char* option : {"-o", "-c"}) {
+        EXPECT_EQ(run(option, "name:a\n"), -1) << option;
+        EXPECT_EQ(console.err,
+                  "住所録 /data/ADDRESS は zorlan (pid 1000) が使用中です。"
+                  "そちらを終了してから実行して下さい。\n");
+        EXPECT_EQ(console.out.find("終  了"), std::string::npos);  // no end banner
+    }
+    EXPECT_TRUE(processes.commands.empty());  // the CSV was not sorted
+    EXPECT_FALSE(fs.file_exists("/data/ADDRESS.KEY"));
+    EXPECT_FALSE(fs.file_exists("/data/ADDRESS.REC"));
+
+    fs.unlock(other);
+    ASSERT_EQ(run("-o", "name:a\n"), 0);
+    EXPECT_FALSE(fs.locked("/data/ADDRESS.LCK"));
+    EXPECT_EQ(book().entries.size(), 1u);
+}
+
+// Bulk registration reaches the disk once, at its end, not after every entry.
+TEST_F(Registration, TheBookIsFlushedOnceAtTheEnd) {
+    ASSERT_EQ(run("-o", "name:a\nname:b\nname:c\n"), 0);
+    EXPECT_EQ(fs.unsynced_writes("/data/ADDRESS.KEY"), 0);
+    EXPECT_EQ(fs.unsynced_writes("/data/ADDRESS.REC"), 0);
+    EXPECT_EQ(fs.syncs(),
+              (std::vector<std::string>{"/data/ADDRESS.REC", "/data/ADDRESS.KEY", "/DATA/"}));
+
+    fs.fail_syncs("/data/ADDRESS.KEY", platform::file_error::kIo);
+    ASSERT_EQ(run("-c", "\"d\"\n"), 0);
+    EXPECT_EQ(console.err, "/data/ADDRESS: 登録した内容をディスクに書き込めませんでした。(-14)\n");
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "db/sync.h"
+
+#include <string>
+
+#include "db/block.h"
+#include "db/engine.h"
+#include "db/open_table.h"
+#include "platform/os/dos_name.h"
+#include "platform/os/file_system.h"
+
+namespace zor {
+
+std::int16_t db_sync(const char* base) {
+    open_table::OpenDatabase* db = open_table::find(base);
+    if (db == nullptr) return db_not_open;
+    // Each is tried: a failure of one is no reason to leave the others unflushed.
+    const bool records = sync_file(db->record_handle) == 0;
+    const bool keys = sync_file(db->key_handle) == 0;
+    const std::string directory(platform::dos_name::directory_prefix(base));
+    const bool entries =
+        platform::file_system().sync_directory(directory.empty() ? "." : directory) == 0;
+    return records && keys && entries ? 0 : db_sync_failed;
+}
+
+}  // namespace zor

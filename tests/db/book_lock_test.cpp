@@ -1,0 +1,63 @@
+// The book lock and the flush of an open database, on the in-memory file system.
+#include "db/book_lock.h"
+
+#include <gtest/gtest.h>
+
+#include "db/sync.h"
+#include "tests/db/db_fixture.h"
+
+namespace {
+
+using dbtest::DbTest;
+
+using BookLock = DbTest;
+
+TEST_F(BookLock, ASecondProgramIsRefusedWithTheBookAndTheHolderNamed) {
+    std::string refusal = "stale";
+    const int lock = zor::lock_book(base, "zorlan", refusal);
+    ASSERT_GE(lock, 0);
+    EXPECT_EQ(refusal, "");
+    EXPECT_TRUE(fs.locked("/data/address.lck"));
+
+    EXPECT_EQ(zor::lock_book(base, "zorbat", refusal), -1);
+    EXPECT_EQ(refusal,
+              "住所録 /data/ADDRESS は zorlan (pid 1000) が使用中です。"
+              "そちらを終了してから実行して下さい。\n");
+    // The refusal touched none of the book's files.
+    EXPECT_FALSE(fs.file_exists(record_path));
+    EXPECT_FALSE(fs.file_exists(key_path));
+
+    zor::unlock_book(lock);
+    EXPECT_FALSE(fs.locked("/data/ADDRESS.LCK"));
+    const int again = zor::lock_book(base, "zorbat", refusal);
+    EXPECT_GE(again, 0);
+    zor::unlock_book(again);
+    zor::unlock_book(-1);  // none: nothing happens
+}
+
+TEST_F(BookLock, ABookThatCannotBeLockedIsRefusedWithTheCause) {
+    std::string refusal;
+    EXPECT_EQ(zor::lock_book("/nowhere/ADDRESS", "zorbat", refusal), -1);
+    EXPECT_EQ(refusal,
+              "住所録 /nowhere/ADDRESS を確保できません。/nowhere/ADDRESS.LCK が作れません。(2)\n");
+}
+
+TEST_F(BookLock, SyncFlushesBothFilesAndTheirDirectory) {
+    open();
+    ASSERT_GE(store("MMM"), 0);
+    ASSERT_GE(store("CCC"), 0);
+    EXPECT_GT(fs.unsynced_writes(key_path), 0);
+    EXPECT_GT(fs.unsynced_writes(record_path), 0);
+    EXPECT_EQ(zor::db_sync(base), 0);
+    EXPECT_EQ(fs.unsynced_writes(key_path), 0);
+    EXPECT_EQ(fs.unsynced_writes(record_path), 0);
+    EXPECT_EQ(fs.syncs(), (std::vector<std::string>{record_path, key_path, "/DATA/"}));
+
+    fs.fail_syncs(key_path, platform::file_error::kIo);
+    ASSERT_GE(store("XXX"), 0);
+    EXPECT_EQ(zor::db_sync(base), zor::db_sync_failed);
+    EXPECT_EQ(fs.unsynced_writes(record_path), 0);  // the other file is flushed all the same
+    EXPECT_EQ(zor::db_sync("/elsewhere/ADDRESS"), zor::db_not_open);
+}
+
+}  // namespace
