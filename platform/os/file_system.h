@@ -61,6 +61,8 @@ inline constexpr int kLockHeld = -2;
 struct FileInfo {
     std::int64_t length = 0;
     DosStamp stamp;
+    bool regular = true;     // false for a device, a pipe or a socket
+    bool read_only = false;  // no write permission at all, as the DOS attribute
 };
 
 class FileSystem {
@@ -73,7 +75,8 @@ class FileSystem {
     // Bytes transferred (fewer than asked at the end of the file), or -1 on error.
     virtual std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
                                  std::size_t size) = 0;
-    // Writing past the end extends the file; the gap reads as zero bytes.
+    // Writing past the end extends the file; the gap reads as zero bytes.  A file that has
+    // no positions (a pipe, a terminal) takes the bytes where it stands, whatever the offset.
     virtual std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                                   std::size_t size) = 0;
     // Why the last read_at, write_at, sync or lock failed (a file_error number, or another number
@@ -107,6 +110,7 @@ class FileSystem {
     virtual int rename(std::string_view from, std::string_view to) = 0;
     virtual bool file_exists(std::string_view path) = 0;
     virtual bool directory_exists(std::string_view path) = 0;
+    // Anything but a directory; -1 when there is nothing (or a directory) at path.
     virtual int stat(std::string_view path, FileInfo& info) = 0;
     // Sets the last-write stamp (used to make dated fixtures); 0 or -1.
     virtual int set_stamp(std::string_view path, DosStamp stamp) = 0;

@@ -193,6 +193,7 @@ class PosixFileSystem final : public FileSystem {
         std::size_t done = 0;
         while (done < size) {
             ssize_t n = ::pwrite(handle, p + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == ESPIPE) n = ::write(handle, p + done, size - done);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 error_ = n < 0 ? errno : file_error::kNone;
@@ -317,6 +318,8 @@ class PosixFileSystem final : public FileSystem {
         if (::stat(resolve(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
         info.length = static_cast<std::int64_t>(st.st_size);
         info.stamp = stamp_of(st.st_mtime);
+        info.regular = S_ISREG(st.st_mode);
+        info.read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
         return 0;
     }
 

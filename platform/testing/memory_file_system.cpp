@@ -10,6 +10,7 @@ namespace platform {
 struct MemoryFileSystem::Node {
     std::string name;  // as created
     bool directory = false;
+    bool device = false;
     bool read_only = false;
     bool foreign = false;  // another user's file, or a link: a private open refuses it
     std::string data;
@@ -108,6 +109,7 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
     } else if (writable && node->read_only) {
         return -1;
     } else if (mode == OpenMode::replace || mode == OpenMode::private_file) {
+        if (node->device) return -1;
         node->data.clear();
         node->stamp = clock_stamp_;
     }
@@ -130,7 +132,7 @@ std::int64_t MemoryFileSystem::read_at(int handle, std::uint64_t offset, void* b
     }
     const Node& node = *it->second.node;
     if (should_fail(node.path, false)) return -1;
-    if (offset >= node.data.size()) return 0;
+    if (node.device || offset >= node.data.size()) return 0;
     std::size_t n = std::min<std::size_t>(size, node.data.size() - offset);
     std::memcpy(buffer, node.data.data() + offset, n);
     return static_cast<std::int64_t>(n);
@@ -146,6 +148,7 @@ std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const 
     }
     Node& node = *it->second.node;
     if (should_fail(node.path, true)) return -1;
+    if (node.device) offset = node.data.size();
     if (node.data.size() < offset + size) node.data.resize(offset + size, '\0');
     std::memcpy(node.data.data() + offset, buffer, size);
     node.stamp = clock_stamp_;
@@ -159,7 +162,8 @@ std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const 
 
 std::int64_t MemoryFileSystem::length(int handle) {
     auto it = handles_.find(handle);
-    return it == handles_.end() ? -1 : static_cast<std::int64_t>(it->second.node->data.size());
+    if (it == handles_.end()) return -1;
+    return it->second.node->device ? 0 : static_cast<std::int64_t>(it->second.node->data.size());
 }
 
 int MemoryFileSystem::resize(int handle, std::uint64_t size) {
@@ -284,8 +288,10 @@ bool MemoryFileSystem::directory_exists(std::string_view path) {
 int MemoryFileSystem::stat(std::string_view path, FileInfo& info) {
     std::shared_ptr<Node> node = lookup(path);
     if (node == nullptr || node->directory) return -1;
-    info.length = static_cast<std::int64_t>(node->data.size());
+    info.length = node->device ? 0 : static_cast<std::int64_t>(node->data.size());
     info.stamp = node->stamp;
+    info.regular = !node->device;
+    info.read_only = node->read_only;
     return 0;
 }
 
@@ -325,6 +331,12 @@ void MemoryFileSystem::write_file(std::string_view path, std::string_view bytes)
 std::string MemoryFileSystem::read_file(std::string_view path) {
     std::shared_ptr<Node> node = lookup(path);
     return node != nullptr && !node->directory ? node->data : std::string();
+}
+
+void MemoryFileSystem::make_device(std::string_view path) {
+    write_file(path, "");
+    std::shared_ptr<Node> node = lookup(path);
+    if (node != nullptr) node->device = true;
 }
 
 void MemoryFileSystem::set_read_only(std::string_view path, bool read_only) {

@@ -59,6 +59,10 @@ class MemoryFileSystem final : public FileSystem {
     // Makes a file stand for another user's file or a symbolic link planted under its
     // name: opening it as a private file fails.
     void set_foreign(std::string_view path, bool foreign);
+    // A device node: not a regular file, nothing to read, and every write is taken in the
+    // order it comes whatever its offset (read_file shows what it was given); it cannot be
+    // emptied, so opening it to replace it fails.
+    void make_device(std::string_view path);
     // Stamp given to files as they are written.
     void set_clock_stamp(DosStamp stamp) { clock_stamp_ = stamp; }
 

@@ -1,6 +1,8 @@
 // One set of expectations for the real and the in-memory file layer.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -106,6 +108,52 @@ TEST_P(FileSystemContract, AReadOnlyFileRefusesWritingEvenToRoot) {
     EXPECT_EQ(fs_->open(at("zorlan.sys"), OpenMode::create), -1);
     EXPECT_EQ(fs_->open(at("zorlan.sys"), OpenMode::replace), -1);
     EXPECT_EQ(contents("ZORLAN.SYS"), "block") << "reading still works and nothing was emptied";
+}
+
+TEST_P(FileSystemContract, StatTellsAFileFromADeviceAndAReadOnlyFile) {
+    put("data", "abc");
+    platform::FileInfo info;
+    ASSERT_EQ(fs_->stat(at("data"), info), 0);
+    EXPECT_EQ(info.length, 3);
+    EXPECT_TRUE(info.regular);
+    EXPECT_FALSE(info.read_only);
+    make_read_only("data");
+    ASSERT_EQ(fs_->stat(at("data"), info), 0);
+    EXPECT_TRUE(info.read_only);
+
+    // A device takes writes at any offset where it stands and cannot be emptied.
+    std::string device = memory_ ? at("dev") : "/dev/null";
+    if (memory_) memory_->make_device(device);
+    ASSERT_EQ(fs_->stat(device, info), 0);
+    EXPECT_FALSE(info.regular);
+    EXPECT_TRUE(fs_->file_exists(device));
+    EXPECT_EQ(fs_->open(device, OpenMode::replace), -1);
+    int h = fs_->open(device, OpenMode::create);
+    ASSERT_GE(h, 0);
+    EXPECT_EQ(fs_->write_at(h, 1000, "xy", 2), 2);
+    EXPECT_EQ(fs_->write_at(h, 0, "z", 1), 1);
+    fs_->close(h);
+    if (memory_) {
+        EXPECT_EQ(memory_->read_file(device), "xyz");
+    }
+}
+
+// A pipe has no positions: what is written goes in where it stands.
+TEST(RealFileSystem, WritingToAPipeIgnoresTheOffset) {
+    zortest::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    platform::FileSystem& fs = platform::host_file_system();
+    int h = fs.open(dir.file("pipe"), OpenMode::create);
+    ASSERT_GE(h, 0);
+    int reader = ::open(dir.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(fs.write_at(h, 4096, "abc", 3), 3);
+    EXPECT_EQ(fs.write_at(h, 0, "de", 2), 2);
+    char got[8] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 5);
+    EXPECT_EQ(std::string(got, 5), "abcde");
+    ::close(reader);
+    fs.close(h);
 }
 
 TEST_P(FileSystemContract, PositionalReadWriteExtendsWithZeros) {

@@ -111,6 +111,15 @@ void set_mtime(const std::string& path, std::int64_t unix_time) {
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
 }
 
+void make_symlink(const std::string& target, const std::string& path) {
+    if (::symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink failed");
+}
+
+bool is_symlink(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options) {
     int in_pipe[2], out_pipe[2], err_pipe[2];

@@ -38,6 +38,10 @@ void make_executable(const std::string& path);
 void set_mode(const std::string& path, unsigned mode);
 unsigned file_mode(const std::string& path);
 void set_mtime(const std::string& path, std::int64_t unix_time);
+// A symbolic link at path that points to target.
+void make_symlink(const std::string& target, const std::string& path);
+// Whether path itself (not what a link at it points to) is a symbolic link.
+bool is_symlink(const std::string& path);
 
 struct RunResult {
     int exit_code = -1;  // 0-255, or 128 + signal number
