@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/os/charset.h"
 #include "platform/os/command_builtins.h"
@@ -44,9 +46,51 @@ class BreakDeferred {
     struct sigaction old_quit_ {};
 };
 
+constexpr int kStopGraceSteps = 40;  // of 50 ms: two seconds to end before a kill
+constexpr long kStopStepNs = 50'000'000;
+
+// The child being waited for, so that a break handler can stop it.  Set and cleared with
+// the break signals held back, and cleared only once the child has been reaped.
+volatile sig_atomic_t running_child = 0;
+
+// Holds back the signals whose handler may stop the running child.
+class BreakSignalsHeld {
+  public:
+    BreakSignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int number : {SIGTERM, SIGHUP, SIGINT, SIGQUIT})
+            sigaddset(&set, number);
+        ::sigprocmask(SIG_BLOCK, &set, &old_);
+    }
+    ~BreakSignalsHeld() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+    BreakSignalsHeld(const BreakSignalsHeld&) = delete;
+    BreakSignalsHeld& operator=(const BreakSignalsHeld&) = delete;
+
+  private:
+    sigset_t old_;
+};
+
+// Waits until the child has ended and reaps it; the pid stays reserved (a zombie) until the
+// signals are held, so a break handler never signals a pid that has been reused.
+int wait_for(pid_t pid) {
+    siginfo_t info;
+    while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 &&
+           errno == EINTR) {
+    }
+    BreakSignalsHeld held;
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    running_child = 0;
+    return status;
+}
+
 // Starts the executable at native with the Shift-JIS words, standard output on out_fd
-// (-1: inherited), and waits.  The exit code, 128 + the signal that ended it, or -1.
-int run_child(const std::string& native, const std::vector<std::string>& words, int out_fd) {
+// (-1: inherited), and waits; private_files: the child creates its files for the user only.
+// The exit code, 128 + the signal that ended it, or -1.
+int run_child(const std::string& native, const std::vector<std::string>& words, int out_fd,
+              bool private_files) {
     std::vector<std::string> converted;
     converted.reserve(words.size());
     for (const std::string& w : words)
@@ -82,10 +126,17 @@ int run_child(const std::string& native, const std::vector<std::string>& words, 
     {
         BreakDeferred deferred;
         pid_t pid;
-        if (::posix_spawn(&pid, native.c_str(), &actions, &attributes, argv.data(), environ) == 0) {
-            int status = 0;
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+        int spawned;
+        {
+            BreakSignalsHeld held;
+            mode_t mask = private_files ? ::umask(077) : 0;
+            spawned =
+                ::posix_spawn(&pid, native.c_str(), &actions, &attributes, argv.data(), environ);
+            if (private_files) ::umask(mask);
+            if (spawned == 0) running_child = pid;
+        }
+        if (spawned == 0) {
+            int status = wait_for(pid);
             if (WIFEXITED(status)) {
                 result = WEXITSTATUS(status);
             } else if (WIFSIGNALED(status)) {
@@ -130,7 +181,7 @@ class RealProcesses final : public ProcessRunner {
               Search search) override {
         std::string native = find_program(program, search);
         if (native.empty()) return -1;
-        return run_child(native, argv, -1);
+        return run_child(native, argv, -1, false);
     }
 
     int run_command(const CommandRequest& request) override {
@@ -147,7 +198,7 @@ class RealProcesses final : public ProcessRunner {
         }
         std::vector<std::string> words{request.program};
         words.insert(words.end(), request.args.begin(), request.args.end());
-        int result = run_child(native, words, out_fd);
+        int result = run_child(native, words, out_fd, request.private_files);
         if (out_fd >= 0) ::close(out_fd);
         return result;
     }
@@ -161,6 +212,27 @@ TerminalHandoff* handoff = nullptr;
 ProcessRunner& processes() {
     static RealProcesses real;
     return installed != nullptr ? *installed : real;
+}
+
+bool stop_running_child() {
+    pid_t pid = static_cast<pid_t>(running_child);
+    if (pid <= 0) return false;
+    ::kill(pid, SIGTERM);
+    int status;
+    for (int step = 0; step < kStopGraceSteps; ++step) {
+        pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+        if (reaped == pid || (reaped < 0 && errno != EINTR)) {
+            running_child = 0;
+            return true;
+        }
+        struct timespec pause = {0, kStopStepNs};
+        ::nanosleep(&pause, nullptr);
+    }
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    running_child = 0;
+    return true;
 }
 
 ProcessRunner* install_processes(ProcessRunner* p) {

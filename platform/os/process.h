@@ -31,6 +31,9 @@ struct CommandRequest {
     std::vector<std::string> args;  // without the program name
     Redirect output;
     Search search = Search::own_directory_then_path;
+    // The program creates its files readable and writable by the user only: for a child
+    // whose work files hold a copy of the user's data.
+    bool private_files = false;
 };
 
 class ProcessRunner {
@@ -46,6 +49,12 @@ class ProcessRunner {
 };
 
 ProcessRunner& processes();
+
+// Stops the child program that is running now, if there is one, and returns once it has
+// ended: asked to end first, killed when it has not after a short grace.  For a break
+// handler, so that the shutdown does not clear away the files of a child still writing them.
+// True when there was a child to stop.
+bool stop_running_child();
 ProcessRunner* install_processes(ProcessRunner* p);  // nullptr goes back to the real one
 
 // Whoever owns the terminal (zorlan's display) hands it to a child and takes it back.
