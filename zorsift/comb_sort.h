@@ -9,10 +9,9 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 
-#include "zorsift/key_compare.h"
+#include "zorsift/record_view.h"
 #include "zorsift/sort_plan.h"
 
 namespace zorsift {
@@ -43,24 +42,24 @@ std::int64_t comb_sort(T* records, int count, OutOfOrder out_of_order) {
     return total_swaps;
 }
 
-// Sorts blocks of up to t records of r bytes.  Holds its own entries and the area the
-// sorted records are gathered into.
-class BlockSorter {
-  public:
-    // False when the memory is not available.
-    bool allocate(int records_per_block, int record_length);
-
-    // The count records of area, sorted by key into the sorter's own area; returns it.
-    const unsigned char* sort(const unsigned char* area, int count, const KeyRule& key);
-
-  private:
-    struct Entry {
-        std::uint64_t prefix;
-        std::uint32_t index;
-    };
-    std::unique_ptr<Entry[]> entries_;
-    std::unique_ptr<unsigned char[]> sorted_;
-    int record_length_ = 0;
-};
+// The count records of view from number first, as entries in entries[0, count), comb-sorted
+// by key.
+template <class View>
+void sort_block(const View& view, const KeyRule& key, std::uint32_t first, int count,
+                SortEntry* entries) {
+    for (int i = 0; i < count; ++i) {
+        std::uint32_t record = first + static_cast<std::uint32_t>(i);
+        entries[i] = SortEntry{view.prefix(record, key), record};
+    }
+    if (key.descending) {
+        comb_sort(entries, count, [&](const SortEntry& a, const SortEntry& b) {
+            return compare_entries(view, a, b, key) < 0;
+        });
+    } else {
+        comb_sort(entries, count, [&](const SortEntry& a, const SortEntry& b) {
+            return compare_entries(view, a, b, key) > 0;
+        });
+    }
+}
 
 }  // namespace zorsift

@@ -1,21 +1,23 @@
 #include "zorsift/merge_phase.h"
 
+#include <memory>
+#include <new>
 #include <utility>
 
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
 #include "zorsift/messages.h"
+#include "zorsift/output_sink.h"
 
 namespace zorsift {
 
 namespace {
 
-int tables_room(const SortPlan& plan) {
-    return plan.records_per_block < kMaxBlockOffsets ? plan.records_per_block : kMaxBlockOffsets;
-}
+constexpr std::size_t kMostReadPerRun = std::size_t{8} << 20;
+constexpr std::size_t kMostWrite = std::size_t{8} << 20;
 
 bool copy_file(const char* from, const std::string& to, unsigned char* buffer,
-               std::int64_t buffer_bytes) {
+               std::size_t buffer_bytes) {
     platform::FileSystem& fs = platform::file_system();
     int source = fs.open(from, platform::OpenMode::read);
     if (source < 0) return false;
@@ -23,7 +25,7 @@ bool copy_file(const char* from, const std::string& to, unsigned char* buffer,
     bool ok = target >= 0;
     std::uint64_t offset = 0;
     while (ok) {
-        std::int64_t n = fs.read_at(source, offset, buffer, static_cast<std::size_t>(buffer_bytes));
+        std::int64_t n = fs.read_at(source, offset, buffer, buffer_bytes);
         if (n <= 0) {
             ok = n == 0;
             break;
@@ -37,67 +39,152 @@ bool copy_file(const char* from, const std::string& to, unsigned char* buffer,
     return ok;
 }
 
+// The merge itself: groups of runs first while there are more than fan_in, between `from`
+// and `spare`; then all that are left into final (whose file is given by final_file(from),
+// the file the last runs are not in).
+class RunMerge {
+  public:
+    RunMerge(const SortPlan& plan, const MergeMemory& memory, bool silent)
+        : plan_(plan),
+          memory_(memory),
+          silent_(silent),
+          merger_(plan, memory.fan_in, memory.read_bytes) {}
+
+    // False (reported) when the memory cannot be had.
+    bool allocate() {
+        switch (merger_.allocate()) {
+            case Merger::Allocation::heads:
+                platform::err_printf(kMsgMergeHeads, kProgramName);
+                return false;
+            case Merger::Allocation::counts:
+                platform::err_printf(kMsgMergeCounts, kProgramName);
+                return false;
+            case Merger::Allocation::ok:
+                break;
+        }
+        area_bytes_ = memory_.write_records * static_cast<std::size_t>(plan_.record_length);
+        area_.reset(new (std::nothrow) unsigned char[area_bytes_]);
+        if (area_ == nullptr) {
+            platform::err_printf(kMsgMergeHeads, kProgramName);
+            return false;
+        }
+        return true;
+    }
+
+    int passes(std::int64_t runs) const {
+        int n = 1;
+        for (; runs > memory_.fan_in; runs = (runs + memory_.fan_in - 1) / memory_.fan_in)
+            ++n;
+        return n;
+    }
+
+    // Merges groups until at most fan_in runs are left; `from` then names the file that
+    // holds them (the two are swapped after each pass).
+    bool reduce(std::vector<Run>& runs, RunFile& from, RunFile& spare, int total_passes,
+                int& pass) {
+        while (static_cast<std::int64_t>(runs.size()) > memory_.fan_in) {
+            announce(++pass, total_passes);
+            std::vector<Run> merged;
+            for (std::size_t g = 0; g < runs.size();
+                 g += static_cast<std::size_t>(memory_.fan_in)) {
+                std::size_t end = g + static_cast<std::size_t>(memory_.fan_in);
+                if (end > runs.size()) end = runs.size();
+                Run group{runs[g].first, 0};
+                for (std::size_t i = g; i < end; ++i)
+                    group.records += runs[i].records;
+                // A group is written where its records were, so that runs keep their places.
+                FileSink placed(spare.handle,
+                                spare.base + static_cast<std::uint64_t>(group.first) *
+                                                 static_cast<std::uint64_t>(plan_.record_length),
+                                plan_, FileSink::Report::quiet, true);
+                MergeBuffer out(area_.get(), memory_.write_records, plan_.record_length, placed);
+                if (!merger_.merge(from, &runs[g], static_cast<int>(end - g), out) ||
+                    !out.finish()) {
+                    return false;
+                }
+                merged.push_back(group);
+            }
+            runs = std::move(merged);
+            std::swap(from, spare);
+        }
+        return true;
+    }
+
+    bool final_merge(const std::vector<Run>& runs, const RunFile& from, int destination,
+                     std::uint64_t position, int total_passes, int& pass) {
+        announce(++pass, total_passes);
+        FileSink sink(destination, position, plan_, FileSink::Report::merge, silent_);
+        MergeBuffer out(area_.get(), memory_.write_records, plan_.record_length, sink);
+        return merger_.merge(from, runs.data(), static_cast<int>(runs.size()), out) && out.finish();
+    }
+
+    unsigned char* area() { return area_.get(); }
+    std::size_t area_bytes() const { return area_bytes_; }
+
+  private:
+    void announce(int pass, int total) {
+        if (total > 1 && !silent_) platform::out_printf(kMsgMergePass, pass, total);
+    }
+
+    const SortPlan& plan_;
+    MergeMemory memory_;
+    bool silent_;
+    Merger merger_;
+    std::unique_ptr<unsigned char[]> area_;
+    std::size_t area_bytes_ = 0;
+};
+
 }  // namespace
 
-bool merge_blocks(const SortPlan& plan, const std::string& output_name, int output,
-                  unsigned char* sort_area, bool silent, const MergeTuning& tuning) {
-    platform::FileSystem& fs = platform::file_system();
-    int fan_in = static_cast<int>(plan.blocks);
-    if (!plan.within_merge_tables()) {
-        fan_in = tuning.fan_in > 1 ? tuning.fan_in : tables_room(plan);
-    }
-    if (fan_in > plan.blocks) fan_in = static_cast<int>(plan.blocks);
+MergeMemory merge_memory(const SortPlan& plan, std::int64_t runs, std::uint64_t memory,
+                         int fan_in_cap) {
+    const std::size_t r = static_cast<std::size_t>(plan.record_length);
+    const std::size_t t = static_cast<std::size_t>(plan.records_per_block);
+    MergeMemory m;
+    // A quarter for the output buffer (whole buffers of t records), the rest for the runs.
+    std::size_t write = static_cast<std::size_t>(memory / 4);
+    if (write > kMostWrite) write = kMostWrite;
+    std::size_t buffers = write / (t * r);
+    m.write_records = (buffers < 1 ? 1 : buffers) * t;
+    std::size_t read =
+        static_cast<std::size_t>(memory) - (memory / 4 < kMostWrite ? memory / 4 : kMostWrite);
+    // Every run needs room for one record at least; beyond that, merging in groups.
+    std::int64_t most = fan_in_cap > 1 ? fan_in_cap : static_cast<std::int64_t>(read / r);
+    m.fan_in = static_cast<int>(runs < most ? runs : most);
+    if (m.fan_in < 2) m.fan_in = 2;
+    std::size_t per_run = read / static_cast<std::size_t>(m.fan_in);
+    if (per_run > kMostReadPerRun) per_run = kMostReadPerRun;
+    if (per_run < r) per_run = r;
+    m.read_bytes = per_run * static_cast<std::size_t>(m.fan_in);
+    return m;
+}
 
-    Merger merger(plan, tuning.selection, fan_in, tuning.read_bytes);
-    switch (merger.allocate()) {
-        case Merger::Allocation::heads:
-            platform::err_printf(kMsgMergeHeads, kProgramName);
-            fs.close(output);
-            return false;
-        case Merger::Allocation::counts:
-            platform::err_printf(kMsgMergeCounts, kProgramName);
-            fs.close(output);
-            return false;
-        case Merger::Allocation::ok:
-            break;
+bool merge_into_output(const SortPlan& plan, const std::vector<Run>& runs,
+                       const std::string& output_name, int output, const MergeMemory& memory,
+                       bool silent) {
+    platform::FileSystem& fs = platform::file_system();
+    RunMerge merge(plan, memory, silent);
+    if (!merge.allocate()) {
+        fs.close(output);
+        return false;
     }
-    int work = fs.open(kWorkFile, platform::OpenMode::replace);
+    int work = fs.open(kWorkFile, platform::OpenMode::private_file);
     if (work < 0) {
         platform::err_printf(kMsgTmpCreate, kProgramName, kWorkFile);
         fs.close(output);
         return false;
     }
-
-    int passes = 0;
-    for (std::int64_t runs = plan.blocks; runs > 1; runs = (runs + fan_in - 1) / fan_in)
-        ++passes;
-
-    int source = output, destination = work;
-    std::int64_t run_records = plan.records_per_block;
-    bool ok = true;
-    for (int pass = 1; ok && pass <= passes; ++pass) {
-        if (passes > 1 && !silent) platform::out_printf(kMsgMergePass, pass, passes);
-        MergeOutput out(sort_area, plan, destination, silent);
-        std::int64_t group_records = run_records * fan_in;
-        for (std::int64_t first = 0; ok && first < plan.record_count; first += group_records) {
-            MergeGroup group;
-            group.source = source;
-            group.first = first;
-            group.records = plan.record_count - first < group_records ? plan.record_count - first
-                                                                      : group_records;
-            group.run_records = run_records;
-            ok = merger.merge(group, out);
-        }
-        ok = ok && out.finish();
-        run_records = group_records;
-        std::swap(source, destination);
-    }
+    std::vector<Run> left = runs;
+    RunFile from{output, 0}, spare{work, 0};
+    int total = merge.passes(static_cast<std::int64_t>(runs.size())), pass = 0;
+    bool ok = merge.reduce(left, from, spare, total, pass) &&
+              merge.final_merge(left, from, spare.handle, 0, total, pass);
     fs.close(work);
     fs.close(output);
     if (!ok) return false;
 
-    // After an even number of passes the result is already in the output file.
-    if (source == output) {
+    // The result is in the file the last runs were not in.
+    if (spare.handle == output) {
         fs.remove(kWorkFile);
         return true;
     }
@@ -105,12 +192,31 @@ bool merge_blocks(const SortPlan& plan, const std::string& output_name, int outp
     if (fs.rename(kWorkFile, output_name) == 0) return true;
     // The work file is in the current directory; an output on another file system cannot be
     // reached by renaming, so its bytes are copied instead.
-    if (copy_file(kWorkFile, output_name, sort_area, plan.block_bytes())) {
+    if (copy_file(kWorkFile, output_name, merge.area(), merge.area_bytes())) {
         fs.remove(kWorkFile);
         return true;
     }
     platform::err_printf(kMsgRename, kProgramName, kWorkFile, output_name.c_str());
     return false;
+}
+
+bool merge_onto_device(const SortPlan& plan, const std::vector<Run>& runs, int work,
+                       std::uint64_t base, int output, const MergeMemory& memory, bool silent) {
+    platform::FileSystem& fs = platform::file_system();
+    RunMerge merge(plan, memory, silent);
+    bool ok = merge.allocate();
+    if (ok) {
+        std::vector<Run> left = runs;
+        std::uint64_t half = static_cast<std::uint64_t>(plan.record_count) *
+                             static_cast<std::uint64_t>(plan.record_length);
+        RunFile from{work, base}, spare{work, base + half};
+        int total = merge.passes(static_cast<std::int64_t>(runs.size())), pass = 0;
+        ok = merge.reduce(left, from, spare, total, pass) &&
+             merge.final_merge(left, from, output, 0, total, pass);
+    }
+    fs.close(work);
+    fs.remove(kWorkFile);
+    return ok;
 }
 
 }  // namespace zorsift

@@ -54,6 +54,7 @@ inline constexpr const char* kMsgInputRead = "%s : Input File Read Error %s\n";
 inline constexpr const char* kMsgMergeRead = "%s: ﾏｰｼﾞ前ﾃﾞｰﾀのRead Error ( errno=%d )\n";
 inline constexpr const char* kMsgRename = "%s : Rename Error %s --> %s\n";
 inline constexpr const char* kMsgMergePass = "Merg Pass: %5d / %5d\n";
+inline constexpr const char* kMsgBadSetting = "%s : %s=%s は使えません。数を指定して下さい。\n";
 
 inline constexpr const char* kUsage =
     "Usage: zorsift [/Nlength] [/S] [/V] [/Cstart[:length]] [/R] [/M] input output\n"
@@ -63,6 +64,8 @@ inline constexpr const char* kUsage =
     "  /C  key start (0-based) and length; the rest of the record without a length\n"
     "  /R  descending order\n"
     "  /M  compare keys as exact bytes (otherwise A-Z equal a-z)\n"
-    "  input may be @listfile: the files it names, one a line, sorted together\n";
+    "  input may be @listfile: the files it names, one a line, sorted together\n"
+    "Settings: ZORSIFT_THREADS (most threads; default all processors),\n"
+    "          ZORSIFT_MEMORY (most memory, e.g. 512M or 2G; default a quarter of the machine's)\n";
 
 }  // namespace zorsift

@@ -1,10 +1,27 @@
 #include "zorsift/record_input.h"
 
 #include <cstring>
+#include <new>
 
 #include "platform/os/file_system.h"
+#include "zorsift/line_scan.h"
 
 namespace zorsift {
+
+namespace {
+
+constexpr unsigned char kCtrlZ = 0x1A;
+constexpr std::size_t kCountBuffer = std::size_t{4} << 20;
+
+// The bytes before the first Ctrl-Z.
+std::size_t before_ctrl_z(const unsigned char* text, std::size_t size) {
+    if (size == 0) return 0;
+    const void* z = std::memchr(text, kCtrlZ, size);
+    return z == nullptr ? size
+                        : static_cast<std::size_t>(static_cast<const unsigned char*>(z) - text);
+}
+
+}  // namespace
 
 bool RecordInput::open(const std::string& path) {
     close();
@@ -13,14 +30,49 @@ bool RecordInput::open(const std::string& path) {
 }
 
 void RecordInput::close() {
-    lines_.reset();
     if (handle_ >= 0) platform::file_system().close(handle_);
     handle_ = -1;
 }
 
-RecordInput::Result RecordInput::measure(bool line_mode, int given_record_length, SortPlan& plan) {
+void RecordInput::release() {
+    bytes_.reset();
+    refs_.reset();
+    chunk_refs_.reset();
+    bytes_room_ = refs_room_ = 0;
+    held_ = 0;
+}
+
+bool RecordInput::reserve(std::size_t bytes, std::size_t refs) {
+    if (bytes > bytes_room_) {
+        bytes_.reset();
+        held_ -= bytes_room_;
+        bytes_room_ = 0;
+        bytes_.reset(new (std::nothrow) unsigned char[bytes]);
+        if (bytes_ == nullptr) return false;
+        bytes_room_ = bytes;
+        held_ += bytes;
+    }
+    if (refs > refs_room_) {
+        chunk_refs_.reset();
+        held_ -= refs_room_ * sizeof(std::uint64_t);
+        refs_room_ = 0;
+        chunk_refs_.reset(new (std::nothrow) std::uint64_t[refs]);
+        if (chunk_refs_ == nullptr) return false;
+        refs_room_ = refs;
+        held_ += refs * sizeof(std::uint64_t);
+    }
+    return true;
+}
+
+RecordInput::Result RecordInput::measure(
+    bool line_mode, int given_record_length, SortPlan& plan, int threads, std::uint64_t text_limit,
+    const std::function<bool(std::uint64_t, const SortPlan&)>& keep_text) {
     line_mode_ = line_mode;
-    if (line_mode) return measure_lines(plan);
+    if (line_mode) return measure_lines(plan, threads, text_limit, keep_text);
+    return measure_fixed(given_record_length, plan);
+}
+
+RecordInput::Result RecordInput::measure_fixed(int given_record_length, SortPlan& plan) {
     std::int64_t length = platform::file_system().length(handle_);
     if (length < 0) return Result::read_error;
     plan.total_bytes = length;
@@ -31,29 +83,6 @@ RecordInput::Result RecordInput::measure(bool line_mode, int given_record_length
         if (result != Result::ok) return result;
     }
     plan.record_count = plan.record_length > 0 ? plan.total_bytes / plan.record_length : 0;
-    return Result::ok;
-}
-
-// The text is counted once for its lines and its longest line, then read again for the
-// records: r must be known before the first record can be padded.
-RecordInput::Result RecordInput::measure_lines(SortPlan& plan) {
-    lines_ = std::make_unique<LineReader>(handle_, kLineBuffer - 1);
-    std::int64_t count = 0;
-    int longest = 0;
-    const char* text;
-    int length;
-    for (;;) {
-        LineReader::Line line = lines_->next(text, length);
-        if (line == LineReader::Line::end) break;
-        if (line == LineReader::Line::too_long) return Result::record_length_over;
-        if (line == LineReader::Line::error) return Result::read_error;
-        ++count;
-        if (length > longest) longest = length;
-    }
-    lines_->rewind();
-    plan.record_length = count > 0 ? longest + 2 : 0;
-    plan.record_count = count;
-    plan.total_bytes = count * plan.record_length;
     return Result::ok;
 }
 
@@ -77,25 +106,135 @@ RecordInput::Result RecordInput::measure_first_line(SortPlan& plan) {
     return Result::ok;
 }
 
-bool RecordInput::read_block(std::int64_t w, int count, unsigned char* area, const SortPlan& plan) {
-    const int r = plan.record_length;
+// The text is read once for its lines and its longest line: r must be known before the
+// first record can be padded.
+RecordInput::Result RecordInput::measure_lines(
+    SortPlan& plan, int threads, std::uint64_t text_limit,
+    const std::function<bool(std::uint64_t, const SortPlan&)>& keep_text) {
+    std::int64_t length = platform::file_system().length(handle_);
+    if (length < 0) return Result::read_error;
+    std::int64_t lines = 0;
+    int longest = 0;
+    bool in_memory = static_cast<std::uint64_t>(length) <= text_limit &&
+                     reserve(static_cast<std::size_t>(length), 0);
+    if (in_memory) {
+        std::size_t size = static_cast<std::size_t>(length);
+        if (platform::file_system().read_at(handle_, 0, bytes_.get(), size) != length) {
+            return Result::read_error;
+        }
+        text_end_ = before_ctrl_z(bytes_.get(), size);
+        LineCount c = count_lines(bytes_.get(), static_cast<std::size_t>(text_end_), true, threads);
+        if (c.too_long) return Result::record_length_over;
+        lines = c.lines;
+        longest = c.longest;
+    } else {
+        release();
+        Result result = count_streaming(lines, longest);
+        if (result != Result::ok) return result;
+    }
+    plan.record_length = lines > 0 ? longest + 2 : 0;
+    plan.record_count = lines;
+    plan.total_bytes = lines * plan.record_length;
+    if (!in_memory) return Result::ok;
+
+    if (keep_text(text_end_, plan)) {
+        refs_.reset(new (std::nothrow)
+                        std::uint64_t[static_cast<std::size_t>(lines > 0 ? lines : 1)]);
+        if (refs_ != nullptr) {
+            std::size_t after;
+            if (find_lines(bytes_.get(), static_cast<std::size_t>(text_end_), true, lines, threads,
+                           refs_.get(), after) != lines) {
+                return Result::read_error;
+            }
+            held_ += static_cast<std::uint64_t>(lines) * sizeof(std::uint64_t);
+            return Result::ok;
+        }
+    }
+    release();  // each chunk reads its stretch again
+    return Result::ok;
+}
+
+// Counts the lines through a buffer, keeping a line that runs over the buffer's end for the
+// next piece.  Sets where the text ends.
+RecordInput::Result RecordInput::count_streaming(std::int64_t& lines, int& longest) {
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kCountBuffer]);
+    if (buffer == nullptr) return Result::no_memory;
+    std::uint64_t offset = 0;
+    std::size_t carried = 0;
+    lines = 0;
+    longest = 0;
+    auto add = [&](const LineCount& c) {
+        lines += c.lines;
+        if (c.longest > longest) longest = c.longest;
+        return !c.too_long;
+    };
+    for (;;) {
+        std::int64_t n = platform::file_system().read_at(handle_, offset, buffer.get() + carried,
+                                                         kCountBuffer - carried);
+        if (n < 0) return Result::read_error;
+        std::size_t fresh = before_ctrl_z(buffer.get() + carried, static_cast<std::size_t>(n));
+        offset += fresh;
+        std::size_t size = carried + fresh;
+        if (n == 0 || fresh < static_cast<std::size_t>(n)) {  // the text ends here
+            text_end_ = offset;
+            return add(count_lines(buffer.get(), size, true, 1)) ? Result::ok
+                                                                 : Result::record_length_over;
+        }
+        std::size_t complete = size;
+        while (complete > 0 && buffer[complete - 1] != '\n')
+            --complete;
+        if (!add(count_lines(buffer.get(), complete, false, 1))) return Result::record_length_over;
+        carried = size - complete;
+        // A line end after more than 1023 characters (and a CR) is too late.
+        if (carried > static_cast<std::size_t>(kMaxLineCharacters) + 1) {
+            return Result::record_length_over;
+        }
+        std::memmove(buffer.get(), buffer.get() + complete, carried);
+    }
+}
+
+RecordInput::Result RecordInput::take(std::int64_t first, std::int64_t count, const SortPlan& plan,
+                                      int threads, ChunkRecords& chunk) {
+    const std::size_t r = static_cast<std::size_t>(plan.record_length);
+    chunk.first = first;
+    chunk.count = count;
+    chunk.lines = line_mode_;
     if (!line_mode_) {
-        std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(r);
-        std::int64_t got = platform::file_system().read_at(
-            handle_, static_cast<std::uint64_t>(w * plan.block_bytes()), area, bytes);
-        return got == static_cast<std::int64_t>(bytes);
+        std::size_t bytes = static_cast<std::size_t>(count) * r;
+        if (!reserve(bytes, 0)) return Result::no_memory;
+        if (platform::file_system().read_at(handle_, static_cast<std::uint64_t>(first) * r,
+                                            bytes_.get(),
+                                            bytes) != static_cast<std::int64_t>(bytes)) {
+            return Result::read_error;
+        }
+        chunk.fixed = FixedRecords{bytes_.get(), r};
+        return Result::ok;
     }
-    for (int i = 0; i < count; ++i) {
-        const char* text;
-        int length;
-        if (lines_->next(text, length) != LineReader::Line::ok) return false;
-        unsigned char* record = area + static_cast<std::size_t>(i) * static_cast<std::size_t>(r);
-        std::memcpy(record, text, static_cast<std::size_t>(length));
-        std::memset(record + length, ' ', static_cast<std::size_t>(r - 2 - length));
-        record[r - 2] = 0x0D;
-        record[r - 1] = 0x0A;
+    if (whole_in_memory()) {
+        chunk.padded = PaddedLines{bytes_.get(), refs_.get() + first, plan.record_length};
+        return Result::ok;
     }
-    return true;
+    // A line takes at most r bytes of the file (its characters and CR LF), so count lines
+    // are within count x r bytes.
+    std::uint64_t left = text_end_ - next_byte_;
+    std::uint64_t most = static_cast<std::uint64_t>(count) * r;
+    std::size_t bytes = static_cast<std::size_t>(left < most ? left : most);
+    if (!reserve(static_cast<std::size_t>(count) * r, static_cast<std::size_t>(count))) {
+        return Result::no_memory;
+    }
+    if (platform::file_system().read_at(handle_, next_byte_, bytes_.get(), bytes) !=
+        static_cast<std::int64_t>(bytes)) {
+        return Result::read_error;
+    }
+    std::size_t after;
+    bool at_end = next_byte_ + bytes == text_end_;
+    if (find_lines(bytes_.get(), bytes, at_end, count, threads, chunk_refs_.get(), after) !=
+        count) {
+        return Result::read_error;  // the file changed since its lines were counted
+    }
+    next_byte_ += after;
+    chunk.padded = PaddedLines{bytes_.get(), chunk_refs_.get(), plan.record_length};
+    return Result::ok;
 }
 
 }  // namespace zorsift

@@ -1,18 +1,14 @@
 #include "zorsift/zorsift.h"
 
-#include <memory>
-#include <new>
-
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
-#include "zorsift/block_phase.h"
-#include "zorsift/comb_sort.h"
 #include "zorsift/lap_time.h"
 #include "zorsift/list_input.h"
 #include "zorsift/messages.h"
 #include "zorsift/options.h"
 #include "zorsift/record_input.h"
 #include "zorsift/same_file.h"
+#include "zorsift/sort_run.h"
 
 namespace zorsift {
 
@@ -45,35 +41,45 @@ int end_after_arguments(ParseResult result) {
     return 1;
 }
 
-// Deletes an existing output and creates it empty; -1 (reported) when it cannot be made.
-int create_output(const SortOptions& options) {
+// Deletes an existing output and creates it empty; false (reported) when it cannot be made.
+bool create_output(const SortOptions& options, Output& output) {
     if (same_file(options.input, options.output)) {
         platform::err_printf(kMsgSameFile, kProgramName);
-        return -1;
+        return false;
     }
     // The merge writes the work file and the block phase deletes it: as the output it
     // would be gone by the end of a run reported as complete.
     if (same_file(options.output, kWorkFile)) {
         platform::err_printf(kMsgWorkFileOutput, kProgramName, kWorkFile);
-        return -1;
+        return false;
     }
     platform::FileSystem& fs = platform::file_system();
+    output.name = options.output;
     if (fs.file_exists(options.output)) fs.remove(options.output);
-    int output = fs.open(options.output, platform::OpenMode::replace);
-    if (output < 0) {
+    output.handle = fs.open(options.output, platform::OpenMode::replace);
+    if (output.handle < 0) {
         platform::err_printf(kMsgOutputCreate, kProgramName, options.output.c_str());
+        return false;
     }
-    return output;
+    return true;
 }
 
 // r and the record count as measured, checked for what the sort cannot handle; false
 // (reported) when the input cannot be sorted as given.
-bool shape_input(RecordInput& input, const SortOptions& options, SortPlan& plan) {
-    switch (input.measure(options.line_mode, options.record_length, plan)) {
+bool shape_input(RecordInput& input, const SortOptions& options, const SortTuning& tuning,
+                 SortPlan& plan) {
+    auto keep_text = [&](std::uint64_t text_bytes, const SortPlan& measured) {
+        return fits_in_memory(measured, text_bytes, true, tuning);
+    };
+    switch (input.measure(options.line_mode, options.record_length, plan, tuning.threads,
+                          tuning.memory, keep_text)) {
         case RecordInput::Result::ok:
             break;
         case RecordInput::Result::record_length_over:
             platform::err_printf(kMsgRecordLengthOver, kProgramName);
+            return false;
+        case RecordInput::Result::no_memory:
+            platform::err_printf(kMsgSortArea, kProgramName);
             return false;
         case RecordInput::Result::read_error:
             platform::err_printf(kMsgInputRead, kProgramName, options.input.c_str());
@@ -103,42 +109,9 @@ bool shape_input(RecordInput& input, const SortOptions& options, SortPlan& plan)
     return true;
 }
 
-// The block phase into the output file, then the merge when there is more than one block.
-// Closes the input and the output; false after a failure (reported).
-bool sort_and_merge(RecordInput& input, const SortOptions& options, const SortPlan& plan,
-                    int output, const MergeTuning& tuning) {
-    platform::FileSystem& fs = platform::file_system();
-    std::unique_ptr<unsigned char[]> sort_area;
-    BlockSorter sorter;
-    if (plan.record_count > 0) {
-        std::size_t area_bytes = static_cast<std::size_t>(plan.block_bytes());
-        sort_area.reset(new (std::nothrow) unsigned char[area_bytes]());
-        if (sort_area == nullptr || !sorter.allocate(plan.records_per_block, plan.record_length)) {
-            platform::err_printf(kMsgSortArea, kProgramName);
-            fs.close(output);
-            return false;
-        }
-        if (!sort_blocks(input, plan, output, options.silent, sort_area.get(), sorter,
-                         options.input.c_str())) {
-            fs.close(output);
-            input.close();
-            fs.remove(kWorkFile);
-            return false;
-        }
-    }
-    // Removes a joined list input; the blocks are all in the output now.
-    input.close();
-    fs.remove(kWorkFile);
-    if (plan.blocks < 2) {
-        fs.close(output);
-        return true;
-    }
-    return merge_blocks(plan, options.output, output, sort_area.get(), options.silent, tuning);
-}
-
 }  // namespace
 
-int zorsift_main(const std::vector<std::string>& args, const MergeTuning& tuning) {
+int zorsift_main(const std::vector<std::string>& args, const SortTuning& given) {
     LapTime lap;
     lap.start();
     platform::out_printf("\n");
@@ -146,6 +119,12 @@ int zorsift_main(const std::vector<std::string>& args, const MergeTuning& tuning
     SortOptions options;
     ParseResult parsed = parse_arguments(args, options);
     if (parsed != ParseResult::ok) return end_after_arguments(parsed);
+    SortTuning tuning = given;
+    std::string setting, value;
+    if (!resolve_tuning(tuning, setting, value)) {
+        platform::err_printf(kMsgBadSetting, kProgramName, setting.c_str(), value.c_str());
+        return 1;
+    }
     if (options.input.size() > 0 && options.input[0] == '@') {
         if (!join_listed_files(options.input.substr(1))) return 1;
         options.input = kWorkFile;
@@ -162,12 +141,12 @@ int zorsift_main(const std::vector<std::string>& args, const MergeTuning& tuning
         return 1;
     }
     SortPlan plan;
-    if (!shape_input(input, options, plan)) return 1;
+    if (!shape_input(input, options, tuning, plan)) return 1;
 
-    int output = create_output(options);
-    if (output < 0) return 1;
+    Output output;
+    if (!create_output(options, output)) return 1;
 
-    if (!sort_and_merge(input, options, plan, output, tuning)) return 1;
+    if (!sort_input(input, options, plan, output, tuning)) return 1;
     if (!options.silent) lap.report();
     return 0;
 }

@@ -1,6 +1,8 @@
 // zorsift: sorts a file of fixed-length records, or of text lines padded to a common length,
-// by a byte-range key.  The input is sorted in memory in blocks of at most 65535 bytes, the
-// sorted blocks are written one after another into the output file and then merged.
+// by a byte-range key.  The input is sorted in blocks of at most 65535 bytes, each by comb
+// sort, and the sorted blocks are merged; the output is the one the written algorithm
+// gives, byte for byte.  Blocks are sorted and merged on all the threads the machine offers,
+// in memory while the input fits (sort_tuning.h tells the limits and their settings).
 //
 // Exit code 0 after a complete sort; 1 after any failure and after a run without arguments.
 #pragma once
@@ -8,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "zorsift/merge_phase.h"
+#include "zorsift/sort_tuning.h"
 
 namespace zorsift {
 
 // One run of the program: the command-line words after the program name, in Shift-JIS; the
-// exit code.
-int zorsift_main(const std::vector<std::string>& args, const MergeTuning& tuning = {});
+// exit code.  What tuning leaves 0 comes from the environment and the machine.
+int zorsift_main(const std::vector<std::string>& args, const SortTuning& tuning = {});
 
 }  // namespace zorsift

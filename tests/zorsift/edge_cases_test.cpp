@@ -46,11 +46,13 @@ TEST_F(SiftTest, TwoFullBlocksOf655RecordsMergeIntoTheSortedInput) {
     EXPECT_EQ(console.err, "");
 }
 
+// Through the disk, as the written algorithm goes: the blocks into the output, the merge in
+// buffers of t records into the work file.
 TEST_F(SiftTest, SixtySixRecordsOf1000BytesWriteAFullBufferThenTheLastRecord) {
     std::vector<std::string> keys = scrambled_keys(66);
     fs.write_file("in.dat", records_of(keys, 1000));
     fs.start_recording();
-    ASSERT_EQ(run({"/S", "in.dat", "out.dat"}), 0) << console.err;
+    ASSERT_EQ(run({"/S", "in.dat", "out.dat"}, kOnDisk), 0) << console.err;
     fs.stop_recording();
     EXPECT_EQ(fs.read_file("out.dat"), sorted_records(keys, 1000, false));
 
@@ -61,6 +63,24 @@ TEST_F(SiftTest, SixtySixRecordsOf1000BytesWriteAFullBufferThenTheLastRecord) {
         {"out.dat", 65000}, {"out.dat", 1000}, {"SORTWK.TMP", 65000}, {"SORTWK.TMP", 1000}};
     EXPECT_EQ(writes, expected);
     EXPECT_EQ(console.out, "\n");  // silent: only the first line end
+}
+
+// In memory the merge writes the output as it goes and the work file is never made.
+TEST_F(SiftTest, InMemoryTheMergeWritesOnlyTheOutput) {
+    std::vector<std::string> keys = scrambled_keys(66);
+    fs.write_file("in.dat", records_of(keys, 1000));
+    fs.start_recording();
+    ASSERT_EQ(run({"/S", "in.dat", "out.dat"}), 0) << console.err;
+    fs.stop_recording();
+    EXPECT_EQ(fs.read_file("out.dat"), sorted_records(keys, 1000, false));
+    std::size_t written = 0;
+    for (const auto& w : fs.writes()) {
+        EXPECT_EQ(w.path, "out.dat");
+        EXPECT_EQ(w.offset, written);
+        written += w.bytes.size();
+    }
+    EXPECT_EQ(written, 66000u);
+    EXPECT_FALSE(fs.file_exists("SORTWK.TMP"));
 }
 
 TEST_F(SiftTest, OneBlockIsSortedInTheOutputWithoutAWorkFile) {

@@ -1,5 +1,7 @@
 // Reads and writes that fail part-way: each is reported with its own message, the run ends
-// with 1, and no work file is left behind by the block phase.
+// with 1, and no work file is left behind by the block phase.  The written algorithm's
+// reads and writes are those of the sort through the disk (kOnDisk); in memory the input is
+// read once and the output written as it is merged.
 #include <string>
 #include <vector>
 
@@ -53,7 +55,7 @@ TEST_F(SiftFailureTest, EachFailureHasItsMessage) {
     for (const Case& c : cases) {
         fs.remove("out.dat");
         c.inject(fs);
-        EXPECT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}), 1) << c.what;
+        EXPECT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}, kOnDisk), 1) << c.what;
         EXPECT_EQ(console.err, c.err) << c.what;
         fs.fail_writes_after("out.dat", -1);
         fs.fail_writes_after("SORTWK.TMP", -1);
@@ -62,17 +64,46 @@ TEST_F(SiftFailureTest, EachFailureHasItsMessage) {
     }
 }
 
+TEST_F(SiftFailureTest, InMemoryEachFailureHasItsMessage) {
+    fs.write_file("one.dat", records_of({"b", "a"}, 1000));
+    struct Case {
+        const char* what;
+        std::string input;
+        void (*inject)(platform::MemoryFileSystem&);
+        std::string err;
+    } cases[] = {
+        // The merge writes its output at once: that write holds the last buffer.
+        {"merged output", "in.dat",
+         [](platform::MemoryFileSystem& f) { f.fail_writes_after("out.dat", 0, 28); },
+         "Sort  : ﾏｰｼﾞ後ﾃﾞｰﾀのWrite Error1 ( errno=28 )\n"},
+        {"the only block", "one.dat",
+         [](platform::MemoryFileSystem& f) { f.fail_writes_after("out.dat", 0, 5); },
+         "Sort  : 64KB単位でｿｰﾄしたﾃﾞｰﾀのWrite Error ( COUNT=1, errno=5 )\n"},
+        {"input", "in.dat", [](platform::MemoryFileSystem& f) { f.fail_reads_after("in.dat", 0); },
+         "Sort   : Input File Read Error in.dat\n"},
+    };
+    for (const Case& c : cases) {
+        fs.remove("out.dat");
+        c.inject(fs);
+        EXPECT_EQ(run({"/S", "/N1000", c.input, "out.dat"}), 1) << c.what;
+        EXPECT_EQ(console.err, c.err) << c.what;
+        fs.fail_writes_after("out.dat", -1);
+        fs.fail_reads_after("in.dat", -1);
+        EXPECT_FALSE(fs.file_exists("SORTWK.TMP")) << c.what;
+    }
+}
+
 TEST_F(SiftFailureTest, BlockWriteFailureRemovesTheWorkFile) {
     fs.write_file("SORTWK.TMP", "left over");
     fs.fail_writes_after("out.dat", 0);
-    EXPECT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}), 1);
+    EXPECT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}, kOnDisk), 1);
     EXPECT_FALSE(fs.file_exists("SORTWK.TMP"));
 }
 
 TEST_F(SiftFailureTest, WorkFileThatCannotBeCreated) {
     fs.write_file("SORTWK.TMP", "");
     fs.set_read_only("SORTWK.TMP", true);
-    EXPECT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}), 1);
+    EXPECT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}, kOnDisk), 1);
     EXPECT_EQ(console.err, "Sort   : Tmp File Create Error SORTWK.TMP\n");
 }
 
@@ -92,7 +123,7 @@ class NoRenameFileSystem final : public platform::ForwardingFileSystem {
 TEST_F(SiftFailureTest, AnOutputThatCannotBeRenamedToIsCopied) {
     NoRenameFileSystem no_rename(fs);
     platform::ScopedFileSystem use(no_rename);
-    ASSERT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}), 0) << console.err;
+    ASSERT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}, kOnDisk), 0) << console.err;
     std::vector<std::string> keys = {"1000"};  // "1000" sorts before "935" ... "999"
     for (int k = 935; k <= 999; ++k)
         keys.push_back(std::to_string(k));

@@ -1,6 +1,7 @@
-// The tournament selection against the linear scan over all heads, on many random groups of
-// sorted runs with plenty of equal keys: both must take the records in the same order, and
-// that order must be the runs' records stably sorted by key (a tie goes to the earlier run).
+// Both merges against the plain rule on many random groups of sorted runs with plenty of
+// equal keys: the records must come out stably sorted by key (a tie goes to the earlier
+// run).  The merge on disk reads runs of any lengths through small buffers; the merge in
+// memory cuts its output into pieces merged on several threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/testing/memory_file_system.h"
+#include "zorsift/chunk_sort.h"
 #include "zorsift/merge.h"
 
 namespace zortest::sift {
@@ -30,89 +32,129 @@ int compare_by_hand(const std::string& a, const std::string& b, const KeyRule& k
     return 0;
 }
 
-std::string merge_with(zorsift::Selection selection, const zorsift::SortPlan& plan,
-                       const zorsift::MergeGroup& layout, int runs, std::size_t read_bytes,
-                       platform::MemoryFileSystem& fs) {
-    int source = fs.open("runs", platform::OpenMode::read);
-    int destination = fs.open("merged", platform::OpenMode::replace);
-    std::vector<unsigned char> area(static_cast<std::size_t>(plan.block_bytes()));
-    zorsift::Merger merger(plan, selection, runs, read_bytes);
-    EXPECT_EQ(merger.allocate(), zorsift::Merger::Allocation::ok);
-    zorsift::MergeOutput out(area.data(), plan, destination, true);
-    zorsift::MergeGroup group = layout;
-    group.source = source;
-    EXPECT_TRUE(merger.merge(group, out));
-    EXPECT_TRUE(out.finish());
-    fs.close(source);
-    fs.close(destination);
-    return fs.read_file("merged");
-}
+// Random sorted runs and what merging them must give.
+struct Runs {
+    int record_length = 0;
+    KeyRule key;
+    std::vector<std::int64_t> lengths;
+    std::vector<std::string> records;  // run after run, each sorted
+    std::string expected;
 
-TEST(MergeSelection, TournamentTakesRecordsInTheOrderOfTheScan) {
-    std::mt19937 rng(20240611);
+    std::string file() const {
+        std::string bytes;
+        for (const std::string& s : records)
+            bytes += s;
+        return bytes;
+    }
+};
+
+// Runs of equal length (but the last) when blocks is set, else of random lengths.
+Runs random_runs(std::mt19937& rng, bool blocks) {
     const std::string alphabet = "aAbB \x82\xa0";
-    for (int iteration = 0; iteration < 400; ++iteration) {
-        platform::MemoryFileSystem fs;
-        platform::ScopedFileSystem use_fs(fs);
-
-        int r = 1 + static_cast<int>(rng() % 12);
-        KeyRule key;
-        key.start = static_cast<int>(rng() % static_cast<unsigned>(r));
-        key.length = 1 + static_cast<int>(rng() % static_cast<unsigned>(r - key.start));
-        key.exact = rng() % 2 == 0;
-        key.descending = rng() % 2 == 0;
-
-        int runs = 1 + static_cast<int>(rng() % 40);
-        std::int64_t run_records = 1 + rng() % 25;
-        std::int64_t records =
-            (runs - 1) * run_records + 1 + static_cast<std::int64_t>(rng() % run_records);
-
-        std::vector<std::string> all;
-        for (std::int64_t i = 0; i < records; ++i) {
+    Runs runs;
+    int r = runs.record_length = 1 + static_cast<int>(rng() % 12);
+    KeyRule& key = runs.key;
+    key.start = static_cast<int>(rng() % static_cast<unsigned>(r));
+    key.length = 1 + static_cast<int>(rng() % static_cast<unsigned>(r - key.start));
+    key.exact = rng() % 2 == 0;
+    key.descending = rng() % 2 == 0;
+    auto key_less = [&](const std::string& a, const std::string& b) {
+        int c = compare_by_hand(a, b, key);
+        return key.descending ? c > 0 : c < 0;
+    };
+    // Blocks long beside their number, so that the merge in memory makes many pieces.
+    int count = 1 + static_cast<int>(rng() % (blocks ? 12 : 40));
+    std::int64_t block = 1 + rng() % (blocks ? 150 : 25);
+    for (int i = 0; i < count; ++i) {
+        std::int64_t n = blocks ? block : static_cast<std::int64_t>(rng() % 30);
+        if (blocks && i == count - 1) n = 1 + static_cast<std::int64_t>(rng() % block);
+        std::vector<std::string> run;
+        for (std::int64_t k = 0; k < n; ++k) {
             std::string record;
             for (int j = 0; j < r; ++j)
                 record += alphabet[rng() % alphabet.size()];
-            all.push_back(record);
+            run.push_back(record);
         }
-        auto key_less = [&](const std::string& a, const std::string& b) {
-            int c = compare_by_hand(a, b, key);
-            return key.descending ? c > 0 : c < 0;
-        };
-        for (std::int64_t at = 0; at < records; at += run_records) {
-            auto begin = all.begin() + at;
-            auto end = all.begin() + std::min(records, at + run_records);
-            std::sort(begin, end, key_less);
-        }
-        std::string file;
-        for (const std::string& s : all)
-            file += s;
-        fs.write_file("runs", file);
+        std::sort(run.begin(), run.end(), key_less);
+        runs.lengths.push_back(n);
+        runs.records.insert(runs.records.end(), run.begin(), run.end());
+    }
+    std::vector<std::string> merged = runs.records;
+    std::stable_sort(merged.begin(), merged.end(), key_less);
+    for (const std::string& s : merged)
+        runs.expected += s;
+    return runs;
+}
 
-        std::vector<std::string> expected_records = all;
-        std::stable_sort(expected_records.begin(), expected_records.end(), key_less);
-        std::string expected;
-        for (const std::string& s : expected_records)
-            expected += s;
+class Collect final : public zorsift::RecordSink {
+  public:
+    bool put(const unsigned char* bytes, std::size_t size) override {
+        got.append(reinterpret_cast<const char*>(bytes), size);
+        return true;
+    }
+    std::string got;
+};
+
+TEST(MergeSelection, TheMergeOnDiskTakesRecordsInStableKeyOrder) {
+    std::mt19937 rng(20240611);
+    for (int iteration = 0; iteration < 400; ++iteration) {
+        platform::MemoryFileSystem fs;
+        platform::ScopedFileSystem use_fs(fs);
+        Runs runs = random_runs(rng, false);
+        const int r = runs.record_length;
+        fs.write_file("runs", std::string(static_cast<std::size_t>(r), '#') + runs.file());
 
         zorsift::SortPlan plan;
         plan.record_length = r;
-        plan.records_per_block = 1 + static_cast<int>(rng() % 30);  // the output buffer
-        plan.record_count = records;
-        plan.blocks = runs;
-        plan.key = key;
-        zorsift::MergeGroup layout;
-        layout.first = 0;
-        layout.records = records;
-        layout.run_records = run_records;
+        plan.records_per_block = 1 + static_cast<int>(rng() % 30);
+        plan.key = runs.key;
+        std::vector<zorsift::Run> list;
+        std::int64_t first = 0;
+        for (std::int64_t n : runs.lengths) {
+            list.push_back({first, n});
+            first += n;
+        }
+        int count = static_cast<int>(list.size());
         // Small run buffers, so that refills fall in the middle of runs.
-        std::size_t read_bytes = static_cast<std::size_t>(runs * r) * (1 + rng() % 4);
+        std::size_t read_bytes = static_cast<std::size_t>(count * r) * (1 + rng() % 4);
+        zorsift::Merger merger(plan, count, read_bytes);
+        ASSERT_EQ(merger.allocate(), zorsift::Merger::Allocation::ok);
+        Collect sink;
+        std::vector<unsigned char> area(static_cast<std::size_t>(plan.records_per_block * r));
+        zorsift::MergeBuffer out(area.data(), static_cast<std::size_t>(plan.records_per_block), r,
+                                 sink);
+        int source = fs.open("runs", platform::OpenMode::read);
+        // The runs start one record into the file.
+        ASSERT_TRUE(merger.merge({source, static_cast<std::uint64_t>(r)}, list.data(), count, out));
+        ASSERT_TRUE(out.finish());
+        fs.close(source);
+        ASSERT_EQ(sink.got, runs.expected) << "iteration " << iteration;
+    }
+}
 
-        std::string scanned =
-            merge_with(zorsift::Selection::scan, plan, layout, runs, read_bytes, fs);
-        std::string played =
-            merge_with(zorsift::Selection::tournament, plan, layout, runs, read_bytes, fs);
-        ASSERT_EQ(scanned, expected) << "iteration " << iteration;
-        ASSERT_EQ(played, scanned) << "iteration " << iteration;
+TEST(MergeSelection, TheMergeInMemoryGivesOneMergesOrderInPiecesOnManyThreads) {
+    std::mt19937 rng(777);
+    for (int iteration = 0; iteration < 400; ++iteration) {
+        Runs runs = random_runs(rng, true);
+        const int r = runs.record_length;
+        std::string bytes = runs.file();
+        zorsift::FixedRecords view{reinterpret_cast<const unsigned char*>(bytes.data()),
+                                   static_cast<std::size_t>(r)};
+        std::vector<zorsift::SortEntry> entries;
+        for (std::size_t i = 0; i < runs.records.size(); ++i) {
+            auto record = static_cast<std::uint32_t>(i);
+            entries.push_back({view.prefix(record, runs.key), record});
+        }
+        zorsift::ChunkWork work;
+        work.threads = 1 + static_cast<int>(rng() % 6);
+        work.window = 1 + static_cast<int>(rng() % 4);
+        work.piece_bytes = static_cast<std::size_t>(r) * (1 + rng() % 8);  // many small pieces
+        Collect sink;
+        zorsift::ChunkMerge result = zorsift::merge_chunk_blocks(
+            view, runs.key, entries.data(), static_cast<std::int64_t>(entries.size()),
+            static_cast<int>(runs.lengths[0]), r, work, sink);
+        ASSERT_EQ(result, zorsift::ChunkMerge::ok);
+        ASSERT_EQ(sink.got, runs.expected) << "iteration " << iteration;
     }
 }
 

@@ -1,6 +1,8 @@
 // Whole runs on random inputs against the reference model: many record lengths, counts
 // around the block boundaries, key ranges, both orders, folding and exact bytes, line mode;
 // and inputs with more blocks than one merge has room for, merged in passes.
+#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,10 +16,7 @@ namespace {
 const std::string kAlphabet = "aAbBzZ 09\x82\xa0\x88\x9f~";
 
 std::string random_bytes(std::mt19937& rng, std::size_t n) {
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i)
-        s += kAlphabet[rng() % kAlphabet.size()];
-    return s;
+    return random_text(rng, n, kAlphabet);
 }
 
 struct Trial {
@@ -103,44 +102,69 @@ TEST_F(SiftTest, RandomInputsSortAsTheReference) {
     }
 }
 
-// r = 1000 gives t = 65: 70 blocks are more than the 65 heads of one merge.
-TEST_F(SiftTest, MoreBlocksThanMergeHeadsMergeInPassesToTheSameOrder) {
+// r = 1000 gives t = 65: 70 blocks are more than the 65 heads of one written merge.  In
+// memory they are merged at once; on disk, with too little memory for all their buffers,
+// in passes of a few runs at a time: the order is the same.
+TEST_F(SiftTest, MoreBlocksThanMergeHeadsMergeToTheSameOrder) {
     std::mt19937 rng(99);
     std::string input;
     for (int i = 0; i < 65 * 69 + 17; ++i)
         input += random_bytes(rng, 1000);
     struct Case {
         std::vector<std::string> args;
-        int fan_in;
+        zorsift::SortTuning tuning;
         ReferenceOptions options;
     } cases[] = {
-        {{"/N1000", "/C3:1", "in", "out"}, 0, {false, 1000, 3, 1, false, false}},       // 2 passes
-        {{"/N1000", "/C3:2", "/R", "in", "out"}, 2, {false, 1000, 3, 2, false, true}},  // 7
-        {{"/N1000", "/C0:1", "/M", "in", "out"}, 3, {false, 1000, 0, 1, true, false}},  // 4
+        {{"/N1000", "/C3:1", "in", "out"}, {}, {false, 1000, 3, 1, false, false}},
+        {{"/N1000", "/C3:1", "in", "out"}, {1, 0, 0}, {false, 1000, 3, 1, false, false}},
+        {{"/N1000", "/C3:2", "/R", "in", "out"}, {0, 1, 2}, {false, 1000, 3, 2, false, true}},  // 7
+        {{"/N1000", "/C0:1", "/M", "in", "out"}, {3, 1, 3}, {false, 1000, 0, 1, true, false}},  // 4
+        {{"/N1000", "/C0:2", "in", "out"}, {0, 300000, 0}, {false, 1000, 0, 2, false, false}},
     };
     fs.write_file("in", input);
     for (const Case& c : cases) {
-        zorsift::MergeTuning tuning;
-        tuning.fan_in = c.fan_in;
-        tuning.read_bytes = 3000 * 5;  // a few records a run
-        ASSERT_EQ(run(c.args, tuning), 0) << console.err;
-        EXPECT_EQ(fs.read_file("out"), reference_sort(input, c.options)) << c.fan_in;
+        ASSERT_EQ(run(c.args, c.tuning), 0) << console.err;
+        EXPECT_EQ(fs.read_file("out"), reference_sort(input, c.options)) << c.tuning.fan_in;
         EXPECT_FALSE(fs.file_exists("SORTWK.TMP"));
     }
 }
 
+// One merge of all blocks, however many: its buffers are counted once.
+TEST_F(SiftTest, MoreBlocksThanMergeHeadsAreCountedInOneMerge) {
+    std::string input;
+    for (int i = 0; i < 65 * 66; ++i)
+        input += records_of({std::to_string(i % 97)}, 1000);
+    fs.write_file("in", input);
+    for (const zorsift::SortTuning& tuning : {zorsift::SortTuning{}, kOnDisk}) {
+        ASSERT_EQ(run({"/N1000", "in", "out"}, tuning), 0);
+        std::string out = console.out;
+        EXPECT_EQ(out.find("Merg Pass"), std::string::npos) << tuning.memory;
+        std::size_t at = 0;
+        for (int k = 1; k <= 66; ++k) {
+            char line[64];
+            std::snprintf(line, sizeof line, "Merg Write Count: %5d /    66\n", k);
+            at = out.find(line, at);
+            ASSERT_NE(at, std::string::npos) << k;
+        }
+        EXPECT_EQ(out.find("Merg Write Count:    66 /    66\n", at + 1), std::string::npos);
+    }
+}
+
+// Passes remain where the memory is too small for a buffer per run.
 TEST_F(SiftTest, MergePassesShowWhichPassIsWritten) {
     std::string input;
     for (int i = 0; i < 65 * 66; ++i)
         input += records_of({std::to_string(i % 97)}, 1000);
     fs.write_file("in", input);
-    ASSERT_EQ(run({"/N1000", "in", "out"}), 0);
+    ASSERT_EQ(run({"/N1000", "in", "out"}, {0, 1, 65}), 0);
     std::string out = console.out;
     std::size_t pass1 = out.find("Merg Pass:     1 /     2\n");
     std::size_t pass2 = out.find("Merg Pass:     2 /     2\n");
     ASSERT_NE(pass1, std::string::npos);
     ASSERT_NE(pass2, std::string::npos);
-    EXPECT_NE(out.find("Merg Write Count:    66 /    66\n", pass1), std::string::npos);
+    EXPECT_EQ(out.find("Merg Write Count", pass1),
+              pass2 + std::strlen("Merg Pass:     2 /     2\n"))
+        << "the first pass writes runs, not the output";
     EXPECT_NE(out.find("Merg Write Count:    66 /    66\n", pass2), std::string::npos);
 }
 

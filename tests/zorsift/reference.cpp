@@ -84,6 +84,13 @@ std::vector<std::string> reference_records(const std::string& input,
     return records;
 }
 
+std::string random_text(std::mt19937& rng, std::size_t n, const std::string& alphabet) {
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i)
+        s += alphabet[rng() % alphabet.size()];
+    return s;
+}
+
 std::string reference_sort(const std::string& input, const ReferenceOptions& options) {
     std::vector<std::string> records = reference_records(input, options);
     if (records.empty()) return "";

@@ -3,6 +3,7 @@
 // comb-sorted by swapping whole records, the blocks merged by scanning every head.
 #pragma once
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,8 @@ std::vector<std::string> reference_records(const std::string& input,
 
 // The expected output file.
 std::string reference_sort(const std::string& input, const ReferenceOptions& options);
+
+// n bytes drawn from alphabet, for random inputs.
+std::string random_text(std::mt19937& rng, std::size_t n, const std::string& alphabet);
 
 }  // namespace zortest::sift

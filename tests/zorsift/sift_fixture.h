@@ -43,7 +43,7 @@ class FakeTypeRunner final : public platform::ProcessRunner {
 
 class SiftTest : public ::testing::Test {
   protected:
-    int run(const std::vector<std::string>& args, const zorsift::MergeTuning& tuning = {}) {
+    int run(const std::vector<std::string>& args, const zorsift::SortTuning& tuning = {}) {
         console.out.clear();
         console.err.clear();
         return zorsift::zorsift_main(args, tuning);
@@ -56,6 +56,10 @@ class SiftTest : public ::testing::Test {
     platform::FakeClock clock;
     platform::ScopedClock use_clock{clock};
 };
+
+// The least memory there is, and one merge of all runs: every chunk one block, sorted into
+// the output and merged from there, as the written algorithm does it.
+inline constexpr zorsift::SortTuning kOnDisk{0, 1, 1 << 30};
 
 // Records of r bytes from their keys: each key, blanks up to r - 2, CR LF.
 inline std::string records_of(const std::vector<std::string>& keys, std::size_t r) {

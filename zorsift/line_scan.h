@@ -1,0 +1,31 @@
+// Text lines as the DOS C library reads a file in text mode: a line ends in LF, a CR right
+// before the LF is not part of it, and a last line without a line end still counts.  (A
+// Ctrl-Z, which ends a text file, is cut off before the text comes here.)  The text is cut
+// into stretches scanned on their own threads; a line belongs to the stretch it starts in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zorsift {
+
+inline constexpr int kMaxLineCharacters = 1023;
+
+struct LineCount {
+    std::int64_t lines = 0;
+    int longest = 0;
+    bool too_long = false;  // a line of more than kMaxLineCharacters
+};
+
+// last_line_counts: text ends where the file does, so a last line without LF is a line
+// (otherwise it is the start of one that goes on beyond text).
+LineCount count_lines(const unsigned char* text, std::size_t size, bool last_line_counts,
+                      int threads);
+
+// The first `lines` lines of text (or all there are, when fewer) as line_ref values (offset
+// in text, length) in refs; returns how many, and in after the offset just beyond the last
+// of them (after its line end).
+std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_line_counts,
+                        std::int64_t lines, int threads, std::uint64_t* refs, std::size_t& after);
+
+}  // namespace zorsift

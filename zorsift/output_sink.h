@@ -1,0 +1,36 @@
+// Sorted records written to a file one stretch after another, reported the way the written
+// algorithm reports its writes: a sorted block that cannot be written is named by its
+// number; the merge's output is counted in buffers of t records ("Merg Write Count"), and
+// a write that fails is named by whether it held only full buffers or the last one.
+#pragma once
+
+#include <cstdint>
+
+#include "zorsift/record_sink.h"
+#include "zorsift/sort_plan.h"
+
+namespace zorsift {
+
+class FileSink final : public RecordSink {
+  public:
+    enum class Report { block, merge, quiet };
+
+    // Writes from position on.  block: failures name `block` (1-based); merge: counts the
+    // buffers of the plan's output; quiet: reports failures as the merge does, counts nothing.
+    FileSink(int handle, std::uint64_t position, const SortPlan& plan, Report report, bool silent,
+             int block = 0);
+
+    bool put(const unsigned char* bytes, std::size_t size) override;
+
+  private:
+    int handle_;
+    std::uint64_t position_;
+    const SortPlan& plan_;
+    Report report_;
+    bool silent_;
+    int block_;
+    std::int64_t records_ = 0;  // written so far
+    long buffers_ = 0;          // merge buffers counted so far
+};
+
+}  // namespace zorsift
