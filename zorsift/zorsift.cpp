@@ -41,7 +41,10 @@ int end_after_arguments(ParseResult result) {
     return 1;
 }
 
-// Deletes an existing output and creates it empty; false (reported) when it cannot be made.
+// Creates the output: an existing file is deleted and the output created empty.  An output
+// that is not a regular file (a device) is written into as it is, never deleted; a
+// read-only file is refused, as deleting it fails on DOS.  False (reported) when there is
+// no output to be had.
 bool create_output(const SortOptions& options, Output& output) {
     if (same_file(options.input, options.output)) {
         platform::err_printf(kMsgSameFile, kProgramName);
@@ -55,8 +58,16 @@ bool create_output(const SortOptions& options, Output& output) {
     }
     platform::FileSystem& fs = platform::file_system();
     output.name = options.output;
-    if (fs.file_exists(options.output)) fs.remove(options.output);
-    output.handle = fs.open(options.output, platform::OpenMode::replace);
+    platform::FileInfo info;
+    bool exists = fs.stat(options.output, info) == 0;
+    output.regular = !exists || info.regular;
+    if (!exists) {
+        output.handle = fs.open(options.output, platform::OpenMode::replace);
+    } else if (!info.regular) {
+        output.handle = fs.open(options.output, platform::OpenMode::create);
+    } else if (!info.read_only && fs.remove(options.output) == 0) {
+        output.handle = fs.open(options.output, platform::OpenMode::replace);
+    }
     if (output.handle < 0) {
         platform::err_printf(kMsgOutputCreate, kProgramName, options.output.c_str());
         return false;

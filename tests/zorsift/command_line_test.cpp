@@ -76,6 +76,25 @@ TEST(ZorsiftCommandLine, TheWorkFileListedByItsFullPathIsRefused) {
     EXPECT_FALSE(file_exists(dir.file("out")));
 }
 
+// An output that is not a regular file is written into, never removed: here a link to the
+// null device, which a removal would replace with a regular file.  A read-only output is
+// refused and kept, even for root, whom the permission bits would let delete it.
+TEST(ZorsiftCommandLine, ADeviceOutputStaysAndAReadOnlyOneIsRefused) {
+    TempDir dir;
+    write_file(dir.file("in"), "b\r\na\r\n");
+    make_symlink("/dev/null", dir.file("null"));
+    RunResult r = zorsift(dir, {"/S", "in", "null"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(is_symlink(dir.file("null")));
+
+    write_file(dir.file("kept"), "keep me");
+    set_mode(dir.file("kept"), 0444);
+    r = zorsift(dir, {"/S", "in", "kept"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "Sort   : Output File Create Error kept\n");
+    EXPECT_EQ(read_file(dir.file("kept")), "keep me");
+}
+
 // 10^7 records of 8 bytes (80 MB, 1221 blocks: more than one merge's 1000 block offsets).
 // Run by ctest under the label "large" (ctest -LE large leaves it out).
 TEST(ZorsiftCommandLine, DISABLED_TenMillionRecordsSortCorrectly) {

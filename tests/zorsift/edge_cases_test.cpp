@@ -219,6 +219,37 @@ TEST_F(SiftTest, RefusalsReportOnStandardErrorAndEndWithOne) {
     }
 }
 
+// A device (or a pipe) as the output is written into as it stands, never deleted, however
+// the sort goes: one block, in memory, through the disk (the runs then in the work file).
+TEST_F(SiftTest, ADeviceOutputIsWrittenIntoNeverRemoved) {
+    struct Case {
+        int records;
+        zorsift::SortTuning tuning;
+    } cases[] = {{600, {}}, {1400, {}}, {1400, kOnDisk}, {1400, {2, 1, 2}}};
+    for (const Case& c : cases) {
+        std::vector<std::string> keys = scrambled_keys(c.records);
+        fs.write_file("in.dat", records_of(keys, 100));
+        fs.remove("dev");
+        fs.make_device("dev");
+        ASSERT_EQ(run({"/S", "in.dat", "dev"}, c.tuning), 0) << console.err;
+        EXPECT_TRUE(fs.read_file("dev") == sorted_records(keys, 100, false)) << c.records;
+        platform::FileInfo info;
+        ASSERT_EQ(fs.stat("dev", info), 0);
+        EXPECT_FALSE(info.regular);
+        EXPECT_FALSE(fs.file_exists("SORTWK.TMP"));
+    }
+}
+
+// On DOS a read-only file cannot be deleted, so it cannot become the output.
+TEST_F(SiftTest, AReadOnlyOutputIsRefusedAndKept) {
+    fs.write_file("in.dat", "b\r\na\r\n");
+    fs.write_file("out", "keep me");
+    fs.set_read_only("out", true);
+    EXPECT_EQ(run({"/S", "in.dat", "out"}), 1);
+    EXPECT_EQ(console.err, "Sort   : Output File Create Error out\n");
+    EXPECT_EQ(fs.read_file("out"), "keep me");
+}
+
 TEST_F(SiftTest, AnInputNamedAsTheWorkFileIsRefusedAndKept) {
     fs.write_file("SORTWK.TMP", "b\r\na\r\n");
     EXPECT_EQ(run({"/S", "sortwk.tmp", "out"}), 1);

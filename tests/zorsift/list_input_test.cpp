@@ -34,6 +34,27 @@ TEST_F(SiftListTest, ListedFilesAreJoinedAndSortedTogether) {
     EXPECT_EQ(second.output.path, "SORTWK.TMP");
 }
 
+// Sorted through the disk onto a device, the runs go into the work file after the joined
+// input it holds.
+TEST_F(SiftListTest, ListedFilesSortedThroughTheDiskOntoADevice) {
+    std::string one, two;
+    for (int i = 0; i < 700; ++i)
+        (i % 2 ? one : two) += records_of({std::to_string((i * 389) % 700 + 1000)}, 100);
+    fs.write_file("one.dat", one);
+    fs.write_file("two.dat", two);
+    fs.write_file("list", "one.dat\ntwo.dat\n");
+    fs.make_device("dev");
+    ASSERT_EQ(run({"/S", "@list", "dev"}, kOnDisk), 0) << console.err;
+    std::vector<std::string> keys;
+    for (int k = 1000; k < 1700; ++k)
+        keys.push_back(std::to_string(k));
+    EXPECT_EQ(fs.read_file("dev"), records_of(keys, 100));
+    platform::FileInfo info;
+    ASSERT_EQ(fs.stat("dev", info), 0);
+    EXPECT_FALSE(info.regular) << "still the device";
+    EXPECT_FALSE(fs.file_exists("SORTWK.TMP"));
+}
+
 TEST_F(SiftListTest, MissingFilesAreReportedAndEndTheRunWithOne) {
     fs.write_file("one.txt", "b\r\na\r\n");
     fs.write_file("list", "one.txt\nnone.txt\n");
