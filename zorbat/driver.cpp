@@ -83,6 +83,7 @@ void sort_csv_input() {
     sort.program = run.program_directory + "zorsift";
     sort.args = {"/S", "/V", as_sort_argument(run.file_name), kSortWorkFile};
     sort.output.kind = platform::Redirect::Kind::null;
+    sort.private_files = true;  // its output and its work file hold the whole address data
     platform::processes().run_command(sort);
     out_printf("%s", kMsgSortEnd);
 }
@@ -118,11 +119,16 @@ void dispatch() {
 
 void end_sequence() {
     RunState& run = run_state();
+    // A break during the CSV sort: zorsift must end before its files are erased, or it
+    // would go on to leave a complete sorted copy of the data behind.  Its own work file
+    // is then a partial copy and goes too.
+    bool sort_stopped = platform::stop_running_child() && run.mode == kModeCsv;
     if (run.mode == kModeOriginal || run.mode == kModeCsv) run.input.close();
     if (run.mode == kModeCsv && !run.sorted_file_name.empty()) {
         platform::CommandRequest erase;
         erase.program = "erase";
         erase.args = {run.sorted_file_name};
+        if (sort_stopped) erase.args.push_back(kSiftWorkFile);
         platform::processes().run_command(erase);
         run.sorted_file_name.clear();
     }

@@ -121,6 +121,15 @@ TEST(ZorbatCommandLine, TheProgramRunsAfterItsTrailerIsInstalled) {
     EXPECT_EQ(zortest::read_file(program), installed);
 }
 
+// zorbat -c in.csv, copied into dir beside a stand-in zorsift (a shell script).
+RunResult csv_run_with_sort(const zortest::TempDir& dir, const char* sort_script) {
+    std::string program = copy_of_zorbat(dir);
+    zortest::write_file(dir.file("zorsift"), sort_script);
+    zortest::make_executable(dir.file("zorsift"));
+    zortest::write_file(dir.file("in.csv"), "\"a\"\n");
+    return zortest::run(program, {"-c", "in.csv"}, in(dir));
+}
+
 // A stand-in zorsift beside the copied zorbat that sends a signal in the middle of the sort.
 TEST(ZorbatCommandLine, ABreakRunsTheEndSequenceAndExits255) {
     struct Case {
@@ -134,11 +143,7 @@ TEST(ZorbatCommandLine, ABreakRunsTheEndSequenceAndExits255) {
     };
     for (const Case& c : cases) {
         zortest::TempDir dir;
-        std::string program = copy_of_zorbat(dir);
-        zortest::write_file(dir.file("zorsift"), c.script);
-        zortest::make_executable(dir.file("zorsift"));
-        zortest::write_file(dir.file("in.csv"), "\"a\"\n");
-        RunResult r = zortest::run(program, {"-c", "in.csv"}, in(dir));
+        RunResult r = csv_run_with_sort(dir, c.script);
         EXPECT_EQ(r.exit_code, 255) << c.what;
         EXPECT_EQ(r.out,
                   "ＣＳＶ形式  一  括  登  録  開  始\n\nCSV Input File Sort Start\n"
@@ -147,6 +152,50 @@ TEST(ZorbatCommandLine, ABreakRunsTheEndSequenceAndExits255) {
         EXPECT_FALSE(zortest::file_exists(dir.file("sortout.zor"))) << c.what;
         EXPECT_TRUE(zortest::file_exists(dir.file("in.csv"))) << c.what;
     }
+}
+
+// SIGTERM or SIGHUP while zorsift runs: the end sequence stops the sort and waits for it
+// before it erases the work files, so no sorted copy of the data is written after zorbat has
+// gone.  The stand-in writes the sort's output a moment after the signal, as a real sort
+// would finish; one stand-in ignores the request to end and has to be killed.
+TEST(ZorbatCommandLine, ABreakStopsTheSortBeforeItsFilesAreErased) {
+    struct Case {
+        const char* what;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"SIGTERM",
+         "#!/bin/sh\nprintf part > SORTWK.TMP\nkill -TERM $PPID\nsleep 2\n"
+         "printf whole > sortout.zor\n"},
+        {"SIGHUP",
+         "#!/bin/sh\nprintf part > SORTWK.TMP\nkill -HUP $PPID\nsleep 2\n"
+         "printf whole > sortout.zor\n"},
+        {"a sort that does not end when asked",
+         "#!/bin/sh\ntrap '' TERM\nprintf part > SORTWK.TMP\nkill -TERM $PPID\nsleep 3\n"
+         "printf whole > sortout.zor\n"},
+    };
+    for (const Case& c : cases) {
+        zortest::TempDir dir;
+        // The stand-in keeps standard error open, so run returns once it has ended.
+        RunResult r = csv_run_with_sort(dir, c.script);
+        EXPECT_EQ(r.exit_code, 255) << c.what;
+        EXPECT_TRUE(r.out.ends_with("ＣＳＶ形式  一  括  登  録  終  了\n")) << c.what << r.out;
+        EXPECT_FALSE(zortest::file_exists(dir.file("sortout.zor"))) << c.what;
+        EXPECT_FALSE(zortest::file_exists(dir.file("SORTWK.TMP"))) << c.what;
+        EXPECT_TRUE(zortest::file_exists(dir.file("in.csv"))) << c.what;
+    }
+}
+
+// The sort's files hold the whole address data in plain text: only their owner may read
+// them.  The stand-in creates them as any program does and notes what they became.
+TEST(ZorbatCommandLine, TheSortsFilesAreTheOwnersOnly) {
+    zortest::TempDir dir;
+    RunResult r =
+        csv_run_with_sort(dir,
+                          "#!/bin/sh\nprintf x > SORTWK.TMP\ncat \"$3\" > \"$4\"\n"
+                          "ls -l SORTWK.TMP \"$4\" | cut -c1-10 > modes\nrm SORTWK.TMP\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(zortest::read_file(dir.file("modes")), "-rw-------\n-rw-------\n");
 }
 
 std::string padded(const std::string& name) {
