@@ -69,6 +69,12 @@ std::int16_t check_program_file(const char* path, char mode) {
     // not create the file it looks for.  The trailer is appended separately.
     int handle = fs.open(path, platform::OpenMode::read);
     if (handle < 0) return fail(-1, "File Open Error\n");
+    // Installing opens the file for writing, which a read-only program file refuses, even
+    // when it already carries its record.
+    platform::FileInfo attributes;
+    if (mode == 'a' && fs.stat(path, attributes) == 0 && attributes.read_only) {
+        return fail(handle, "File Open Error\n");
+    }
     std::int64_t length = fs.length(handle);
 
     if (length < uils::kSize || fs.read_at(handle, static_cast<std::uint64_t>(length - uils::kSize),

@@ -129,15 +129,20 @@ TEST_F(Integrity, FailuresPrintTheirLineAndLeaveTheFile) {
     EXPECT_EQ(console.out, "File Open Error\n\n");
     EXPECT_FALSE(fs.file_exists("/bin/missing")) << "a check creates nothing";
 
-    // A read-only file can be checked but not extended.
+    // A read-only file can be checked, but installing cannot open it, whether it has its
+    // record yet or not.
     console.out.clear();
     fs.write_file(kPath, std::string(100, 'p'));
     fs.set_read_only(kPath, true);
     EXPECT_EQ(zor::check_program_file(kPath, 'a'), -1);
-    EXPECT_EQ(console.out, "File uils Informastin Put Error\n\n");
+    EXPECT_EQ(console.out, "File Open Error\n\n");
+    EXPECT_EQ(fs.read_file(kPath), std::string(100, 'p'));
     fs.set_read_only(kPath, false);
     ASSERT_EQ(zor::check_program_file(kPath, 'a'), 0);
     fs.set_read_only(kPath, true);
+    console.out.clear();
+    EXPECT_EQ(zor::check_program_file(kPath, 'a'), -1);
+    EXPECT_EQ(console.out, "File Open Error\n\n");
     EXPECT_EQ(check(), 0);
     fs.set_read_only(kPath, false);
     fs.write_file(kPath, std::string(100, 'p'));

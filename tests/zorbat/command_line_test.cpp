@@ -198,6 +198,19 @@ TEST(ZorbatCommandLine, TheSortsFilesAreTheOwnersOnly) {
     EXPECT_EQ(zortest::read_file(dir.file("modes")), "-rw-------\n-rw-------\n");
 }
 
+// Installing the record needs the program file open for writing: a read-only one gives
+// "File Open Error" and stays as it was (root included, whom the bits would let write).
+TEST(ZorbatCommandLine, InstallingOnAReadOnlyProgramFileIsAnOpenError) {
+    zortest::TempDir dir;
+    std::string program = copy_of_zorbat(dir);
+    std::string before = zortest::read_file(program);
+    zortest::set_mode(program, 0555);
+    RunResult r = zortest::run(program, {"-iu"}, in(dir));
+    EXPECT_EQ(r.exit_code, 254);
+    EXPECT_TRUE(r.out.ends_with("ウイルスチェックを行います。\nFile Open Error\n\n")) << r.out;
+    EXPECT_EQ(zortest::read_file(program), before);
+}
+
 std::string padded(const std::string& name) {
     return name + std::string(24 - name.size(), ' ');
 }
