@@ -63,9 +63,13 @@ bool join_listed_files(const std::string& list_name) {
         return false;
     }
     // A work file left over from an earlier run would otherwise slip its records into this
-    // sort: start from an empty one.
-    int work = platform::file_system().open(kWorkFile, platform::OpenMode::replace);
-    if (work >= 0) platform::file_system().close(work);
+    // sort: start from an empty one, the user's own, as it will hold the files' data.
+    int work = platform::file_system().open(kWorkFile, platform::OpenMode::private_file);
+    if (work < 0) {
+        platform::err_printf(kMsgTmpCreate, kProgramName, kWorkFile);
+        return false;
+    }
+    platform::file_system().close(work);
 
     bool all_joined = true;
     std::string name;

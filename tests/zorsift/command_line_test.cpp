@@ -62,6 +62,17 @@ TEST(ZorsiftCommandLine, ListInputJoinsTheFilesWithTheCommandInterpreter) {
     EXPECT_FALSE(file_exists(dir.file("SORTWK.TMP")));
 }
 
+// The joined files stay in the work file when one is missing; only the user may read it.
+TEST(ZorsiftCommandLine, TheJoinedWorkFileIsTheUsersOnly) {
+    TempDir dir;
+    write_file(dir.file("a"), "b\r\na\r\n");
+    write_file(dir.file("list"), "a\r\nmissing\r\n");
+    RunResult r = zorsift(dir, {"/S", "@list", "out"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(read_file(dir.file("SORTWK.TMP")), "b\r\na\r\n");
+    EXPECT_EQ(file_mode(dir.file("SORTWK.TMP")), 0600u);
+}
+
 // The work file named in the list by another spelling than its own: TYPE onto itself would
 // read what it appends and never end.
 TEST(ZorsiftCommandLine, TheWorkFileListedByItsFullPathIsRefused) {

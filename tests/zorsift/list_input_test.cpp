@@ -55,6 +55,19 @@ TEST_F(SiftListTest, ListedFilesSortedThroughTheDiskOntoADevice) {
     EXPECT_FALSE(fs.file_exists("SORTWK.TMP"));
 }
 
+// The joined files are the user's data: a work file that is someone else's (or a link) is
+// not written into.
+TEST_F(SiftListTest, AWorkFileThatIsNotTheUsersOwnIsRefused) {
+    fs.write_file("one.txt", "b\r\na\r\n");
+    fs.write_file("list", "one.txt\n");
+    fs.write_file("SORTWK.TMP", "theirs");
+    fs.set_foreign("SORTWK.TMP", true);
+    EXPECT_EQ(run({"/S", "@list", "out"}), 1);
+    EXPECT_EQ(console.err, "Sort   : Tmp File Create Error SORTWK.TMP\n");
+    EXPECT_EQ(fs.read_file("SORTWK.TMP"), "theirs");
+    EXPECT_TRUE(runner.requests.empty());
+}
+
 TEST_F(SiftListTest, MissingFilesAreReportedAndEndTheRunWithOne) {
     fs.write_file("one.txt", "b\r\na\r\n");
     fs.write_file("list", "one.txt\nnone.txt\n");
