@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/os/console.h"
+#include "platform/os/secrets.h"
 
 namespace zor {
 
@@ -23,6 +24,8 @@ int read_line(char* destination, int maximum, bool masked) {
     dos[1] = static_cast<char>(count);
     std::memcpy(destination, dos + 2, static_cast<std::size_t>(count));
     destination[count] = '\0';
+    // A masked line is a password: no copy of it stays behind on the stack.
+    if (masked) platform::wipe(dos, sizeof dos);
     return 0;
 }
 

@@ -4,8 +4,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/os/charset.h"
+#include "platform/os/secrets.h"
+
+extern char** environ;
 
 namespace platform {
 
@@ -20,6 +24,21 @@ class RealEnvironment final : public Environment {
         if (value == nullptr || *value == '\0') return std::nullopt;
         return charset::locale_to_sjis(value);
     }
+    std::optional<std::string> take(std::string_view name) override {
+        const std::string key(name);
+        std::optional<std::string> value = get(name);
+        // The environment's texts are the process's own copy (for the variables it started
+        // with, the memory that /proc/<pid>/environ shows): every value of the name is
+        // wiped there, then the name leaves the environment that child programs get.
+        for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+            char* text = *entry;
+            if (std::strncmp(text, key.c_str(), key.size()) == 0 && text[key.size()] == '=') {
+                wipe(text + key.size() + 1, std::strlen(text + key.size() + 1));
+            }
+        }
+        ::unsetenv(key.c_str());
+        return value;
+    }
     std::string own_path() override {
         char buffer[PATH_MAX];
         ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -29,6 +48,9 @@ class RealEnvironment final : public Environment {
 };
 
 Environment* installed = nullptr;
+
+int kept_argc = 0;
+char** kept_argv = nullptr;
 
 }  // namespace
 
@@ -51,9 +73,20 @@ std::vector<std::string> sjis_arguments(int argc, char** argv) {
 }
 
 std::vector<std::string> program_arguments(int argc, char** argv) {
+    keep_argument_memory(argc, argv);
     std::vector<std::string> words = sjis_arguments(argc, argv);
     if (!words.empty()) words.erase(words.begin());
     return words;
+}
+
+void keep_argument_memory(int argc, char** argv) {
+    kept_argc = argv != nullptr ? argc : 0;
+    kept_argv = argv;
+}
+
+void erase_argument(int i) {
+    if (i < 0 || i >= kept_argc || kept_argv[i] == nullptr) return;
+    wipe(kept_argv[i], std::strlen(kept_argv[i]));
 }
 
 }  // namespace platform

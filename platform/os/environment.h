@@ -15,6 +15,10 @@ class Environment {
   public:
     virtual ~Environment() = default;
     virtual std::optional<std::string> get(std::string_view name) = 0;
+    // For a secret handed over in a variable: its value (as get gives it), and the
+    // variable is gone from then on.  Its text is overwritten where the process keeps it,
+    // and child programs started later do not get it.
+    virtual std::optional<std::string> take(std::string_view name) = 0;
     // The real path of the running executable.
     virtual std::string own_path() = 0;
 };
@@ -24,8 +28,17 @@ Environment* install_environment(Environment* e);  // nullptr goes back to the r
 
 // The command-line words in Shift-JIS, the program name first.
 std::vector<std::string> sjis_arguments(int argc, char** argv);
-// The words after the program name: what each program's *_main takes.
+// The words after the program name: what each program's *_main takes.  It also keeps
+// argv as the process's argument memory for erase_argument.
 std::vector<std::string> program_arguments(int argc, char** argv);
+
+// The argument memory is what the process list shows of a running program (ps,
+// /proc/<pid>/cmdline), to every user of the machine.  erase_argument(i) overwrites word
+// i of it (0 is the program name) with zero bytes, so that a password given on the
+// command line stops showing.  Nothing happens when i is out of range or no argument
+// memory is kept; keep_argument_memory(0, nullptr) lets go of it.
+void keep_argument_memory(int argc, char** argv);
+void erase_argument(int i);
 
 using ScopedEnvironment = ScopedInstall<Environment, install_environment>;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/os/secrets.h"
 #include "platform/os/sjis.h"
 #include "platform/pc98/display.h"
 #include "platform/pc98/graphics.h"
@@ -446,6 +447,8 @@ int Pc98Console::line_input(char* buffer, int maximum, bool masked) {
     sync_cursor();
     std::memcpy(buffer, line, static_cast<std::size_t>(length));
     buffer[length] = '\0';
+    // A masked line is a password: no copy of it stays behind on the stack.
+    if (masked) wipe(line, sizeof line);
     return length;
 }
 

@@ -8,4 +8,10 @@ std::optional<std::string> FakeEnvironment::get(std::string_view name) {
     return it->second;
 }
 
+std::optional<std::string> FakeEnvironment::take(std::string_view name) {
+    std::optional<std::string> value = get(name);
+    unset(name);
+    return value;
+}
+
 }  // namespace platform

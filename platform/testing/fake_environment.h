@@ -14,6 +14,7 @@ namespace platform {
 class FakeEnvironment final : public Environment {
   public:
     std::optional<std::string> get(std::string_view name) override;
+    std::optional<std::string> take(std::string_view name) override;
     std::string own_path() override { return own_path_; }
 
     void set(std::string_view name, std::string_view value) {
