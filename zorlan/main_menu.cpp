@@ -18,6 +18,8 @@
 #include "zorlan/browse.h"
 #include "zorlan/external_tool.h"
 #include "zorlan/list_screen.h"
+#include "zorlan/password_change.h"
+#include "zorlan/password_screen.h"
 #include "zorlan/run_state.h"
 
 namespace zorlan {
@@ -140,7 +142,6 @@ int run_main_menu() {
             case keys::function_key(5):        // 更新
             case keys::function_key(6):        // 出力
             case keys::shift_function_key(2):  // メモ
-            case keys::shift_function_key(9):  // パスワード変更
                 // These operations come with their own parts of the program.
                 idle.flag = 0;
                 break;
@@ -148,6 +149,15 @@ int run_main_menu() {
                 // A command key even where the screen is not offered: the idle time
                 // restarts either way.
                 idle.flag = 0;
+                if (run_state().settings.password_registration) {
+                    clear_message_line();
+                    r = edit_password_table();
+                }
+                break;
+            case keys::shift_function_key(9):  // パスワード変更
+                idle.flag = 0;
+                clear_message_line();
+                r = change_password();
                 break;
             case keys::function_key(3):
                 idle.flag = 0;

@@ -8,7 +8,8 @@ namespace zorlan {
 // How the program names itself to a program that the book lock refuses.
 inline constexpr const char* kProgramName = "zorlan";
 
-// Printed to the console; the version text goes into the usage.
+// Printed to the console; the version text goes into the usage.  Its last line tells of the
+// way to give the password that the process list never shows.
 inline constexpr const char* kUsage =
     "\n\n\033[33m"
     "\tPOMERIT  (%s)\n\n"
@@ -17,7 +18,8 @@ inline constexpr const char* kUsage =
     "\t\t-n : モノクロ画面\n"
     "\t\t-u : ウイルス感染チェック　あまり信用しないでね。..(^.^)\n"
     "\t\tPASSWARD : 起動者パスワード\n"
-    "\n\n\033[m";
+    "\n\n\033[m"
+    "\t\tZORLAN_PASSWORD : PASSWARD 省略時の起動者パスワード\n";
 inline constexpr const char* kMsgNoEnvironmentFile =
     "\n\n\033[33m"
     "\tZORLAN.SYSが、存在しません。\n"
@@ -33,5 +35,7 @@ inline constexpr const char* kMsgClearScreen = "\033*";
 // The message line: refusals and "not found" plain, notices framed.
 inline constexpr const char* kMsgNoEntry = "該当データ無し";
 inline constexpr const char* kMsgSelectionNotice = "選択項目を入力して下さい。";
+inline constexpr const char* kMsgGroupTaken = "パスワードグループ入力エラー";
+inline constexpr const char* kMsgPasswordTaken = "パスワード重複入力エラー";
 
 }  // namespace zorlan

@@ -1,6 +1,5 @@
 #include "zorlan/program.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/environment.h"
+#include "platform/os/secrets.h"
 #include "platform/os/signals.h"
 #include "platform/terminal/terminal_session.h"
 #include "screen/colours.h"
@@ -100,10 +100,17 @@ void add_password(const char* word) {
     RunState& run = run_state();
     if (run.settings.password_count >= kPasswordSlots) return;
     char* slot = run.settings.active_passwords + kPasswordSlotBytes * run.settings.password_count++;
-    char* password = slot + password_table::kEntryPassword.offset;
-    const std::size_t n = std::min(std::strlen(word), static_cast<std::size_t>(kPasswordBytes));
-    std::memcpy(password, word, n);
-    scramble(password, kPasswordBytes);
+    store_password(slot + password_table::kEntryPassword.offset, word, std::strlen(word));
+}
+
+// The password of a run started without one on its command line: ZORLAN_PASSWORD, which
+// no process list shows.  Child programs never get the variable, used or not.
+void take_password_variable() {
+    RunState& run = run_state();
+    std::optional<std::string> value = platform::environment().take(kPasswordVariable);
+    if (!value) return;
+    if (run.settings.password_count == 0) add_password(value->c_str());
+    platform::wipe(*value);
 }
 
 void check_own_file(const std::string& own_path) {
@@ -118,6 +125,8 @@ void read_arguments(int argument_count, char** arguments, const std::string& own
         const char* word = arguments[i];
         if (word[0] != '-' && word[0] != '/') {
             add_password(word);
+            // Every user of the machine can read the command line of a running program.
+            platform::erase_argument(i);
             continue;
         }
         for (const char* letter = word + 1; *letter != '\0'; ++letter) {
@@ -197,6 +206,7 @@ int start_program(int argument_count, char** arguments) {
     }
     const std::string own_path = platform::environment().own_path();
     read_arguments(argument_count, arguments, own_path);
+    take_password_variable();
 
     probe_text_mode();
     if (!allocate_working_buffers()) return 1;
@@ -245,7 +255,7 @@ void end_program() {
     shut_down(false);
 }
 
-int zorlan_main(const std::vector<std::string>& arguments) {
+int zorlan_main(std::vector<std::string> arguments) {
     platform::install_break_handler(on_break);
     platform::start_terminal_session();
     // start_program reads a C command line, the program name first.
@@ -257,6 +267,12 @@ int zorlan_main(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
 
     const int started = start_program(static_cast<int>(words.size()), argv.data());
+    // The passwords are in the active password slots now, scrambled; no copy of the
+    // command line stays in memory in clear.
+    for (std::string& w : arguments)
+        platform::wipe(w);
+    for (std::string& w : words)
+        platform::wipe(w);
     if (started == 0) run_main_menu();
     end_program();
     platform::end_terminal_session();

@@ -17,14 +17,20 @@ void probe_text_mode();
 // 0 when everything is ready for the main menu, 1 when start-up failed, -1 when another
 // program holds the book (the refusal is printed; the run ends with -1).  Ends the program
 // itself after the usage text or the integrity check (-2) and without an environment
-// file (-1).  arguments are Shift-JIS, the program name first.
+// file (-1).  arguments are Shift-JIS, the program name first.  Each password among them
+// is erased from the process's argument memory once it is read; without one, the password
+// comes from kPasswordVariable, which is then gone from the environment.
 int start_program(int argument_count, char** arguments);
 
 // Safe after a start-up that stopped part-way, and more than once.
 void end_program();
 
+// The variable that gives the password of a run started without one on its command line.
+inline constexpr const char* kPasswordVariable = "ZORLAN_PASSWORD";
+
 // The whole run: the break handler, the terminal session, start-up, main menu, shutdown.
-// arguments: the command-line words after the program name, in Shift-JIS.  The exit code.
-int zorlan_main(const std::vector<std::string>& arguments);
+// arguments: the command-line words after the program name, in Shift-JIS; they are wiped
+// once start-up has read them (they may hold passwords).  The exit code.
+int zorlan_main(std::vector<std::string> arguments);
 
 }  // namespace zorlan

@@ -35,7 +35,8 @@ const std::string kUsage = std::string("\n\n\033[33m") + "\tPOMERIT  (Ver 2.50  
                            "\t[Usage..]  ZORLAN [-snu] [PASSWARD]\n\n" +
                            "\t\t-s : パスワード登録機能有効\n" + "\t\t-n : モノクロ画面\n" +
                            "\t\t-u : ウイルス感染チェック　あまり信用しないでね。..(^.^)\n" +
-                           "\t\tPASSWARD : 起動者パスワード\n" + "\n\n\033[m";
+                           "\t\tPASSWARD : 起動者パスワード\n" + "\n\n\033[m" +
+                           "\t\tZORLAN_PASSWORD : PASSWARD 省略時の起動者パスワード\n";
 
 TEST_F(CommandLine, UsageEndsWith254BeforeAnythingElse) {
     for (const std::vector<std::string>& args :

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "db/block.h"
 #include "db/engine.h"
 #include "platform/os/clock.h"
 #include "tests/support/support.h"
@@ -55,11 +56,41 @@ class EndToEnd : public ::testing::Test {
         block.string(zortest::env_at::dbms, dir_.path() + "/");
         zortest::write_file(dir_.file("ZORLAN.SYS"), block.bytes);
     }
-    // Runs zorlan in the pane; the terminal's modes before and after go to files.
-    void start(const std::string& arguments = "") {
+    // A book of an open entry and one of group G, whose password "himitsu" is in the
+    // password table.
+    void make_book_with_a_group() {
+        make_book({"公開太郎"});
+        std::string base = dir_.path() + "/ADDRESS";
+        ASSERT_GE(zor::db_open(base.c_str(), true), 0);
+        zortest::Entry secret{"秘密花子", "06-9999"};
+        secret.group = 'G';
+        std::string record = zortest::record_of(secret);
+        std::string key = record.substr(0, 24);
+        ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 384), 0);
+        zor::db_close(base.c_str());
+        std::string table = zortest::password_table_bytes({{'G', "himitsu"}});
+        int handle = zor::open_file((base + ".REC").c_str());
+        ASSERT_GE(handle, 0);
+        ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);
+        zor::close_file(handle);
+    }
+    // The process of zorlan: the child of the pane's shell.
+    std::string zorlan_pid() {
+        std::string shell = tmux({"display-message", "-p", "-t", "zorlan", "#{pane_pid}"}).out;
+        shell = shell.substr(0, shell.find('\n'));
+        std::string children =
+            zortest::read_file("/proc/" + shell + "/task/" + shell + "/children");
+        return children.substr(0, children.find(' '));
+    }
+    // Runs zorlan in the pane; the terminal's modes before and after go to files, and so
+    // does the core-size limit it starts with (raised where the hard limit allows).
+    // variables: assignments put in front of the program ("NAME=value ...").
+    void start(const std::string& arguments = "", const std::string& variables = "") {
         const std::string command =
-            "cd '" + dir_.path() + "' && stty -g > before && LANG=C.UTF-8 '" +
-            zortest::built_program("zorlan") + "' " + arguments +
+            "cd '" + dir_.path() +
+            "' && { ulimit -c unlimited 2>/dev/null; ulimit -c > core-limit; } && stty -g > "
+            "before && LANG=C.UTF-8 " +
+            variables + " '" + zortest::built_program("zorlan") + "' " + arguments +
             "; code=$?; stty -g > after; echo \"exit=$code\" > '" + dir_.file("exit") + "'";
         ASSERT_EQ(
             tmux({"new-session", "-d", "-s", "zorlan", "-x", "80", "-y", "25", command}).exit_code,
@@ -150,6 +181,60 @@ TEST_F(EndToEnd, ZorlanStartsOnWhatZorbatWrote) {
     EXPECT_TRUE(shows("06-5555"));
     EXPECT_FALSE(shows("井上花子"));
     EXPECT_TRUE(shows("全件"));  // select 0: all entries shown
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
+// A password given as an argument is gone from the process list once zorlan has started,
+// and still unlocks its group; the password screen opens with SHIFT+F3 under -s.
+TEST_F(EndToEnd, APasswordArgumentLeavesTheProcessList) {
+    make_book_with_a_group();
+    start("-s himitsu");
+    ASSERT_TRUE(wait_for("秘密花子")) << screen();
+    const std::string pid = zorlan_pid();
+    ASSERT_FALSE(pid.empty());
+    const std::string cmdline = zortest::read_file("/proc/" + pid + "/cmdline");
+    EXPECT_NE(cmdline.find("zorlan"), std::string::npos) << cmdline;
+    EXPECT_NE(cmdline.find("-s"), std::string::npos) << cmdline;
+    EXPECT_EQ(cmdline.find("himitsu"), std::string::npos) << cmdline;
+    // No core file while the password is in memory, whatever limit zorlan started with
+    // (where the machine's hard limit is 0 already, there is nothing to see).
+    const std::string limits = zortest::read_file("/proc/" + pid + "/limits");
+    if (zortest::read_file(dir_.file("core-limit")) != "0\n") {
+        EXPECT_NE(limits.find("Max core file size        0 "), std::string::npos) << limits;
+    }
+
+    tmux({"send-keys", "-t", "zorlan", "S-F3"});
+    ASSERT_TRUE(wait_for("パスワード更新画面")) << screen();
+    EXPECT_TRUE(shows("Flag"));
+    EXPECT_FALSE(shows("*"));  // the one used entry is open: its password is the run's
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    ASSERT_TRUE(wait_for("秘密花子")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
+// ZORLAN_PASSWORD unlocks the group when no password argument is given; the variable is
+// wiped from the process's environment and a child program (the editor) never gets it.
+TEST_F(EndToEnd, ThePasswordVariableIsNotPassedOn) {
+    make_book_with_a_group();
+    const std::string editor = dir_.file("editor");
+    zortest::write_file(editor, "#!/bin/sh\nenv > '" + dir_.file("child-env") + "'\n");
+    zortest::make_executable(editor);
+    start("", "ZORLAN_PASSWORD=himitsu EDITOR='" + editor + "'");
+    ASSERT_TRUE(wait_for("秘密花子")) << screen();
+    const std::string pid = zorlan_pid();
+    ASSERT_FALSE(pid.empty());
+    EXPECT_EQ(zortest::read_file("/proc/" + pid + "/environ").find("himitsu"), std::string::npos);
+
+    tmux({"send-keys", "-t", "zorlan", "S-F6"});  // the editor on ADDRESS.DEF
+    for (int i = 0; i < 200 && !zortest::file_exists(dir_.file("child-env")); ++i)
+        platform::clock().sleep_ms(50);
+    ASSERT_TRUE(wait_for("秘密花子")) << screen();
+    const std::string child = zortest::read_file(dir_.file("child-env"));
+    EXPECT_NE(child.find("EDITOR="), std::string::npos) << child;
+    EXPECT_EQ(child.find("ZORLAN_PASSWORD"), std::string::npos) << child;
+    EXPECT_EQ(child.find("himitsu"), std::string::npos) << child;
     tmux({"send-keys", "-t", "zorlan", "Escape"});
     EXPECT_EQ(exit_line(), "exit=0\n");
 }

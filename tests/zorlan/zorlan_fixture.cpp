@@ -68,20 +68,24 @@ void ZorlanTest::make_book(const std::vector<Entry>& entries) {
     zor::db_close("/book/ADDRESS");
 }
 
-void ZorlanTest::make_password_table(const std::vector<std::pair<char, std::string>>& entries) {
+std::string password_table_bytes(const TableEntries& entries) {
     std::string table(384, ' ');
-    for (int i = 0; i < 15; ++i) {
+    for (std::size_t i = 0; i < 15; ++i) {
         std::string password(15, ' ');
         char code = 0;
-        if (static_cast<std::size_t>(i) < entries.size()) {
-            code = entries[static_cast<std::size_t>(i)].first;
-            password.replace(0, entries[static_cast<std::size_t>(i)].second.size(),
-                             entries[static_cast<std::size_t>(i)].second);
+        if (i < entries.size()) {
+            code = entries[i].first;
+            password.replace(0, entries[i].second.size(), entries[i].second);
         }
         zor::scramble(password.data(), 15);
-        table[static_cast<std::size_t>(16 + 16 * i)] = code;
-        table.replace(static_cast<std::size_t>(17 + 16 * i), 15, password);
+        table[16 + 16 * i] = code;
+        table.replace(17 + 16 * i, 15, password);
     }
+    return table;
+}
+
+void ZorlanTest::make_password_table(const TableEntries& entries) {
+    std::string table = password_table_bytes(entries);
     int handle = zor::open_file("/book/ADDRESS.REC");
     ASSERT_GE(handle, 0);
     ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);

@@ -41,6 +41,12 @@ struct Entry {
 // The 384-byte record of an entry, every unset byte a space.
 std::string record_of(const Entry& e);
 
+// Slot 1 as the password table lays it out: 16 spaces; for entry i (0-14) at 16 + 16 i
+// its group code (0: free) and its password padded with spaces to 15 bytes and scrambled;
+// 128 spaces.  Entries beyond those given are free.
+using TableEntries = std::vector<std::pair<char, std::string>>;
+std::string password_table_bytes(const TableEntries& entries);
+
 // The 1026-byte environment file, laid out by offset.
 struct EnvironmentBlock {
     std::string bytes = std::string(1026, '\0');
@@ -62,7 +68,7 @@ class ZorlanTest : public ::testing::Test {
     // Stores the entries into /book/ADDRESS through the engine (the book exists afterwards).
     void make_book(const std::vector<Entry>& entries);
     // A password table in slot 1: (group code, password) pairs for entries 0, 1, ...
-    void make_password_table(const std::vector<std::pair<char, std::string>>& entries);
+    void make_password_table(const TableEntries& entries);
     void write_environment(const EnvironmentBlock& block,
                            const std::string& path = "/zor/ZORLAN.sys");
 
