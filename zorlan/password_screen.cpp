@@ -206,10 +206,10 @@ void edit_entry(Screen& s, int i) {
     }
 }
 
-// The table back into slot 1 and onto the disk; 0 or -1.
+// The table back into slot 1 and onto the disk before the screen closes; 0 or -1.
 int write_table(int handle, const Screen& s) {
     if (write_block(handle, pt::kSlot, s.table, pt::kLength) != pt::kLength) return -1;
-    return 0;
+    return sync_file(handle);
 }
 
 int run_screen(int handle, Screen& s) {

@@ -111,11 +111,13 @@ TEST_F(Passwords, WithoutAPasswordEveryUsedEntryIsLocked) {
     EXPECT_EQ(cursor.front(), 2);
     EXPECT_EQ(cursor.back(), 2);
 
-    // Left with ESC: the table goes back whole, in one write, although nothing changed.
+    // Left with ESC: the table goes back whole, in one write, although nothing changed,
+    // and is on the disk.
     ASSERT_EQ(fs_.writes().size(), 1u);
     EXPECT_EQ(fs_.writes()[0].offset, 0u);
     EXPECT_EQ(fs_.writes()[0].bytes, before);
     EXPECT_EQ(slot1(), before);
+    EXPECT_EQ(fs_.unsynced_writes("/book/ADDRESS.REC"), 0);
     EXPECT_EQ(platform::graphics().visual_page(), 0);
     EXPECT_EQ(form_name(0), "X");
 }
@@ -291,6 +293,12 @@ TEST_F(Passwords, AWriteThatFailsEndsTheRun) {
     EXPECT_EQ(zorlan::edit_password_table(), -1);
     EXPECT_EQ(fs_.open_handles(), handles);
     fs_.fail_writes_after("/book/ADDRESS.REC", -1);
+    // A table that cannot be flushed may be lost: the same.
+    fs_.fail_syncs("/book/ADDRESS.REC", platform::file_error::kIo);
+    keys_.push(keys::kEsc);
+    EXPECT_EQ(zorlan::edit_password_table(), -1);
+    EXPECT_EQ(fs_.open_handles(), handles);
+    fs_.fail_syncs("/book/ADDRESS.REC", platform::file_error::kNone);
     // Through the main menu the run ends.
     keys_.push(keys::shift_function_key(3), keys::kShift);
     keys_.push(keys::kEsc);
