@@ -1,5 +1,5 @@
-// A file system that passes every call on to another and counts the reads and writes,
-// so the benchmark can report file operations per database operation.
+// A file system that passes every call on to another and counts the reads, the writes and
+// the version queries, so the benchmark can report file operations per database operation.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,7 @@ class CountingFileSystem final : public platform::ForwardingFileSystem {
 
     std::uint64_t reads = 0;
     std::uint64_t writes = 0;
+    std::uint64_t versions = 0;
 
     std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
                          std::size_t size) override {
@@ -24,6 +25,10 @@ class CountingFileSystem final : public platform::ForwardingFileSystem {
                           std::size_t size) override {
         ++writes;
         return ForwardingFileSystem::write_at(handle, offset, buffer, size);
+    }
+    int version(int handle, platform::FileVersion& version) override {
+        ++versions;
+        return ForwardingFileSystem::version(handle, version);
     }
 };
 

@@ -65,6 +65,16 @@ struct FileInfo {
     bool read_only = false;  // no write permission at all, as the DOS attribute
 };
 
+// What tells one state of an open file from another: its length and the times of its last
+// data and status change, to the nanosecond where the file system keeps them.  Two equal
+// versions mean that nobody wrote the file in between, as far as the system can tell.
+struct FileVersion {
+    std::int64_t length = 0;
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -104,6 +114,13 @@ class FileSystem {
     virtual int lock(std::string_view path, std::string_view who, std::string& holder) = 0;
     // Gives a lock up and clears the holder's words; 0 or -1.
     virtual int unlock(int lock) = 0;
+    // The version of an open file; 0 or -1.  A file layer that keeps no times gives the
+    // length alone.
+    virtual int version(int handle, FileVersion& version) {
+        version = FileVersion{};
+        version.length = length(handle);
+        return version.length < 0 ? -1 : 0;
+    }
 
     // 0 or -1, as the DOS calls.
     virtual int remove(std::string_view path) = 0;

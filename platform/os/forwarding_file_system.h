@@ -35,6 +35,9 @@ class ForwardingFileSystem : public FileSystem {
         return inner_.lock(path, who, holder);
     }
     int unlock(int lock) override { return inner_.unlock(lock); }
+    int version(int handle, FileVersion& version) override {
+        return inner_.version(handle, version);
+    }
     int remove(std::string_view path) override { return inner_.remove(path); }
     int rename(std::string_view from, std::string_view to) override {
         return inner_.rename(from, to);

@@ -211,6 +211,17 @@ class PosixFileSystem final : public FileSystem {
         return ::fstat(handle, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
     }
 
+    int version(int handle, FileVersion& version) override {
+        struct stat st;
+        if (::fstat(handle, &st) != 0) return -1;
+        version.length = static_cast<std::int64_t>(st.st_size);
+        version.modified =
+            static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        version.changed =
+            static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        return 0;
+    }
+
     int resize(int handle, std::uint64_t size) override {
         return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? 0 : -1;
     }

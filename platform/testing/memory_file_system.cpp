@@ -17,6 +17,7 @@ struct MemoryFileSystem::Node {
     DosStamp stamp;
     std::string path;  // full path as created, for the write log
     int unsynced_writes = 0;
+    std::uint64_t changes = 0;
     std::map<std::string, std::shared_ptr<Node>> children;  // keyed by upper-cased name
 };
 
@@ -76,7 +77,12 @@ std::shared_ptr<MemoryFileSystem::Node> MemoryFileSystem::parent_of(std::string_
 }
 
 bool MemoryFileSystem::should_fail(std::string_view path, bool write) {
+    if (write && writes_left_ >= 0) {
+        if (writes_left_ == 0) return true;
+        --writes_left_;
+    }
     auto& budgets = write ? write_budget_ : read_budget_;
+    if (budgets.empty()) return false;
     auto it = budgets.find(key_of(path));
     if (it == budgets.end()) return false;
     if (it->second.count <= 0) {
@@ -112,6 +118,7 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
         if (node->device) return -1;
         node->data.clear();
         node->stamp = clock_stamp_;
+        ++node->changes;
     }
     int handle = next_handle_++;
     handles_[handle] = Handle{node, writable};
@@ -149,13 +156,30 @@ std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const 
     Node& node = *it->second.node;
     if (should_fail(node.path, true)) return -1;
     if (node.device) offset = node.data.size();
-    if (node.data.size() < offset + size) node.data.resize(offset + size, '\0');
-    std::memcpy(node.data.data() + offset, buffer, size);
-    node.stamp = clock_stamp_;
-    ++node.unsynced_writes;
-    if (recording_) {
+    std::size_t fits = size;
+    if (space_ >= 0 && offset + size > node.data.size()) {
+        std::uint64_t growth = offset + size - node.data.size();  // a gap before offset too
+        std::uint64_t used = bytes_held();
+        std::uint64_t free_bytes = used < static_cast<std::uint64_t>(space_) ? space_ - used : 0;
+        if (growth > free_bytes) {
+            std::uint64_t end = node.data.size() + free_bytes;
+            fits = end > offset ? static_cast<std::size_t>(end - offset) : 0;
+        }
+    }
+    if (fits > 0) {
+        if (node.data.size() < offset + fits) node.data.resize(offset + fits, '\0');
+        std::memcpy(node.data.data() + offset, buffer, fits);
+        node.stamp = clock_stamp_;
+        ++node.changes;
+        ++node.unsynced_writes;
+    }
+    if (recording_ && fits > 0) {
         writes_.push_back(
-            Write{node.path, offset, std::string(static_cast<const char*>(buffer), size)});
+            Write{node.path, offset, std::string(static_cast<const char*>(buffer), fits)});
+    }
+    if (fits < size) {
+        error_ = file_error::kNoSpace;
+        return -1;
     }
     return static_cast<std::int64_t>(size);
 }
@@ -171,6 +195,16 @@ int MemoryFileSystem::resize(int handle, std::uint64_t size) {
     if (it == handles_.end() || !it->second.writable) return -1;
     it->second.node->data.resize(size, '\0');
     ++it->second.node->unsynced_writes;
+    ++it->second.node->changes;
+    return 0;
+}
+
+int MemoryFileSystem::version(int handle, FileVersion& version) {
+    auto it = handles_.find(handle);
+    if (it == handles_.end()) return -1;
+    version.length = static_cast<std::int64_t>(it->second.node->data.size());
+    version.modified = static_cast<std::int64_t>(it->second.node->changes);
+    version.changed = version.modified;
     return 0;
 }
 
@@ -363,6 +397,23 @@ void MemoryFileSystem::fail_writes_after(std::string_view path, int count, int c
     } else {
         write_budget_[key_of(path)] = Budget{count, cause};
     }
+}
+
+void MemoryFileSystem::stop_writing_after(int count) {
+    writes_left_ = count;
+}
+
+std::uint64_t MemoryFileSystem::bytes_held() const {
+    std::uint64_t total = 0;
+    std::vector<const Node*> pending{root_.get()};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        total += node->data.size();
+        for (const auto& [name, child] : node->children)
+            pending.push_back(child.get());
+    }
+    return total;
 }
 
 int MemoryFileSystem::open_handles() const {

@@ -1,9 +1,10 @@
 // An in-memory file system with the same name rules as the real one, for tests.
 // It can record every write (to check the order in which an operation writes blocks)
 // and can be told to fail reads, writes or syncs of a file, with the cause that last_error
-// gives.  It counts the writes of each file since its last sync (what a power cut would
-// lose), and keeps locks as one process among others would see them: a lock that a test
-// takes directly stands for another program's.
+// gives, to stop writing altogether after a number of writes (a program killed at that
+// moment), and to run out of space.  It counts the writes of each file since its last sync
+// (what a power cut would lose), and keeps locks as one process among others would see
+// them: a lock that a test takes directly stands for another program's.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,8 @@ class MemoryFileSystem final : public FileSystem {
     int sync_directory(std::string_view path) override;
     int lock(std::string_view path, std::string_view who, std::string& holder) override;
     int unlock(int lock) override;
+    // modified counts the writes and resizes the file has had.
+    int version(int handle, FileVersion& version) override;
     int remove(std::string_view path) override;
     int rename(std::string_view from, std::string_view to) override;
     bool file_exists(std::string_view path) override;
@@ -81,6 +84,12 @@ class MemoryFileSystem final : public FileSystem {
     void fail_writes_after(std::string_view path, int count, int cause = file_error::kNone);
     // Syncs of the named file fail with the given cause; kNone stops failing.
     void fail_syncs(std::string_view path, int cause);
+    // Writes to any file fail after the given number of successful ones, as if the program
+    // had been killed there; a negative count stops failing.
+    void stop_writing_after(int count);
+    // The files together may hold at most this many bytes (a full disk): a write that does
+    // not fit writes what fits and fails with kNoSpace.  Negative: no limit.
+    void limit_space(std::int64_t bytes) { space_ = bytes; }
     int open_handles() const;
 
     // Writes and resizes of the file since it was last synced (or created).
@@ -99,6 +108,7 @@ class MemoryFileSystem final : public FileSystem {
     std::shared_ptr<Node> parent_of(std::string_view path, std::string& last);
     // True when this read or write fails; the cause is then in error_.
     bool should_fail(std::string_view path, bool write);
+    std::uint64_t bytes_held() const;
 
     std::shared_ptr<Node> root_;
     std::map<int, Handle> handles_;
@@ -117,6 +127,8 @@ class MemoryFileSystem final : public FileSystem {
     int next_lock_ = 1;
     int process_id_ = 1000;
     int error_ = file_error::kNone;
+    int writes_left_ = -1;  // negative: no limit
+    std::int64_t space_ = -1;
 };
 
 }  // namespace platform
