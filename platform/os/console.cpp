@@ -1,8 +1,10 @@
 #include "platform/os/console.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,13 +32,18 @@ ConsoleFilter::Encoding console_encoding() {
                                      : ConsoleFilter::Encoding::utf8;
 }
 
-// Standard output and standard error, each through its own filter.
+// Standard output and standard error, each through its own filter.  A stream whose reader
+// has gone (zorbat -c big.csv | head -3) takes nothing more: what cannot be written is
+// dropped and the program goes on with its job, instead of being ended by SIGPIPE halfway
+// through it.  Children start with the default disposition again (see process.cpp).
 class StreamConsole final : public Console {
   public:
     StreamConsole()
         : encoding_(console_encoding()),
           out_(::isatty(STDOUT_FILENO) == 1, encoding_),
-          err_(::isatty(STDERR_FILENO) == 1, encoding_) {}
+          err_(::isatty(STDERR_FILENO) == 1, encoding_) {
+        ::signal(SIGPIPE, SIG_IGN);
+    }
     ~StreamConsole() override {
         write(stdout, out_.finish());
         write(stderr, err_.finish());
@@ -51,12 +58,12 @@ class StreamConsole final : public Console {
         flush();
         write(stderr, err_.put(text));
         write(stderr, err_.flush());
-        std::fflush(stderr);
+        settle(stderr);
     }
     bool write_out_binary(std::string_view bytes) override {
-        write(stdout, out_.flush());
-        write(stdout, bytes);
-        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+        bool written = write(stdout, out_.flush());
+        written = write(stdout, bytes) && written;
+        return settle(stdout) && written;
     }
     int line_input(char* buffer, int maximum, bool /*masked*/) override {
         flush();
@@ -75,13 +82,34 @@ class StreamConsole final : public Console {
     }
     void flush() override {
         write(stdout, out_.flush());
-        std::fflush(stdout);
+        settle(stdout);
     }
 
   private:
-    static void write(FILE* f, std::string_view bytes) {
-        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
+    // False when the bytes could not be written (or the stream is gone).
+    bool write(FILE* f, std::string_view bytes) {
+        if (bytes.empty()) return !closed(f);
+        if (closed(f)) return false;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size()) return true;
+        note_error(f);
+        return false;
     }
+    bool settle(FILE* f) {
+        if (closed(f)) return false;
+        if (std::fflush(f) == 0) return true;
+        note_error(f);
+        return false;
+    }
+    // A reader that has gone never comes back: drop the stream for good.  Other errors
+    // (a full disk under a redirection) are left to the next write.
+    void note_error(FILE* f) {
+        if (errno == EPIPE) (f == stdout ? out_closed_ : err_closed_) = true;
+        std::clearerr(f);
+    }
+    bool closed(FILE* f) const { return f == stdout ? out_closed_ : err_closed_; }
+
+    bool out_closed_ = false;
+    bool err_closed_ = false;
 
     ConsoleFilter::Encoding encoding_;
     ConsoleFilter out_, err_;

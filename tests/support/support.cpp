@@ -220,10 +220,16 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
             } else {
                 (is_out ? result.out : result.err).append(buffer, static_cast<std::size_t>(r));
             }
+            if (is_out && out_open && result.out.size() >= options.out_limit) {
+                result.out.resize(options.out_limit);
+                ::close(out_pipe[0]);
+                out_pipe[0] = -1;
+                out_open = false;
+            }
         }
     }
     if (in_fd >= 0) ::close(in_fd);
-    ::close(out_pipe[0]);
+    if (out_pipe[0] >= 0) ::close(out_pipe[0]);
     ::close(err_pipe[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -54,6 +54,8 @@ struct RunOptions {
     std::map<std::string, std::optional<std::string>> env;  // set (value) or unset (nullopt)
     std::string input;                                      // standard input
     int timeout_seconds = 60;
+    // The reader of standard output goes away after this many bytes (as head does).
+    std::size_t out_limit = static_cast<std::size_t>(-1);
 };
 
 // Runs program (a path) with arguments; never through a shell.

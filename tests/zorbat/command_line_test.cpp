@@ -251,6 +251,26 @@ TEST(ZorbatCommandLine, CsvRegistrationSortsWithZorsiftAndLeavesNoWorkFile) {
             {.name = "田中　花子", .tel = "03-1111-2222", .no = "100-0001", .adr1 = "東京都"}));
 }
 
+// zorbat -c big.csv | head -3: the reader goes away, the job goes on to its end.
+TEST(ZorbatCommandLine, AStandardOutputWhoseReaderHasGoneDoesNotStopTheJob) {
+    if (!zortest::file_exists(zortest::built_program("zorsift"))) GTEST_SKIP() << "no zorsift";
+    zortest::TempDir dir;
+    std::string csv;
+    for (int i = 0; i < 5000; ++i)
+        csv += "\"n" + std::to_string(10000 + (i * 7919) % 5000) + "\",\"03\"\r\n";
+    zortest::write_file(dir.file("in.csv"), csv);
+    RunOptions options = in(dir);
+    options.out_limit = 120;
+    RunResult r = zortest::run(zortest::built_program("zorbat"), {"-c", "in.csv"}, options);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_FALSE(zortest::file_exists(dir.file("sortout.zor")));
+    zortest::Book book = zortest::read_book(zortest::read_file(dir.file("ADDRESS.KEY")),
+                                            zortest::read_file(dir.file("ADDRESS.REC")));
+    EXPECT_EQ(book.problem, "");
+    EXPECT_EQ(book.entries.size(), 5000u);
+}
+
 TEST(ZorbatCommandLine, TaggedRegistrationIntoTheDataDirectoryOfTheSettings) {
     zortest::TempDir dir;
     zortest::make_directory(dir.file("data"));
