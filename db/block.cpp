@@ -55,4 +55,33 @@ std::int32_t write_block(int handle, std::uint32_t block, const void* buffer, in
     return n < 0 ? -1 : static_cast<std::int32_t>(n);
 }
 
+std::int64_t read_blocks(int handle, std::uint32_t block, std::uint32_t count, void* buffer,
+                         int size) {
+    if (block == 0 || count == 0) return 0;
+    if (size < 0 || offset_of(block, size) >= offset_limit) return -1;
+    std::uint64_t last = std::uint64_t{block} + count - 1;
+    // Blocks from the limit on are not read: they cannot be addressed.
+    while (count > 1 && (last - 1) * static_cast<std::uint64_t>(size) >= offset_limit) {
+        --count;
+        --last;
+    }
+    std::int64_t n =
+        platform::file_system().read_at(handle, offset_of(block, size), buffer,
+                                        std::size_t{count} * static_cast<std::size_t>(size));
+    return n < 0 ? -1 : n;
+}
+
+std::int64_t write_blocks(int handle, std::uint32_t block, std::uint32_t count, const void* buffer,
+                          int size) {
+    if (block == 0 || size < 0 || count == 0) return -1;
+    std::uint64_t last = std::uint64_t{block} + count - 1;
+    if (last > 0xFFFFFFFFu || (last - 1) * static_cast<std::uint64_t>(size) >= offset_limit) {
+        return -1;
+    }
+    std::int64_t n =
+        platform::file_system().write_at(handle, offset_of(block, size), buffer,
+                                         std::size_t{count} * static_cast<std::size_t>(size));
+    return n < 0 ? -1 : n;
+}
+
 }  // namespace zor

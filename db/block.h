@@ -31,4 +31,11 @@ std::int32_t read_block(int handle, std::uint32_t block, void* buffer, int size)
 // The number of bytes written, or -1; block 0 is refused with -1.
 std::int32_t write_block(int handle, std::uint32_t block, const void* buffer, int size);
 
+// The same for count blocks in a row from block n, in one transfer (every one of them must
+// begin below the 32-bit limit).
+std::int64_t read_blocks(int handle, std::uint32_t block, std::uint32_t count, void* buffer,
+                         int size);
+std::int64_t write_blocks(int handle, std::uint32_t block, std::uint32_t count, const void* buffer,
+                          int size);
+
 }  // namespace zor

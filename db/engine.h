@@ -1,8 +1,18 @@
 // The keyed record database: a record file (base + ".REC", slot n of L bytes) and a key
 // file (base + ".KEY", see key_file.h) per database, named by its base path on every call.
-// Entries are kept in one sorted doubly linked list of key blocks; every lookup is a
-// linear walk along it, started next to the database position (the key block read or
-// written last), or a linear scan of the key file.
+// Entries are kept in one sorted doubly linked list of key blocks.  The engine answers its
+// walks along that list (started next to the database position, the key block read or
+// written last) and its key scans from an in-memory index of the key file, and writes the
+// files exactly as the walks would: the same blocks, in the same order, with the same
+// position afterwards.  The plain walk along the file stays available (DbWalk::plain): it
+// is the reference the index is tested against, and it serves reads of a damaged file.
+//
+// A key file that was cut short by an interrupted append is not damage: a trailing partial
+// block is overwritten by the next append, a header that names the block after the last as
+// its only entry (or an only entry whose record was never written) reads as an empty list,
+// and a key block written but not linked yet is passed over.  Anything else that does not
+// add up is damage: reads go on where they can and give -12 where they meet it, and no
+// store or delete is made until the book is recovered (zorbat -r).
 //
 // Keys: a buffer of at least 24 bytes whose significant length is the number of bytes
 // before its first NUL (at most 24).  A stored key equals a given key when its first n
@@ -19,10 +29,12 @@
 
 namespace zor {
 
-// Results: 0 or a positive value for success, negative for failures.
+// Results: 0 or a positive value for success, negative for failures.  db_not_held: see
+// db_store_held.
 inline constexpr std::int16_t db_done = 0;      // entry read; store: the only live entry
 inline constexpr std::int16_t db_no_entry = 1;  // empty, end of the list, or key absent
 inline constexpr std::int16_t db_changed = 36;  // store inserted / delete removed an entry
+inline constexpr std::int16_t db_not_held = 2;  // db_store_held: store with db_store instead
 // A store that replaced an existing entry's record returns the record length L.
 inline constexpr std::int16_t db_key_open_failed = -1;
 inline constexpr std::int16_t db_key_missing = -2;
@@ -33,15 +45,33 @@ inline constexpr std::int16_t db_record_missing = -7;
 inline constexpr std::int16_t db_record_read_failed = -8;
 inline constexpr std::int16_t db_record_write_failed = -9;
 inline constexpr std::int16_t db_not_open = -11;
-// The key file is damaged: its length is not a multiple of 36, a link points outside the
-// file or at a block whose self_block is not its number, a live link reaches a freed block
-// (or a free link a live one), or a chain runs longer than the file has blocks (a loop).
-// Nothing is written once the damage is seen; zorbat's recovery rebuilds the key file.
+// The key file is damaged: a link points outside the file or at a block whose self_block
+// is not its number, a live link reaches a freed block (or a free link a live one), two
+// neighbours' links disagree (a block's next_block names one whose prev_block does not
+// name it back, or the first entry has a lower neighbour), the chain is not in ascending
+// key order, or a chain comes back to a block already visited (a loop).  Nothing is written
+// once the damage is seen; zorbat's recovery rebuilds the key file.
 inline constexpr std::int16_t db_key_file_damaged = -12;
 // All entries of the open-database table hold open databases.
 inline constexpr std::int16_t db_table_full = -13;
 
 inline constexpr int db_table_entries = 12;
+
+// How an open database finds its entries.  indexed: from the in-memory index, checked
+// against the file's length and time stamp at db_first, db_find, db_store and db_delete
+// (where the plain walk rereads the header) and built again when another program changed
+// it.  plain: along the file, one key block per step.
+enum class DbWalk { indexed, plain };
+// Sets the walk of the databases opened from now on; returns the previous setting.
+DbWalk db_set_walk(DbWalk walk);
+
+// What a program says when an operation on the address database gave -12 (printf format
+// for the base path): the damaged book and the way to mend it.
+inline constexpr const char* db_damaged_message =
+    "%s.KEY が壊れています。zorbat -r で修復して下さい。\n";
+// Whether an operation on the open database has given -12 since it was opened (for the
+// message a program prints when it ends).
+bool db_found_damaged(const char* base);
 
 std::int16_t db_open(const char* base, bool create);
 std::int16_t db_close(const char* base);
@@ -55,5 +85,21 @@ std::int16_t db_prev(const char* base, char* record, int length);
 std::int16_t db_find(const char* base, char* key, char* record, int length);
 std::int16_t db_store(const char* base, char* key, char* record, int length);
 std::int16_t db_delete(const char* base, char* key);
+
+// Bulk registration.  db_store_held stores as db_store does, but keeps the writes in memory
+// when the store touches nothing already in the files but the last entry's next_block and
+// the header: a new entry after the last one in a block appended to the file, or a new
+// record for an entry.  Any other store is not made: the result is db_not_held and the
+// caller's buffers are untouched (write what is held, then use db_store).
+// db_write_held writes what is held: the records, then the new key blocks, then the one
+// link that joins them to the list, then the header, so that a program killed at any moment
+// leaves every entry stored before intact and the list sound (the new blocks are then
+// unlinked blocks, passed over).  0, or the failure of a write (-9, -4); what was held is
+// then gone from memory as from the files.  Every other operation writes what is held
+// first.  Nothing held counts as stored before db_write_held has returned 0.
+std::int16_t db_store_held(const char* base, char* key, char* record, int length);
+std::int16_t db_write_held(const char* base);
+// The number of stores held for the database (0 when none, or when it is not open).
+int db_held_count(const char* base);
 
 }  // namespace zor

@@ -11,6 +11,7 @@ namespace zor {
 namespace {
 
 open_table::OpenDatabase table[db_table_entries];
+DbWalk walk_for_new = DbWalk::indexed;
 
 // The next entry never used; once all have been used, one whose database was closed.
 // Handing a closed entry on keeps a long run from filling the table, and lookups never
@@ -36,6 +37,10 @@ int open_part(const std::string& path, bool create) {
 }
 
 void close_entry(open_table::OpenDatabase& db) {
+    if (db.walk == DbWalk::indexed) write_held(db);
+    db.index.reset();
+    db.window.clear();
+    db.held.clear();
     platform::file_system().close(db.key_handle);
     platform::file_system().close(db.record_handle);
     db.open = false;
@@ -84,7 +89,19 @@ std::int16_t db_open(const char* base, bool create) {
     db->base_length = static_cast<int>(length);
     db->record_handle = record;
     db->key_handle = key;
+    db->walk = walk_for_new;
+    if (db->walk == DbWalk::indexed) {
+        // A read that fails here is tried again by the first operation, which reports it.
+        db->index = std::make_unique<KeyIndex>();
+        db->index->build(key);
+    }
     return db_done;
+}
+
+DbWalk db_set_walk(DbWalk walk) {
+    DbWalk previous = walk_for_new;
+    walk_for_new = walk;
+    return previous;
 }
 
 std::int16_t db_close(const char* base) {

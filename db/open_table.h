@@ -1,11 +1,16 @@
 // The engine's table of open databases (internal to db/): up to 12 entries, each with the
-// base path, the two file handles, the header cache and the database position.
+// base path, the two file handles, the header cache and the database position, and for the
+// indexed walk the index, the records read ahead and the writes held for bulk registration.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "db/engine.h"
+#include "db/held_writes.h"
 #include "db/key_file.h"
+#include "db/key_index.h"
+#include "db/record_window.h"
 
 namespace zor::open_table {
 
@@ -26,6 +31,13 @@ struct OpenDatabase {
     // has fewer live blocks than the file has blocks, so a longer run is a loop.
     int run_direction = 0;
     std::uint32_t run_steps = 0;
+
+    bool found_damaged = false;  // an operation gave -12 since the open
+
+    DbWalk walk = DbWalk::indexed;
+    std::unique_ptr<KeyIndex> index;  // indexed walk only
+    RecordWindow window;
+    HeldWrites held;
 };
 
 // The first open database whose base path begins with base (compared over the length of

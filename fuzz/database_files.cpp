@@ -1,6 +1,7 @@
 // A damaged book: the input is split into a key file and a record file, and the engine
-// walks, finds, stores and deletes on them.  Damage must give a negative result, never a
-// crash, a hang or a read outside a buffer.
+// walks, finds, stores (held or not) and deletes on them, with the indexed or the plain
+// walk.  Damage must give a negative result, never a crash, a hang or a read outside a
+// buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The table of open databases lives for the whole process: open each run's book under
     // the same name after closing the last one.
+    zor::db_set_walk(data[1] & 1 ? zor::DbWalk::plain : zor::DbWalk::indexed);
     if (zor::db_open("BOOK", false) < 0) return 0;
     constexpr int kLength = zor::address_record::kLength;
     char record[kLength];
@@ -38,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memset(record, 'r', sizeof record);
         if (at % 72 == 0) {
             zor::db_store("BOOK", key, record, kLength);
+        } else if (at % 72 == 48) {
+            if (zor::db_store_held("BOOK", key, record, kLength) == zor::db_not_held) {
+                zor::db_write_held("BOOK");
+            }
         } else {
             zor::db_delete("BOOK", key);
         }

@@ -16,7 +16,7 @@ using dbtest::L;
 
 constexpr std::int16_t damaged = -12;
 
-class DamageTest : public DbTest {
+class DamageTest : public dbtest::BothWalks {
   protected:
     // Puts the key file and a record file with a plain-named record in every slot it needs.
     void books(const std::string& keys) {
@@ -51,7 +51,7 @@ class DamageTest : public DbTest {
     void expect_nothing_written() { EXPECT_TRUE(fs.writes().empty()); }
 };
 
-TEST_F(DamageTest, ALinkPastTheEndOfTheFile) {
+TEST_P(DamageTest, ALinkPastTheEndOfTheFile) {
     books(header_block(2, 2, 0, 0) + key_block(0, 9, 2, "AAA"));
     std::int16_t last = 0;
     EXPECT_EQ(steps(true, last), 0);
@@ -66,7 +66,7 @@ TEST_F(DamageTest, ALinkPastTheEndOfTheFile) {
     expect_nothing_written();
 }
 
-TEST_F(DamageTest, AChainThatLoopsBack) {
+TEST_P(DamageTest, AChainThatLoopsBack) {
     books(header_block(2, 3, 0, 0) + key_block(0, 3, 2, "AAA") + key_block(2, 2, 3, "BBB"));
     std::int16_t last = 0;
     EXPECT_LE(steps(true, last), 1);
@@ -78,7 +78,7 @@ TEST_F(DamageTest, AChainThatLoopsBack) {
     expect_nothing_written();
 }
 
-TEST_F(DamageTest, ARingWhoseLinksAgreeEndsWalksBothWays) {
+TEST_P(DamageTest, ARingWhoseLinksAgreeEndsWalksBothWays) {
     books(header_block(2, 4, 0, 0) + key_block(4, 3, 2, "AAA") + key_block(2, 4, 3, "BBB") +
           key_block(3, 2, 4, "CCC"));
     for (bool forward : {true, false}) {
@@ -91,7 +91,7 @@ TEST_F(DamageTest, ARingWhoseLinksAgreeEndsWalksBothWays) {
     expect_nothing_written();
 }
 
-TEST_F(DamageTest, ABlockThatDoesNotCarryItsOwnNumber) {
+TEST_P(DamageTest, ABlockThatDoesNotCarryItsOwnNumber) {
     books(header_block(2, 3, 0, 0) + key_block(0, 3, 2, "AAA") + key_block(2, 0, 7, "BBB"));
     std::int16_t last = 0;
     EXPECT_EQ(steps(true, last), 0);
@@ -102,31 +102,14 @@ TEST_F(DamageTest, ABlockThatDoesNotCarryItsOwnNumber) {
     expect_nothing_written();
 }
 
-TEST_F(DamageTest, AFileLengthThatIsNotAMultipleOf36) {
-    books(header_block(2, 2, 0, 0) + key_block(0, 0, 2, "AAA") + "x");
-    EXPECT_EQ(first(), damaged);
-    EXPECT_EQ(find("AAA", false), damaged);
-    EXPECT_EQ(find("AAA", true), damaged);
-    EXPECT_EQ(store("BBB"), damaged);
-    EXPECT_EQ(remove("AAA"), damaged);
-    expect_nothing_written();
-}
-
-TEST_F(DamageTest, AHeaderCutShort) {
-    books(header_block(2, 2, 0, 0).substr(0, 20));
-    EXPECT_EQ(first(), damaged);
-    EXPECT_EQ(store("AAA"), damaged);
-    expect_nothing_written();
-}
-
-TEST_F(DamageTest, AFirstBlockThatIsTheHeader) {
+TEST_P(DamageTest, AFirstBlockThatIsTheHeader) {
     books(header_block(1, 2, 0, 0) + key_block(0, 0, 2, "AAA"));
     EXPECT_EQ(first(), damaged);
     EXPECT_EQ(store("BBB"), damaged);
     expect_nothing_written();
 }
 
-TEST_F(DamageTest, ALiveLinkToAFreedBlock) {
+TEST_P(DamageTest, ALiveLinkToAFreedBlock) {
     books(header_block(2, 3, 3, 3) + key_block(0, 3, 2, "AAA") + freed_block(0, 0, 3));
     std::int16_t last = 0;
     EXPECT_EQ(steps(true, last), 0);
@@ -134,7 +117,7 @@ TEST_F(DamageTest, ALiveLinkToAFreedBlock) {
     expect_nothing_written();
 }
 
-TEST_F(DamageTest, AFreeListThatLeadsToALiveEntryIsNotReused) {
+TEST_P(DamageTest, AFreeListThatLeadsToALiveEntryIsNotReused) {
     // free_head and free_tail name BBB's live block: reusing it would overwrite BBB.
     books(header_block(2, 3, 3, 3) + key_block(0, 3, 2, "AAA") + key_block(2, 0, 3, "BBB"));
     EXPECT_EQ(store("CCC"), damaged);
@@ -143,20 +126,16 @@ TEST_F(DamageTest, AFreeListThatLeadsToALiveEntryIsNotReused) {
     EXPECT_EQ(walk(), "slot2 slot3 ");
 }
 
-TEST_F(DamageTest, AFreeListLinkPastTheEnd) {
+TEST_P(DamageTest, AFreeListLinkPastTheEnd) {
     books(header_block(2, 2, 3, 3) + key_block(0, 0, 2, "AAA") + freed_block(0, 8, 3));
     EXPECT_EQ(store("BBB"), damaged);
     expect_nothing_written();
 }
 
-}  // namespace
-
-namespace {
-
 // Random damage to the links of a sound book of ten entries: whatever the engine makes of
 // it, every walk ends, every result is one of the engine's, and an entry that is found is
 // the one asked for.
-TEST_F(DamageTest, RandomDamageToTheLinksNeverHangsOrFindsTheWrongEntry) {
+TEST_P(DamageTest, RandomDamageToTheLinksNeverHangsOrFindsTheWrongEntry) {
     const char* names[] = {"AAA", "BBB", "CCC", "DDD", "EEE", "FFF", "GGG", "HHH", "III", "JJJ"};
     open();
     for (int i : {4, 1, 7, 0, 9, 2, 5, 8, 3, 6})
@@ -208,5 +187,9 @@ TEST_F(DamageTest, RandomDamageToTheLinksNeverHangsOrFindsTheWrongEntry) {
         zor::db_close(base);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, DamageTest,
+                         ::testing::Values(zor::DbWalk::plain, zor::DbWalk::indexed),
+                         dbtest::walk_name);
 
 }  // namespace

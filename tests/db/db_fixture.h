@@ -63,6 +63,10 @@ inline std::string address_record(std::string_view name, std::string_view tel = 
     return padded(padded(name, 24) + padded(tel, 16), L);
 }
 
+inline std::string walk_name(const ::testing::TestParamInfo<zor::DbWalk>& info) {
+    return info.param == zor::DbWalk::plain ? "plain" : "indexed";
+}
+
 class DbTest : public ::testing::Test {
   protected:
     static constexpr const char* base = "/data/ADDRESS";
@@ -72,7 +76,14 @@ class DbTest : public ::testing::Test {
     DbTest() : scoped_(fs) { fs.make_directory("/data"); }
     ~DbTest() override { zor::db_close_all(); }
 
-    void open() { ASSERT_EQ(zor::db_open(base, true), 0); }
+    // Opens the address database with the walk of the test.
+    void open() { ASSERT_EQ(open_with(walk_kind), 0); }
+    std::int16_t open_with(zor::DbWalk how) {
+        zor::DbWalk previous = zor::db_set_walk(how);
+        std::int16_t result = zor::db_open(base, true);
+        zor::db_set_walk(previous);
+        return result;
+    }
 
     // Stores name (blank-padded to 24) with its record; the engine's result.
     std::int16_t store(std::string_view name, std::string_view tel = "") {
@@ -120,9 +131,16 @@ class DbTest : public ::testing::Test {
     std::string slot(std::uint32_t n) { return record_file().substr((n - 1) * L, L); }
 
     platform::MemoryFileSystem fs;
+    zor::DbWalk walk_kind = zor::DbWalk::indexed;
 
   private:
     platform::ScopedFileSystem scoped_;
+};
+
+// A fixture run once with each walk.
+class BothWalks : public DbTest, public ::testing::WithParamInterface<zor::DbWalk> {
+  protected:
+    BothWalks() { walk_kind = GetParam(); }
 };
 
 }  // namespace dbtest

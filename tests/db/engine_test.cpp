@@ -22,7 +22,7 @@ std::string stored_record(std::string_view name, std::string_view tel = "") {
     return scrambled(address_record(name, tel));
 }
 
-class EngineTest : public DbTest {
+class EngineTest : public dbtest::BothWalks {
   protected:
     void SetUp() override { open(); }
 
@@ -42,7 +42,7 @@ class EngineTest : public DbTest {
     }
 };
 
-TEST_F(EngineTest, OpenWithCreateMakesTwoEmptyFiles) {
+TEST_P(EngineTest, OpenWithCreateMakesTwoEmptyFiles) {
     EXPECT_TRUE(fs.file_exists(key_path));
     EXPECT_TRUE(fs.file_exists(record_path));
     EXPECT_EQ(key_file(), "");
@@ -51,7 +51,7 @@ TEST_F(EngineTest, OpenWithCreateMakesTwoEmptyFiles) {
     EXPECT_EQ(zor::db_first(base, record.data(), L), 1);
 }
 
-TEST_F(EngineTest, FirstStoreWritesHeaderThenKeyBlockTwoThenSlotTwo) {
+TEST_P(EngineTest, FirstStoreWritesHeaderThenKeyBlockTwoThenSlotTwo) {
     fs.start_recording();
     EXPECT_EQ(store("MMM", "03-1234"), 0);
     std::vector<Write> expected = {
@@ -65,7 +65,7 @@ TEST_F(EngineTest, FirstStoreWritesHeaderThenKeyBlockTwoThenSlotTwo) {
     EXPECT_EQ(slot(2), stored_record("MMM", "03-1234"));
 }
 
-TEST_F(EngineTest, FourStoresGiveBlocksTwoToFiveInKeyOrder) {
+TEST_P(EngineTest, FourStoresGiveBlocksTwoToFiveInKeyOrder) {
     store_four();
     EXPECT_EQ(key_file(), header_block(3, 5, 0, 0) + key_block(3, 5, 2, "MMM") +
                               key_block(0, 2, 3, "CCC") + key_block(5, 0, 4, "XXX") +
@@ -75,7 +75,7 @@ TEST_F(EngineTest, FourStoresGiveBlocksTwoToFiveInKeyOrder) {
     EXPECT_EQ(walk(), "CCC MMM PPP XXX ");
 }
 
-TEST_F(EngineTest, InsertWritesKeyBlockRecordHigherLowerHeader) {
+TEST_P(EngineTest, InsertWritesKeyBlockRecordHigherLowerHeader) {
     ASSERT_EQ(store("MMM"), 0);
     ASSERT_EQ(store("CCC"), 36);
     ASSERT_EQ(store("XXX"), 36);
@@ -89,7 +89,7 @@ TEST_F(EngineTest, InsertWritesKeyBlockRecordHigherLowerHeader) {
     EXPECT_EQ(fs.writes(), expected);
 }
 
-TEST_F(EngineTest, NewFirstEntryWritesOnlyItsHigherNeighbour) {
+TEST_P(EngineTest, NewFirstEntryWritesOnlyItsHigherNeighbour) {
     ASSERT_EQ(store("MMM"), 0);
     fs.start_recording();
     ASSERT_EQ(store("CCC"), 36);
@@ -101,7 +101,7 @@ TEST_F(EngineTest, NewFirstEntryWritesOnlyItsHigherNeighbour) {
     EXPECT_EQ(fs.writes(), expected);
 }
 
-TEST_F(EngineTest, StoringAnExistingKeyReplacesOnlyItsRecord) {
+TEST_P(EngineTest, StoringAnExistingKeyReplacesOnlyItsRecord) {
     store_four();
     std::string keys = key_file();
     for (const char* start : {"MMM", "CCC", "XXX"}) {  // from several positions
@@ -114,7 +114,7 @@ TEST_F(EngineTest, StoringAnExistingKeyReplacesOnlyItsRecord) {
     EXPECT_EQ(key_file(), keys);
 }
 
-TEST_F(EngineTest, DeleteFreesTheBlockAndRelinksItsNeighbours) {
+TEST_P(EngineTest, DeleteFreesTheBlockAndRelinksItsNeighbours) {
     store_four();
     fs.start_recording();
     EXPECT_EQ(remove("PPP"), 36);
@@ -138,7 +138,7 @@ TEST_F(EngineTest, DeleteFreesTheBlockAndRelinksItsNeighbours) {
     EXPECT_EQ(walk(), "CCC MMM QQQ XXX ");
 }
 
-TEST_F(EngineTest, DeleteChainsFreedBlocksThroughTheOldTail) {
+TEST_P(EngineTest, DeleteChainsFreedBlocksThroughTheOldTail) {
     store_four();
     ASSERT_EQ(remove("CCC"), 36);
     fs.start_recording();
@@ -152,7 +152,7 @@ TEST_F(EngineTest, DeleteChainsFreedBlocksThroughTheOldTail) {
     EXPECT_EQ(fs.writes(), expected);
 }
 
-TEST_F(EngineTest, DeletingEveryEntryLeavesTheFreeListInDeletionOrder) {
+TEST_P(EngineTest, DeletingEveryEntryLeavesTheFreeListInDeletionOrder) {
     store_four();
     for (const char* name : {"CCC", "MMM", "PPP", "XXX"})
         ASSERT_EQ(remove(name), 36) << name;
@@ -175,7 +175,7 @@ TEST_F(EngineTest, DeletingEveryEntryLeavesTheFreeListInDeletionOrder) {
     EXPECT_EQ(walk(), "AAA ");
 }
 
-TEST_F(EngineTest, DeletingAnAbsentKeyWritesNothing) {
+TEST_P(EngineTest, DeletingAnAbsentKeyWritesNothing) {
     store_four();
     fs.start_recording();
     for (const char* name : {"AAA", "NNN", "ZZZ", "MM"})
@@ -183,7 +183,7 @@ TEST_F(EngineTest, DeletingAnAbsentKeyWritesNothing) {
     EXPECT_TRUE(fs.writes().empty());
 }
 
-TEST_F(EngineTest, AShortKeyFindsTheNearestMatchInTheDirectionOfTravel) {
+TEST_P(EngineTest, AShortKeyFindsTheNearestMatchInTheDirectionOfTravel) {
     for (const char* name : {"MMM", "AAA", "MMA", "ZZZ", "MMZ"})
         store(name);
     std::string found;
@@ -198,7 +198,7 @@ TEST_F(EngineTest, AShortKeyFindsTheNearestMatchInTheDirectionOfTravel) {
     EXPECT_EQ(found, "MMM");
 }
 
-TEST_F(EngineTest, AbsentKeysAreReportedFromEitherSide) {
+TEST_P(EngineTest, AbsentKeysAreReportedFromEitherSide) {
     store_four();
     for (const char* start : {"CCC", "XXX"}) {
         for (const char* key : {"AAA", "DDD", "NNN", "ZZZ"}) {
@@ -209,7 +209,7 @@ TEST_F(EngineTest, AbsentKeysAreReportedFromEitherSide) {
     }
 }
 
-TEST_F(EngineTest, KeyScanPassesOverFreedBlocks) {
+TEST_P(EngineTest, KeyScanPassesOverFreedBlocks) {
     store("AAA");
     store("BBB");
     store("CCC");
@@ -222,7 +222,7 @@ TEST_F(EngineTest, KeyScanPassesOverFreedBlocks) {
     EXPECT_EQ(name_of(record), "BBB");
 }
 
-TEST_F(EngineTest, KeyScanCoversMoreThanOneGroupOfBlocks) {
+TEST_P(EngineTest, KeyScanCoversMoreThanOneGroupOfBlocks) {
     for (int i = 0; i < 250; ++i)
         ASSERT_GE(store("K" + std::to_string(1000 + i)), 0);
     std::string found;
@@ -233,7 +233,7 @@ TEST_F(EngineTest, KeyScanCoversMoreThanOneGroupOfBlocks) {
     EXPECT_EQ(find("K1250", true), 1);
 }
 
-TEST_F(EngineTest, NextAtTheLastAndPrevAtTheFirstKeepThePosition) {
+TEST_P(EngineTest, NextAtTheLastAndPrevAtTheFirstKeepThePosition) {
     store_four();
     std::string record(L, ' ');
     ASSERT_EQ(find("XXX", false), 0);
@@ -246,7 +246,7 @@ TEST_F(EngineTest, NextAtTheLastAndPrevAtTheFirstKeepThePosition) {
     EXPECT_EQ(name_of(record), "MMM");
 }
 
-TEST_F(EngineTest, BrowsingBackAndForthIsNotTakenForALoop) {
+TEST_P(EngineTest, BrowsingBackAndForthIsNotTakenForALoop) {
     store_four();
     std::string record(L, ' ');
     ASSERT_EQ(zor::db_first(base, record.data(), L), 0);
@@ -259,14 +259,14 @@ TEST_F(EngineTest, BrowsingBackAndForthIsNotTakenForALoop) {
     EXPECT_EQ(name_of(record), "CCC");
 }
 
-TEST_F(EngineTest, KeysCompareAsUnsignedBytes) {
+TEST_P(EngineTest, KeysCompareAsUnsignedBytes) {
     store("田中");  // Shift-JIS lead byte 0x93
     store("ZZZ");
     store("ｱｲｳ");  // half-width katakana 0xB1..
     EXPECT_EQ(walk(), "ZZZ 田中 ｱｲｳ ");
 }
 
-TEST_F(EngineTest, CallersBuffersAreScrambledInPlace) {
+TEST_P(EngineTest, CallersBuffersAreScrambledInPlace) {
     std::string key = dbtest::padded("MMM", 24) + '\0';
     std::string record = address_record("MMM");
     ASSERT_EQ(zor::db_store(base, key.data(), record.data(), L), 0);
@@ -280,14 +280,14 @@ TEST_F(EngineTest, CallersBuffersAreScrambledInPlace) {
     EXPECT_EQ(blanks, address_record("MMM"));
 }
 
-TEST_F(EngineTest, AnEmptyKeyEqualsEveryEntry) {
+TEST_P(EngineTest, AnEmptyKeyEqualsEveryEntry) {
     store_four();
     std::string found;
     EXPECT_EQ(find("", true, &found), 0);
     EXPECT_EQ(found, "MMM");  // block 2
 }
 
-TEST_F(EngineTest, AMissingRecordSlotIsAReadFailure) {
+TEST_P(EngineTest, AMissingRecordSlotIsAReadFailure) {
     store_four();
     int h = fs.open(record_path, platform::OpenMode::read_write);
     fs.resize(h, 4u * L + 100);  // slot 5 (PPP) cut short
@@ -295,6 +295,10 @@ TEST_F(EngineTest, AMissingRecordSlotIsAReadFailure) {
     EXPECT_EQ(find("PPP", false), -8);
     EXPECT_EQ(find("XXX", false), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Walks, EngineTest,
+                         ::testing::Values(zor::DbWalk::plain, zor::DbWalk::indexed),
+                         dbtest::walk_name);
 
 class OpenTableTest : public DbTest {};
 

@@ -1,9 +1,12 @@
 // Every failure code of the entry operations, through the fake file layer's failing reads
-// and writes.
+// and writes.  The reads of the key file are those of the plain walk; the indexed walk
+// reads the key file only to build its index, and writes as the plain walk does.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/db/db_fixture.h"
 
@@ -93,10 +96,12 @@ const FailureCase cases[] = {
     {"delete_higher_write", false, true, 3, delete_ppp, -4},
 };
 
-class Failures : public DbTest, public ::testing::WithParamInterface<FailureCase> {};
+class Failures : public DbTest,
+                 public ::testing::WithParamInterface<std::tuple<FailureCase, zor::DbWalk>> {};
 
 TEST_P(Failures, GiveTheirCode) {
-    const FailureCase& c = GetParam();
+    const FailureCase& c = std::get<0>(GetParam());
+    walk_kind = std::get<1>(GetParam());
     open();
     ASSERT_EQ(store("MMM"), 0);
     ASSERT_EQ(store("CCC"), 36);
@@ -111,12 +116,26 @@ TEST_P(Failures, GiveTheirCode) {
     EXPECT_EQ(c.operation(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engine, Failures, ::testing::ValuesIn(cases),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+// Every case with the plain walk; with the indexed walk those that do not count key reads.
+std::vector<std::tuple<FailureCase, zor::DbWalk>> walks_of_cases() {
+    std::vector<std::tuple<FailureCase, zor::DbWalk>> all;
+    for (const FailureCase& c : cases) {
+        all.emplace_back(c, zor::DbWalk::plain);
+        if (c.record_file || c.writes) all.emplace_back(c, zor::DbWalk::indexed);
+    }
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, Failures, ::testing::ValuesIn(walks_of_cases()), [](const auto& param_info) {
+        return std::string(std::get<0>(param_info.param).name) +
+               (std::get<1>(param_info.param) == zor::DbWalk::plain ? "_plain" : "_indexed");
+    });
 
 class FailureEffects : public DbTest {
   protected:
     void SetUp() override {
+        walk_kind = zor::DbWalk::plain;
         open();
         store("MMM");
         store("CCC");

@@ -172,7 +172,7 @@ TEST_F(Browse, ANameFromTheListIsLookedUpExactly) {
 TEST_F(Browse, ADatabaseErrorEndsTheOperationWithMinusOne) {
     make_book({{"A"}, {"B"}, {"C"}});
     ASSERT_EQ(start(), 0);
-    fs_.fail_reads_after("/book/ADDRESS.KEY", 0);
+    fs_.fail_reads_after("/book/ADDRESS.REC", 0);  // the records: the key file is in memory
     EXPECT_EQ(zorlan::show_following(), -1);
     EXPECT_EQ(zorlan::show_preceding(), -1);
     EXPECT_EQ(zorlan::search_entries(zorlan::kSearchFirst, nullptr), -1);

@@ -188,7 +188,8 @@ TEST_F(List, ADatabaseErrorWhileTurningAPageEndsTheList) {
     make_numbered_book(16);
     ASSERT_EQ(start(), 0);
     keys_.push(keys::kRollDown);
-    keys_.on_read = [&] { fs_.fail_reads_after("/book/ADDRESS.KEY", 0); };
+    // The records: the engine holds the key file in memory.
+    keys_.on_read = [&] { fs_.fail_reads_after("/book/ADDRESS.REC", 0); };
     EXPECT_EQ(zorlan::list_entries(0, chosen_), -1);
 }
 

@@ -184,7 +184,7 @@ TEST_F(MainMenu, ADatabaseErrorEndsTheMenuWithMinusOne) {
     make_book({{"A"}, {"B"}, {"C"}});
     ASSERT_EQ(start(), 0);
     keys_.push(keys::function_key(8));
-    fs_.fail_reads_after("/book/ADDRESS.KEY", 0);
+    fs_.fail_reads_after("/book/ADDRESS.REC", 0);  // the records: the key file is in memory
     EXPECT_EQ(zorlan::run_main_menu(), -1);
     EXPECT_FALSE(keys_.exhausted);
 }

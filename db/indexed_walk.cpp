@@ -1,0 +1,98 @@
+#include "db/indexed_walk.h"
+
+#include "db/key_index.h"
+
+namespace zor {
+
+namespace {
+
+using open_table::OpenDatabase;
+using Place_ = SortedKeys::Place;
+
+// The run of entries whose first n bytes equal the given key: [lo, hi).
+struct Run {
+    Place_ lo;
+    Place_ hi;
+    bool empty() const { return lo == hi; }
+};
+
+Run run_of(const SortedKeys& order, const GivenKey& given) {
+    return Run{order.lower(given.plain, given.length), order.upper(given.plain, given.length)};
+}
+
+std::uint32_t block_at(const SortedKeys& order, Place_ place) {
+    return order.at(place).block;
+}
+
+}  // namespace
+
+std::int16_t indexed_walk(OpenDatabase& db, const GivenKey& given) {
+    std::uint32_t link = starting_point(db, given).link;
+    if (link == 0) return db_no_entry;
+    const KeyIndex& index = *db.index;
+    const SortedKeys& order = index.order();
+    int start = compare(index.block(link), given);
+    std::uint32_t target = link;
+    std::int16_t result = db_done;
+    if (start != 0) {
+        Run run = run_of(order, given);
+        if (!run.empty()) {
+            // Down from above meets the highest equal entry, up from below the lowest.
+            target = block_at(order, start > 0 ? order.prev(run.hi) : run.lo);
+        } else {
+            result = db_no_entry;
+            if (start > 0) {
+                // Down to the last key below, or to the first entry when there is none.
+                target =
+                    block_at(order, run.lo == order.begin() ? order.begin() : order.prev(run.lo));
+            } else {
+                // Up to the first key above, or to the last entry when there is none.
+                target = block_at(order, run.hi == order.end() ? order.prev(order.end()) : run.hi);
+            }
+        }
+    }
+    db.position = index.block(target);
+    db.has_position = true;
+    return result;
+}
+
+std::int16_t indexed_scan(OpenDatabase& db, const GivenKey& given) {
+    const KeyIndex& index = *db.index;
+    const SortedKeys& order = index.order();
+    Run run = run_of(order, given);
+    if (run.empty()) return db_no_entry;
+    std::uint32_t first = block_at(order, run.lo);
+    for (Place_ p = order.next(run.lo); !(p == run.hi); p = order.next(p)) {
+        if (block_at(order, p) < first) first = block_at(order, p);
+    }
+    db.position = index.block(first);
+    db.has_position = true;
+    return db_done;
+}
+
+void indexed_place(const OpenDatabase& db, const GivenKey& given, Place& place) {
+    const KeyIndex& index = *db.index;
+    const SortedKeys& order = index.order();
+    Start start = starting_point(db, given);
+    if (compare(index.block(start.link), given) == 0) {
+        place.found = true;
+        place.found_block = start.link;
+        return;
+    }
+    Run run = run_of(order, given);
+    if (!run.empty()) {
+        place.found = true;
+        place.found_block = block_at(order, start.down ? order.prev(run.hi) : run.lo);
+        return;
+    }
+    if (!(run.lo == order.begin())) {
+        place.has_lower = true;
+        place.lower = index.block(block_at(order, order.prev(run.lo)));
+    }
+    if (!(run.hi == order.end())) {
+        place.has_higher = true;
+        place.higher = index.block(block_at(order, run.hi));
+    }
+}
+
+}  // namespace zor
