@@ -65,12 +65,8 @@ enum class DbWalk { indexed, plain };
 // Sets the walk of the databases opened from now on; returns the previous setting.
 DbWalk db_set_walk(DbWalk walk);
 
-// What a program says when an operation on the address database gave -12 (printf format
-// for the base path): the damaged book and the way to mend it.
-inline constexpr const char* db_damaged_message =
-    "%s.KEY が壊れています。zorbat -r で修復して下さい。\n";
-// Whether an operation on the open database has given -12 since it was opened (for the
-// message a program prints when it ends).
+// Whether an operation on the open database has given -12 since it was opened: a program
+// names the damaged book and the way to mend it when it ends.
 bool db_found_damaged(const char* base);
 
 std::int16_t db_open(const char* base, bool create);

@@ -1,6 +1,7 @@
 // Bulk registration from CSV, one entry a line, from the input that zorsift has sorted.
 #include "db/engine.h"
 #include "platform/os/console.h"
+#include "zorbat/bulk_store.h"
 #include "zorbat/csv_line.h"
 #include "zorbat/entry_fields.h"
 #include "zorbat/input_line.h"
@@ -23,16 +24,20 @@ std::int16_t register_csv() {
         return opened;
     }
     clear_entry(record, key);
-    while (read_input_line(run.input, line, kLineBufferSize)) {
-        CsvLineResult parsed = parse_csv_line(line, record, key);
-        if (parsed.name_seen) {
-            if (parsed.quote_error) {
-                platform::out_printf(kMsgCsvLineError, key);
-            } else {
-                store_entry(run.address_base.c_str(), key, record);
+    {
+        BulkStore bulk(run.address_base.c_str());
+        while (read_input_line(run.input, line, kLineBufferSize)) {
+            CsvLineResult parsed = parse_csv_line(line, record, key);
+            if (parsed.name_seen) {
+                if (parsed.quote_error) {
+                    bulk.write_pending();  // the lines stay in input order
+                    platform::out_printf(kMsgCsvLineError, key);
+                } else if (!bulk.store(key, record)) {
+                    break;
+                }
             }
+            clear_entry(record, key);
         }
-        clear_entry(record, key);
     }
     close_registered_book(run.address_base.c_str());
     return 0;

@@ -32,18 +32,6 @@ void copy_value(const char* value, std::size_t length, char* field, int width) {
     std::memcpy(field, value, n);
 }
 
-void store_entry(const char* base, char* key, char* record) {
-    platform::out_printf(kMsgRegistered, key);
-    // db_store scrambles the key in place: keep the name for a failure message.
-    char name[33] = {};
-    std::memcpy(name, key, 32);
-    std::int16_t result = db_store(base, key, record, ar::kLength);
-    if (result < 0) {
-        // Not stored after all: the progress line must not be the last word.
-        platform::err_printf(kMsgNotStored, name, result);
-    }
-}
-
 void close_registered_book(const char* base) {
     const std::int16_t flushed = db_sync(base);
     if (flushed < 0) platform::err_printf(kMsgNotFlushed, base, flushed);

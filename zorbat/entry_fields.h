@@ -27,9 +27,6 @@ void clear_entry(char* record, char* key);
 // Copies value[0..length) into the field at most width bytes long.
 void copy_value(const char* value, std::size_t length, char* field, int width);
 
-// Prints the progress line of an entry and stores it in the address database.
-void store_entry(const char* base, char* key, char* record);
-
 // The end of a registration: the book flushed to the disk once for all its entries (a
 // failure is reported), then closed.
 void close_registered_book(const char* base);

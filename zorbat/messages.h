@@ -32,6 +32,9 @@ inline constexpr const char* kMsgDatabaseOpen = "%s が開けません。(%d)\n"
 inline constexpr const char* kMsgNotStored = "%32.32s 登録できませんでした。(%d)\n";
 inline constexpr const char* kMsgNotFlushed =
     "%s: 登録した内容をディスクに書き込めませんでした。(%d)\n";  // base, result
+// The address database's key file is damaged (the base path): the book takes no stores.
+inline constexpr const char* kMsgBookDamaged =
+    "%s.KEY が壊れています。zorbat -r で修復して下さい。\n";
 inline constexpr const char* kMsgNoSettingsText =
     "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n";
 inline constexpr const char* kMsgEnvironmentCreate = "ZORLAN.SYS が作成できません。\n";

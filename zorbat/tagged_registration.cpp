@@ -4,6 +4,7 @@
 
 #include "db/engine.h"
 #include "platform/os/console.h"
+#include "zorbat/bulk_store.h"
 #include "zorbat/entry_fields.h"
 #include "zorbat/input_line.h"
 #include "zorbat/jobs.h"
@@ -39,11 +40,15 @@ std::int16_t register_original() {
     }
     clear_entry(record, key);
     bool pending = false;
+    BulkStore bulk(run.address_base.c_str());
 
     while (read_input_line(run.input, line, kLineBufferSize)) {
         const EntryField& name = kEntryFields[0];
         if (std::strncmp(line, name.tag, std::strlen(name.tag)) == 0) {
-            if (pending) store_entry(run.address_base.c_str(), key, record);
+            if (pending && !bulk.store(key, record)) {
+                pending = false;
+                break;
+            }
             pending = true;
             clear_entry(record, key);
             const char* value = line + std::strlen(name.tag);
@@ -67,7 +72,8 @@ std::int16_t register_original() {
             break;
         }
     }
-    if (pending) store_entry(run.address_base.c_str(), key, record);
+    if (pending) bulk.store(key, record);
+    bulk.write_pending();
     close_registered_book(run.address_base.c_str());
     return 0;
 }

@@ -200,15 +200,71 @@ TEST_F(Registration, ALaterRunReplacesEntriesOfTheSameName) {
     EXPECT_EQ(b.entries[2].record, zortest::address_record({.name = "c", .tel = "4"}));
 }
 
-TEST_F(Registration, AStoreThatFailsIsReported) {
+TEST_F(Registration, AStoreThatFailsIsReportedAndNotClaimed) {
     ASSERT_EQ(run("-o", "name:a\n"), 0);
     fs.fail_writes_after("/data/ADDRESS.KEY", 0);
-    EXPECT_EQ(run("-o", "name:b\n"), 0);
-    EXPECT_EQ(progress(), padded("b") + "         登録\n");
-    EXPECT_TRUE(console.err.starts_with(padded("b") + "         登録できませんでした。("))
-        << console.err;
+    EXPECT_EQ(run("-o", "name:b\nname:0\n"), 0);  // held, and not held
+    EXPECT_EQ(progress(), "");
+    EXPECT_EQ(console.err, padded("b") + "         登録できませんでした。(-4)\n" + padded("0") +
+                               "         登録できませんでした。(-4)\n");
     fs.fail_writes_after("/data/ADDRESS.KEY", -1);
     EXPECT_EQ(book().entries.size(), 1u);
+}
+
+TEST_F(Registration, ADamagedBookEndsTheJobWithTheWayToMendIt) {
+    ASSERT_EQ(run("-o", "name:a\nname:b\n"), 0);
+    std::string keys = fs.read_file("/data/ADDRESS.KEY");
+    keys[36 + 4] = 9;  // a's next_block past the end of the file
+    fs.write_file("/data/ADDRESS.KEY", keys);
+    EXPECT_EQ(run("-o", "name:c\nname:d\n"), 0);
+    EXPECT_EQ(progress(), "");
+    EXPECT_EQ(console.err, "/data/ADDRESS.KEY が壊れています。zorbat -r で修復して下さい。\n");
+    EXPECT_EQ(fs.read_file("/data/ADDRESS.KEY"), keys);
+}
+
+// zorbat killed after any write of a run (its writes stop there), then run again: every
+// entry a "登録" line named is in the book, or the book says it is damaged.
+TEST_F(Registration, KilledAfterAnyWriteItNeverClaimsAnEntryThatIsNotThere) {
+    ASSERT_EQ(run("-o", "name:a1\nname:a3\nname:a5\nname:a7\n"), 0);
+    const std::string keys = fs.read_file("/data/ADDRESS.KEY");
+    const std::string records = fs.read_file("/data/ADDRESS.REC");
+    auto claimed = [&]() {
+        std::vector<std::string> names;
+        std::string lines = progress();
+        for (std::size_t at = 0; at + 38 <= lines.size();) {
+            std::size_t end = lines.find('\n', at);
+            if (lines.compare(at + 32, end - at - 32, " 登録") == 0) {
+                std::string name = lines.substr(at, 24);
+                names.push_back(name.substr(0, name.find(' ')));
+            }
+            at = end + 1;
+        }
+        return names;
+    };
+    for (int k = 0; k < 16; ++k) {
+        fs.write_file("/data/ADDRESS.KEY", keys);
+        fs.write_file("/data/ADDRESS.REC", records);
+        fs.stop_writing_after(k);
+        // a2 and a4 go between entries, a8 and a9 after the last (held), a5 again.
+        ASSERT_EQ(run("-o", "name:a2\nname:a4\nname:a5\ntel:5\nname:a8\nname:a9\n"), 0);
+        std::vector<std::string> names = claimed();
+        fs.stop_writing_after(-1);
+        ASSERT_EQ(run("-o", "name:a0\nname:a6\nname:b1\n"), 0);
+        std::vector<std::string> later = claimed();
+        zortest::Book b = book();
+        if (!b.problem.empty()) {
+            EXPECT_NE(console.err.find("が壊れています"), std::string::npos) << k;
+            EXPECT_TRUE(later.empty()) << k << ": nothing is stored into a damaged book";
+            continue;
+        }
+        names.insert(names.end(), later.begin(), later.end());
+        names.insert(names.end(), {"a1", "a3", "a5", "a7"});
+        for (const std::string& name : names) {
+            bool there = std::any_of(b.entries.begin(), b.entries.end(),
+                                     [&](const auto& e) { return e.key == padded(name); });
+            EXPECT_TRUE(there) << k << ": " << name;
+        }
+    }
 }
 
 }  // namespace
