@@ -31,6 +31,10 @@ inline constexpr const char* kMsgDataDirectoryTooLong =
     "%s: データディレクトリの名前が長すぎます。\n";
 inline constexpr const char* kMsgJustMoment = "\n\n\n\n\n\n\n\n\n\n\t\tJust Moment Please .....\n";
 inline constexpr const char* kMsgClearScreen = "\033*";
+// At the end, for a database whose key file an operation found damaged (the base path).
+inline constexpr const char* kMsgBookDamaged =
+    "%s.KEY が壊れています。zorbat -r で修復して下さい。\n";
+inline constexpr const char* kMsgMemoBookDamaged = "%s.KEY が壊れています。\n";
 
 // The message line: refusals and "not found" plain, notices framed.
 inline constexpr const char* kMsgNoEntry = "該当データ無し";

@@ -44,8 +44,13 @@ constexpr int kExitOneShot = -2;
 // gives the memory back, and the terminal session puts the real screen back.
 void shut_down(bool in_break) {
     RunState& run = run_state();
-    if (run.settings.address_database[0] != '\0') db_close(run.settings.address_database);
-    if (run.settings.memo_database[0] != '\0') db_close(run.settings.memo_database);
+    const char* address = run.settings.address_database;
+    const char* memo = run.settings.memo_database;
+    // A damaged book is named when the program has ended, with the way to mend it.
+    bool address_damaged = address[0] != '\0' && db_found_damaged(address);
+    bool memo_damaged = memo[0] != '\0' && db_found_damaged(memo);
+    if (address[0] != '\0') db_close(address);
+    if (memo[0] != '\0') db_close(memo);
     set_screen_mode(0);
     if (run.settings.input_method == kAutomatic) {
         fep_off_plain();
@@ -58,6 +63,8 @@ void shut_down(bool in_break) {
     free_working_buffers();
     // Text-mode state 0: nothing to undo.
     platform::out_printf("%s", kMsgClearScreen);
+    if (address_damaged) platform::err_printf(kMsgBookDamaged, address);
+    if (memo_damaged) platform::err_printf(kMsgMemoBookDamaged, memo);
 }
 
 void on_break(int) {
