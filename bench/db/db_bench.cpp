@@ -1,14 +1,15 @@
 // The database engine against SQLite on the same machine in the same run: stores in
-// ascending and in random key order, lookups by key scan and by ordered walk, and a full
-// walk in key order, for books of 10^3, 10^4 and 10^5 entries on disk.
+// ascending and in random key order (one by one, and held for bulk registration against
+// one SQLite transaction), deletes, lookups by key scan and by ordered walk, and a full
+// walk in key order, for books of 10^3 to 10^6 entries on disk.
 //
 // Each benchmark reports ops (database operations per iteration) and, for the engine,
-// file reads and writes per operation.  bench/db/run turns the two sets into ratios.
+// file reads, writes and version queries per operation.  bench/db/run turns the two sets
+// into ratios.
 //
-// A random-order store costs a walk of about a third of the list per entry, so building
-// a book of 10^5 entries in random order would take the better part of an hour.  At 10^5
-// the random-store benchmark therefore times random_sample stores of new keys into a book
-// already holding 10^5 entries (built in ascending order, not timed), for both engines.
+// Above 10^4 entries the random-order benchmarks time random_sample stores of new keys
+// into (or deletes from) a book already holding the entries, built in ascending order and
+// not timed, for both engines.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -33,7 +34,8 @@ namespace {
 
 constexpr int L = zor::address_record::kLength;
 constexpr int full_random_limit = 10000;
-constexpr int random_sample = 200;
+constexpr int random_sample = 1000;
+constexpr int held_group = 1024;  // as zorbat writes its held stores
 
 zorbench::CountingFileSystem& counting() {
     static zorbench::CountingFileSystem fs(platform::host_file_system());
@@ -81,16 +83,18 @@ std::vector<int> random_odds(int n, int count, unsigned seed) {
 }
 
 struct Tally {
-    std::uint64_t ops = 0, reads = 0, writes = 0;
-    std::uint64_t reads_at = 0, writes_at = 0;
+    std::uint64_t ops = 0, reads = 0, writes = 0, versions = 0;
+    std::uint64_t reads_at = 0, writes_at = 0, versions_at = 0;
     void start() {
         reads_at = counting().reads;
         writes_at = counting().writes;
+        versions_at = counting().versions;
     }
     void stop(std::uint64_t n) {
         ops += n;
         reads += counting().reads - reads_at;
         writes += counting().writes - writes_at;
+        versions += counting().versions - versions_at;
     }
     void report(benchmark::State& state, bool files) const {
         double iterations = static_cast<double>(state.iterations());
@@ -99,6 +103,7 @@ struct Tally {
         if (files) {
             state.counters["reads/op"] = static_cast<double>(reads) / per;
             state.counters["writes/op"] = static_cast<double>(writes) / per;
+            state.counters["stats/op"] = static_cast<double>(versions) / per;
         }
     }
 };
@@ -123,6 +128,28 @@ class EngineBook {
         std::string record = record_of(name);
         std::int16_t r = zor::db_store(base_.c_str(), key.data(), record.data(), L);
         if (r < 0) fail("db_store", r);
+    }
+    // As bulk registration stores: held where the engine can, written in groups.
+    void store_held(int k) {
+        std::string name = name_of(k);
+        std::string key = name + '\0';
+        std::string record = record_of(name);
+        std::int16_t r = zor::db_store_held(base_.c_str(), key.data(), record.data(), L);
+        if (r == zor::db_not_held) {
+            write_held();
+            r = zor::db_store(base_.c_str(), key.data(), record.data(), L);
+        }
+        if (r < 0) fail("db_store_held", r);
+        if (zor::db_held_count(base_.c_str()) >= held_group) write_held();
+    }
+    void write_held() {
+        std::int16_t r = zor::db_write_held(base_.c_str());
+        if (r < 0) fail("db_write_held", r);
+    }
+    void remove(int k) {
+        std::string key = name_of(k) + '\0';
+        std::int16_t r = zor::db_delete(base_.c_str(), key.data());
+        if (r != 36) fail("db_delete", r);
     }
     void find(int k, bool scan) {
         std::string key = name_of(k) + '\0';
@@ -156,7 +183,7 @@ EngineBook& engine_book(int n) {
         book = std::make_unique<EngineBook>();
         book->open();
         for (int i = 0; i < n; ++i)
-            book->store(2 * i);
+            book->store_held(2 * i);
         book->close();
     }
     return *book;
@@ -192,13 +219,64 @@ void engine_store_random(benchmark::State& state, int n) {
             keys = shuffled_evens(n, seed++);
         } else {
             for (int i = 0; i < n; ++i)
-                book->store(2 * i);
+                book->store_held(2 * i);
+            book->write_held();
             keys = random_odds(n, random_sample, seed++);
         }
         tally.start();
         state.ResumeTiming();
         for (int k : keys)
             book->store(k);
+        state.PauseTiming();
+        tally.stop(keys.size());
+        book.reset();
+        state.ResumeTiming();
+    }
+    tally.report(state, true);
+}
+
+void engine_store_held(benchmark::State& state, int n) {
+    Tally tally;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<EngineBook>();
+        book->open();
+        tally.start();
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i)
+            book->store_held(2 * i);
+        book->write_held();
+        state.PauseTiming();
+        tally.stop(static_cast<std::uint64_t>(n));
+        book.reset();
+        state.ResumeTiming();
+    }
+    tally.report(state, true);
+}
+
+// The keys a delete benchmark removes from a book of n: all of them in random order, or a
+// random sample.
+std::vector<int> keys_to_delete(int n, unsigned seed) {
+    std::vector<int> keys = shuffled_evens(n, seed);
+    if (n > full_random_limit) keys.resize(random_sample);
+    return keys;
+}
+
+void engine_delete(benchmark::State& state, int n) {
+    Tally tally;
+    unsigned seed = 3;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<EngineBook>();
+        book->open();
+        for (int i = 0; i < n; ++i)
+            book->store_held(2 * i);
+        book->write_held();
+        std::vector<int> keys = keys_to_delete(n, seed++);
+        tally.start();
+        state.ResumeTiming();
+        for (int k : keys)
+            book->remove(k);
         state.PauseTiming();
         tally.stop(keys.size());
         book.reset();
@@ -248,12 +326,21 @@ class SqliteBook {
         prepare("INSERT OR REPLACE INTO book (name, record) VALUES (?, ?)", &insert_);
         prepare("SELECT record FROM book WHERE name = ?", &select_);
         prepare("SELECT name, record FROM book ORDER BY name", &walk_);
+        prepare("DELETE FROM book WHERE name = ?", &delete_);
     }
     ~SqliteBook() {
         sqlite3_finalize(insert_);
         sqlite3_finalize(select_);
         sqlite3_finalize(walk_);
+        sqlite3_finalize(delete_);
         sqlite3_close(db_);
+    }
+    void remove(int k) {
+        std::string name = name_of(k);
+        sqlite3_bind_blob(delete_, 1, name.data(), 24, SQLITE_TRANSIENT);
+        int r = sqlite3_step(delete_);
+        if (r != SQLITE_DONE || sqlite3_changes(db_) != 1) fail("sqlite delete", r);
+        sqlite3_reset(delete_);
     }
     void exec(const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql, 0);
@@ -298,6 +385,7 @@ class SqliteBook {
     sqlite3_stmt* insert_ = nullptr;
     sqlite3_stmt* select_ = nullptr;
     sqlite3_stmt* walk_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
 };
 
 SqliteBook& sqlite_book(int n) {
@@ -356,6 +444,47 @@ void sqlite_store_random(benchmark::State& state, int n) {
     tally.report(state, false);
 }
 
+// Bulk registration's peer: every store of the book in one transaction.
+void sqlite_store_transaction(benchmark::State& state, int n) {
+    Tally tally;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<SqliteBook>();
+        state.ResumeTiming();
+        book->exec("BEGIN");
+        for (int i = 0; i < n; ++i)
+            book->store(2 * i);
+        book->exec("COMMIT");
+        state.PauseTiming();
+        tally.ops += static_cast<std::uint64_t>(n);
+        book.reset();
+        state.ResumeTiming();
+    }
+    tally.report(state, false);
+}
+
+void sqlite_delete(benchmark::State& state, int n) {
+    Tally tally;
+    unsigned seed = 3;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto book = std::make_unique<SqliteBook>();
+        book->exec("BEGIN");
+        for (int i = 0; i < n; ++i)
+            book->store(2 * i);
+        book->exec("COMMIT");
+        std::vector<int> keys = keys_to_delete(n, seed++);
+        state.ResumeTiming();
+        for (int k : keys)
+            book->remove(k);
+        state.PauseTiming();
+        tally.ops += keys.size();
+        book.reset();
+        state.ResumeTiming();
+    }
+    tally.report(state, false);
+}
+
 void sqlite_find(benchmark::State& state, int n) {
     SqliteBook& book = sqlite_book(n);
     std::mt19937 rng(7);
@@ -384,7 +513,7 @@ int store_iterations(int n, bool random) {
 }
 
 void register_all() {
-    for (int n : {1000, 10000, 100000}) {
+    for (int n : {1000, 10000, 100000, 1000000}) {
         std::string size = std::to_string(n);
         size.insert(0, 1, '/');
         auto fixed = [](benchmark::internal::Benchmark* b, int iterations) {
@@ -404,6 +533,16 @@ void register_all() {
               store_iterations(n, true));
         fixed(benchmark::RegisterBenchmark(("sqlite/store_random" + size).c_str(),
                                            sqlite_store_random, n),
+              store_iterations(n, true));
+        fixed(benchmark::RegisterBenchmark(("engine/store_held" + size).c_str(), engine_store_held,
+                                           n),
+              store_iterations(n, false));
+        fixed(benchmark::RegisterBenchmark(("sqlite/store_transaction" + size).c_str(),
+                                           sqlite_store_transaction, n),
+              store_iterations(n, false));
+        fixed(benchmark::RegisterBenchmark(("engine/delete" + size).c_str(), engine_delete, n),
+              store_iterations(n, true));
+        fixed(benchmark::RegisterBenchmark(("sqlite/delete" + size).c_str(), sqlite_delete, n),
               store_iterations(n, true));
         timed(benchmark::RegisterBenchmark(("engine/find_scan" + size).c_str(), engine_find, n,
                                            true));
