@@ -11,7 +11,8 @@ namespace zor {
 // db_sync: a file of the database could not be flushed (its last writes may be lost).
 inline constexpr std::int16_t db_sync_failed = -14;
 
-// The record file, the key file, then their directory.  0, db_sync_failed, or db_not_open.
+// The record file, the key file, then their directory, after writing what is held (see
+// db_store_held).  0, db_sync_failed, a failure of the held writes, or db_not_open.
 std::int16_t db_sync(const char* base);
 
 }  // namespace zor

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/sync.h"
 #include "tests/db/db_fixture.h"
 
 namespace {
@@ -113,8 +114,12 @@ TEST_F(HeldTest, OtherOperationsAndTheCloseWriteWhatIsHeldFirst) {
     EXPECT_EQ(found, "BBB");
     EXPECT_EQ(zor::db_held_count(base), 0);
     ASSERT_EQ(hold("CCC"), 36);
+    EXPECT_EQ(zor::db_sync(base), 0);  // the flush at the end of a registration
+    EXPECT_EQ(zor::db_held_count(base), 0);
+    EXPECT_EQ(fs.unsynced_writes(key_path), 0);
+    ASSERT_EQ(hold("DDD"), 36);
     zor::db_close(base);
-    auto [keys, records] = one_by_one({"AAA", "BBB", "CCC"});
+    auto [keys, records] = one_by_one({"AAA", "BBB", "CCC", "DDD"});
     EXPECT_EQ(key_file(), keys);
 }
 
