@@ -35,9 +35,18 @@ int run_lha(const char* command, const MemoWorkFiles& files, bool output_to_text
     return platform::processes().run_command(request);
 }
 
-// The work file made anew as this user's own and empty: its handle, or -1.
-int open_private(const char* path) {
-    return fs().open(path, platform::OpenMode::private_file);
+// The work file made as this user's own and empty: its handle, or -1 when that is refused.
+int open_private(const char* path, bool& made) {
+    const int handle = fs().open(path, platform::OpenMode::private_file);
+    if (handle >= 0) made = true;
+    return handle;
+}
+
+bool make_private(const char* path, bool& made) {
+    const int handle = open_private(path, made);
+    if (handle < 0) return false;
+    close_file(handle);
+    return true;
 }
 
 }  // namespace
@@ -50,18 +59,17 @@ bool set_memo_work_files(MemoWorkFiles& files, const char* work_directory) {
     const bool fits =
         text >= 0 && text < kMemoPathBytes && archive >= 0 && archive < kMemoPathBytes;
     if (!fits) files.text[0] = files.archive[0] = '\0';
+    files.made_text = files.made_archive = false;
     return fits;
 }
 
-int unpack_memo(const char* record, const MemoWorkFiles& files) {
+int unpack_memo(const char* record, MemoWorkFiles& files) {
     // The text file first: the unpacking writes into a file that is ours already.
-    const int text = open_private(files.text);
-    if (text < 0) return kMemoWorkFileRefused;
-    close_file(text);
+    if (!make_private(files.text, files.made_text)) return kMemoWorkFileRefused;
     const int length = memo_record::archive_length(record);
     if (length == 0) return kMemoEmpty;
 
-    const int archive = open_private(files.archive);
+    const int archive = open_private(files.archive, files.made_archive);
     if (archive < 0) return kMemoWorkFileRefused;
     const int limit = memo_record::kArchive.width;
     const int size = length < limit ? length : limit;
@@ -74,15 +82,13 @@ int unpack_memo(const char* record, const MemoWorkFiles& files) {
     return result;
 }
 
-int pack_memo(const MemoWorkFiles& files, char* record) {
+int pack_memo(MemoWorkFiles& files, char* record) {
     // Made empty beforehand, so that lha writes into a private file and an archive left by
     // an earlier run can never be read back as this one.
-    int archive = open_private(files.archive);
-    if (archive < 0) return kMemoWorkFileRefused;
-    close_file(archive);
+    if (!make_private(files.archive, files.made_archive)) return kMemoWorkFileRefused;
     if (run_lha("u", files, false) != 0) return kMemoArchiverFailed;
 
-    archive = fs().open(files.archive, platform::OpenMode::read);
+    const int archive = fs().open(files.archive, platform::OpenMode::read);
     if (archive < 0) return kMemoArchiveUnreadable;
     char packed[kMemoReadBackBytes];
     const std::int32_t n = read_block(archive, 1, packed, kMemoReadBackBytes);
@@ -100,12 +106,13 @@ bool memo_text_is_empty(const MemoWorkFiles& files) {
     return fs().stat(files.text, info) != 0 || info.length == 0;
 }
 
-void remove_memo_work_files(const MemoWorkFiles& files) {
-    if (fs().file_exists(files.text)) fs().remove(files.text);
-    if (fs().file_exists(files.archive)) fs().remove(files.archive);
+void remove_memo_work_files(MemoWorkFiles& files) {
+    if (files.made_text && fs().file_exists(files.text)) fs().remove(files.text);
+    if (files.made_archive && fs().file_exists(files.archive)) fs().remove(files.archive);
+    files.made_text = files.made_archive = false;
 }
 
-int copy_memo_lines(const char* record, const MemoWorkFiles& files,
+int copy_memo_lines(const char* record, MemoWorkFiles& files,
                     const std::function<void(const char* line)>& write_line) {
     const int result = unpack_memo(record, files);
     if (result > 0) {

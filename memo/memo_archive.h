@@ -29,6 +29,10 @@ inline constexpr int kMemoPathBytes = 128;
 struct MemoWorkFiles {
     char text[kMemoPathBytes];     // work directory + "zortmp@"
     char archive[kMemoPathBytes];  // work directory + "zortmp@.lzh"
+    // Which of them this run made: only those are ever removed, never a file that was
+    // refused because it is someone else's.
+    bool made_text = false;
+    bool made_archive = false;
 };
 
 // The work files of a work directory (a prefix ending in a separator, or "" for the current
@@ -45,24 +49,24 @@ inline constexpr int kMemoArchiveUnreadable = -4;  // after packing: no archive 
 // Makes the text work file, empty and private, and unpacks the record's memo into it.  The
 // number of archive bytes written (> 0) when lha unpacked them, kMemoEmpty for a record of
 // length 0 (the text file stays empty), or a failure.  The archive work file is removed.
-int unpack_memo(const char* record, const MemoWorkFiles& files);
+int unpack_memo(const char* record, MemoWorkFiles& files);
 
 // Packs the text work file.  1 to kMemoArchiveLimit: the record now holds the archive, its
 // length and spaces after it.  More than kMemoArchiveLimit: the memo is too large, the bytes
 // read back (at most kMemoReadBackBytes).  A failure, or 0 for an empty archive: the record
 // is left as it was.  The archive work file stays until remove_memo_work_files.
-int pack_memo(const MemoWorkFiles& files, char* record);
+int pack_memo(MemoWorkFiles& files, char* record);
 
 // True when the text work file is missing or holds nothing.
 bool memo_text_is_empty(const MemoWorkFiles& files);
 
-// Removes both work files where they exist.
-void remove_memo_work_files(const MemoWorkFiles& files);
+// Removes the work files this run made, where they still exist.
+void remove_memo_work_files(MemoWorkFiles& files);
 
 // Unpacks the record's memo and hands each of its lines, line end included ("\n"), to
 // write_line; a line longer than the line buffer comes in pieces.  Both work files are gone
 // afterwards.  The result of unpack_memo; nothing is handed on unless it is positive.
-int copy_memo_lines(const char* record, const MemoWorkFiles& files,
+int copy_memo_lines(const char* record, MemoWorkFiles& files,
                     const std::function<void(const char* line)>& write_line);
 
 }  // namespace zor
