@@ -60,15 +60,29 @@ bool replace_first(std::string& line, std::string_view placeholder, std::string_
     return false;
 }
 
-bool fill_placeholders(std::string& line, const char* record) {
-    if (line.find('$') == std::string::npos) return false;
+namespace {
+
+// Every placeholder of line replaced; how many were, and whether $MEMO was one.
+int fill(std::string& line, const char* record, bool& memo) {
+    memo = false;
+    if (line.find('$') == std::string::npos) return 0;
     std::vector<Inserted> inserted;
-    bool memo = false;
+    int replaced = 0;
     for (const Placeholder& p : kPlaceholders) {
         const std::string_view value =
             record != nullptr && p.field.width > 0 ? field_value(record, p.field) : "";
-        if (replace_first(line, p.text, value, inserted) && p.field.width == 0) memo = true;
+        if (!replace_first(line, p.text, value, inserted)) continue;
+        ++replaced;
+        if (p.field.width == 0) memo = true;
     }
+    return replaced;
+}
+
+}  // namespace
+
+bool fill_placeholders(std::string& line, const char* record) {
+    bool memo = false;
+    fill(line, record, memo);
     return memo;
 }
 
@@ -80,14 +94,13 @@ void cut_line(std::string& line, std::size_t limit) {
     if (line_end) line += '\n';
 }
 
-bool fill_placeholders(char* line, int size, const char* record) {
-    if (size <= 0) return false;
-    std::string text(line, strnlen(line, static_cast<std::size_t>(size - 1)));
-    const bool memo = fill_placeholders(text, record);
+bool fill_placeholders(char* line, std::size_t limit, const char* record) {
+    std::string text(line);
+    bool memo = false;
+    if (fill(text, record, memo) == 0) return false;
     // Room for the line end as well as the text.
-    const std::size_t room = static_cast<std::size_t>(size - 1);
     const bool line_end = !text.empty() && text.back() == '\n';
-    cut_line(text, line_end && room > 0 ? room - 1 : room);
+    cut_line(text, line_end && limit > 0 ? limit - 1 : limit);
     std::memcpy(line, text.data(), text.size());
     line[text.size()] = '\0';
     return memo;

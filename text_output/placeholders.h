@@ -65,8 +65,9 @@ bool fill_placeholders(std::string& line, const char* record);
 // first half of a double-byte character; the line end stays.
 void cut_line(std::string& line, std::size_t limit);
 
-// fill_placeholders on a NUL-terminated line in a buffer of size bytes: a line that grows
-// past size - 1 bytes is cut (cut_line), so it never overruns the buffer.
-bool fill_placeholders(char* line, int size, const char* record);
+// fill_placeholders on a NUL-terminated line: a line in which a placeholder was replaced
+// holds at most limit bytes afterwards (cut_line), so it never overruns a buffer of limit + 1
+// bytes; a line without placeholders stays as it is, however long.
+bool fill_placeholders(char* line, std::size_t limit, const char* record);
 
 }  // namespace zor

@@ -32,7 +32,8 @@ std::string filled(const std::string& line, const Fields& f, bool* memo = nullpt
                    int size = 1024) {
     std::vector<char> buffer(static_cast<std::size_t>(size), '\0');
     line.copy(buffer.data(), line.size());
-    const bool marked = zor::fill_placeholders(buffer.data(), size, record_of(f).c_str());
+    const bool marked = zor::fill_placeholders(buffer.data(), static_cast<std::size_t>(size - 1),
+                                               record_of(f).c_str());
     if (memo != nullptr) *memo = marked;
     return buffer.data();
 }
@@ -142,6 +143,15 @@ TEST(FillPlaceholders, ALineGrowingPastItsBufferIsCutAtACharacterBoundary) {
         whole.replace(whole.find("$ADR1"), 5, f.adr1);
         EXPECT_EQ(out.substr(0, c.kept), whole.substr(0, c.kept));
     }
+}
+
+TEST(FillPlaceholders, ALongLineWithoutPlaceholdersIsLeftWhole) {
+    std::string line(2000, 'a');
+    line += "$ and no placeholder\n";
+    std::vector<char> buffer(2560, '\0');
+    line.copy(buffer.data(), line.size());
+    EXPECT_FALSE(zor::fill_placeholders(buffer.data(), 1023, nullptr));
+    EXPECT_EQ(std::string(buffer.data()), line);
 }
 
 TEST(FillPlaceholders, AShortBufferAsAMacroLineHasIsNeverOverrun) {
