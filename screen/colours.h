@@ -38,8 +38,10 @@ const ColourSet& colours();
 void use_monochrome_set();
 void use_colour_set();
 
-// Fixed colours: notices of success and the blanking of the prompt line.
+// Fixed colours: notices of success, the blanking of the prompt line, and the empty boxes
+// that erase the category labels.
 constexpr int kNoticeColour = 6;
 constexpr int kBlankPromptColour = 7;
+constexpr int kErasedLabelColour = 7;
 
 }  // namespace zor

@@ -9,6 +9,9 @@
 #include "screen/frame.h"
 #include "screen/line_input.h"
 #include "screen/main_screen.h"
+#include "zorlan/book_writes.h"
+#include "zorlan/message_until_key.h"
+#include "zorlan/messages.h"
 #include "zorlan/run_state.h"
 
 namespace zorlan {
@@ -98,16 +101,56 @@ void read_mark() {
     redraw_after_line_input(kMarkField);
 }
 
+// The name of an update: asked until it is the entry's own or one the book does not hold.
+// 0, or the negative result of the lookup.
+int read_new_name() {
+    RunState& run = run_state();
+    const FieldPlace name = text_field(0);
+    char* typed = run.buffers.work_record + name.offset;
+    const char* own = run.buffers.current_entry + name.offset;
+    bool refused = false;
+    for (;;) {
+        {
+            MessageUntilKey keep_refusal(refused);
+            read_text_field(0);
+        }
+        if (std::memcmp(typed, own, static_cast<std::size_t>(name.width)) == 0) return 0;
+        const std::int16_t found = find_registered_name(typed);
+        if (found < 0) return found;
+        if (found > 0) return 0;
+        show_message(kMsgNameTaken);
+        refused = true;
+        // Asked afresh: what the line input leaves untyped is blank again, not the refused name.
+        std::memset(typed, ' ', static_cast<std::size_t>(name.width));
+        draw_field(name.row, name.column, own, name.width, colours().field);
+    }
+}
+
 }  // namespace
 
-void edit_entry_form(FormMode mode) {
-    if (mode != FormMode::registration) read_text_field(0);
+int edit_entry_form(FormMode mode) {
+    RunState& run = run_state();
+    if (mode == FormMode::update) {
+        const int r = read_new_name();
+        if (r < 0) return r;
+    } else if (mode == FormMode::condition) {
+        read_text_field(0);
+    }
     for (int i = 1; i <= 3; ++i)
         read_text_field(i);
     if (mode != FormMode::condition) read_mark();
     if (mode == FormMode::registration) read_field(kGroupField);
+    // An update never changes the group code: it stays the one given at registration.
+    if (mode == FormMode::update) {
+        run.buffers.work_record[kGroupField.offset] = run.buffers.current_entry[kGroupField.offset];
+    }
     for (int i = 4; i < kFormTextFields; ++i)
         read_text_field(i);
+    return 0;
+}
+
+void read_entry_name() {
+    read_text_field(0);
 }
 
 }  // namespace zorlan

@@ -1,7 +1,8 @@
 // The entry form as an input form: edit_entry_form fills the work record field by field
 // at the places of the upper form, in the input style of the input-mode switch (上書 edits
 // the old value in place, 書替 reads a fresh value with the line input); the old values
-// come from the current entry.
+// come from the current entry.  A field left as it was (ESC in 上書, an empty line in 書替)
+// keeps the old value.
 #pragma once
 
 namespace zorlan {
@@ -12,6 +13,14 @@ enum class FormMode {
     condition,     // the list screen's selection form: the eight text fields only
 };
 
-void edit_entry_form(FormMode mode);
+// In update mode a new name that another entry of the book already has is refused with
+// "同一氏名が登録済みです。" and asked again, as registration refuses it, so that the store
+// of the update cannot overwrite that entry.  0, or negative when that lookup met a
+// database error (the form stops there).
+int edit_entry_form(FormMode mode);
+
+// The name alone, into the work record (the first field of the form; registration asks it
+// before the form).
+void read_entry_name();
 
 }  // namespace zorlan

@@ -16,6 +16,7 @@
 #include "screen/keyboard_input.h"
 #include "screen/main_screen.h"
 #include "zorlan/browse.h"
+#include "zorlan/entry_operations.h"
 #include "zorlan/external_tool.h"
 #include "zorlan/list_screen.h"
 #include "zorlan/password_change.h"
@@ -60,7 +61,8 @@ int list_screen(int list_flag) {
     int r = list_entries(list_flag, run.name_buffer);
     if (r < 0) return r;
     if (search_entries(kSearchName, run.name_buffer) < 0) return -1;
-    // Delete (4) and update (5) of the chosen entry come with those operations.
+    if (r == kListDelete) return delete_entry();
+    if (r == kListUpdate) return update_entry();
     return 0;
 }
 
@@ -137,9 +139,21 @@ int run_main_menu() {
             case keys::kEsc:
             case keys::function_key(1):
                 return 0;
-            case keys::function_key(2):        // 登録
-            case keys::function_key(4):        // 削除
-            case keys::function_key(5):        // 更新
+            case keys::function_key(2):
+                idle.flag = 0;
+                clear_message_line();
+                r = register_entry();
+                break;
+            case keys::function_key(4):
+                idle.flag = 0;
+                clear_message_line();
+                r = delete_entry();
+                break;
+            case keys::function_key(5):
+                idle.flag = 0;
+                clear_message_line();
+                r = update_entry();
+                break;
             case keys::function_key(6):        // 出力
             case keys::shift_function_key(2):  // メモ
                 // These operations come with their own parts of the program.

@@ -41,5 +41,10 @@ inline constexpr const char* kMsgNoEntry = "該当データ無し";
 inline constexpr const char* kMsgSelectionNotice = "選択項目を入力して下さい。";
 inline constexpr const char* kMsgGroupTaken = "パスワードグループ入力エラー";
 inline constexpr const char* kMsgPasswordTaken = "パスワード重複入力エラー";
+inline constexpr const char* kMsgNameTaken = "同一氏名が登録済みです。";
+inline constexpr const char* kMsgRegistered = "登録しました。";
+inline constexpr const char* kMsgNotRegistered = "登録できませんでした。";
+inline constexpr const char* kMsgUpdated = "更新しました。";
+inline constexpr const char* kMsgDeleted = "削除しました。";
 
 }  // namespace zorlan

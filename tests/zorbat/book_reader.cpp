@@ -9,6 +9,17 @@ namespace zortest {
 
 namespace {
 
+// Keys compare as unsigned bytes.
+bool ascending(const std::string& a, const std::string& b) {
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::uint32_t number(const std::string& bytes, std::size_t at) {
     std::uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
@@ -23,17 +34,6 @@ std::string unscrambled(std::string bytes) {
     }
     return bytes;
 }
-
-// Keys compare as unsigned bytes.
-bool ascending(const std::string& a, const std::string& b) {
-    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-        auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (x != y) return x < y;
-    }
-    return false;
-}
-
-}  // namespace
 
 Book read_book(const std::string& key_file, const std::string& record_file) {
     Book book;

@@ -4,10 +4,16 @@
 // same numbers.  It checks the links as it goes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace zortest {
+
+// The unsigned 32-bit little-endian number at byte at.
+std::uint32_t number(const std::string& bytes, std::size_t at);
+// A scrambled span with the built-in constant back in plain form (index 0 at its start).
+std::string unscrambled(std::string bytes);
 
 struct BookEntry {
     std::string key;     // 24 bytes, unscrambled

@@ -239,4 +239,58 @@ TEST_F(EndToEnd, ThePasswordVariableIsNotPassedOn) {
     EXPECT_EQ(exit_line(), "exit=0\n");
 }
 
+// Registering, renaming and deleting in a terminal, with a second zorlan refused meanwhile;
+// then the first is killed, and the book is free for the next writer at once.
+TEST_F(EndToEnd, RegisterUpdateDeleteWhileASecondZorlanIsRefused) {
+    make_book({"青木一郎", "井上花子"});
+    start();
+    ASSERT_TRUE(wait_for("井上花子")) << screen();
+    auto keys = [&](std::vector<std::string> k) {
+        k.insert(k.begin(), {"send-keys", "-t", "zorlan"});
+        tmux(k);
+    };
+    // f·2: "Abe" (ASCII sorts before the kanji), a telephone number, RETURN on the rest.
+    keys({"F2", "Abe", "Enter", "045-111", "Enter"});
+    for (int i = 0; i < 8; ++i)
+        keys({"Enter"});
+    ASSERT_TRUE(wait_for("登録しました。")) << screen();
+    // The same name again is refused, and the name is asked again.
+    keys({"F2", "Abe", "Enter"});
+    ASSERT_TRUE(wait_for("同一氏名が登録済みです。")) << screen();
+    keys({"Escape"});
+    ASSERT_TRUE(wait_for("同一氏名が登録済みです。", false)) << screen();
+
+    zortest::RunOptions options;
+    options.cwd = dir_.path();
+    options.env["LANG"] = "C.UTF-8";
+    zortest::RunResult second = zortest::run(zortest::built_program("zorlan"), {}, options);
+    EXPECT_EQ(second.exit_code, 255);
+    const std::string words = zortest::read_file(dir_.file("ADDRESS.LCK"));
+    ASSERT_EQ(words.rfind("zorlan (pid ", 0), 0u) << words;
+    EXPECT_NE(second.err.find(zortest::utf8("が使用中です")), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find(words.substr(0, words.size() - 1)), std::string::npos);
+
+    // The first keeps working: the list shows Abe first; f·5 renames it to Zed.
+    keys({"F10"});
+    ASSERT_TRUE(wait_for("Abe")) << screen();
+    keys({"Escape"});
+    ASSERT_TRUE(wait_for("登録")) << screen();
+    keys({"F5", "Enter", "Zed", "Enter"});
+    for (int i = 0; i < 8; ++i)
+        keys({"Enter"});
+    ASSERT_TRUE(wait_for("更新しました。")) << screen();
+    EXPECT_TRUE(shows("Zed"));
+    // f·4 deletes the entry shown and clears the upper form.
+    keys({"F4", "Enter"});
+    ASSERT_TRUE(wait_for("削除しました。")) << screen();
+    EXPECT_FALSE(shows("Zed"));
+
+    zortest::kill_process(std::stoi(words.substr(std::string("zorlan (pid ").size())));
+    EXPECT_EQ(exit_line(), "exit=137\n");  // 128 + SIGKILL
+    zortest::write_file(dir_.file("in.txt"), "name:Next\n");
+    zortest::write_file(dir_.file("zorlan.cfg"), "dbms\t\t" + dir_.path() + "/\t\n");
+    EXPECT_EQ(zortest::run(zortest::built_program("zorbat"), {"-o", "in.txt"}, options).exit_code,
+              0);
+}
+
 }  // namespace

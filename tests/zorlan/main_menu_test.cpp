@@ -151,8 +151,7 @@ TEST_F(MainMenu, AFlippedLabelIsOnTheBarAtTheNextPoll) {
 TEST_F(MainMenu, PassWithoutOptionSAndUnbuiltOperationsDoNothing) {
     make_book({{"A"}, {"B"}});
     ASSERT_EQ(start(), 0);
-    for (int key : {keys::shift_function_key(3), keys::function_key(2), keys::function_key(4),
-                    keys::function_key(5), keys::function_key(6), keys::shift_function_key(2),
+    for (int key : {keys::shift_function_key(3), keys::function_key(6), keys::shift_function_key(2),
                     keys::shift_function_key(9)}) {
         keys_.push(static_cast<std::uint16_t>(key));
     }
@@ -217,7 +216,7 @@ TEST_F(MainMenu, CommandKeysRestartTheIdleMeasurement) {
     ASSERT_EQ(start(), 0);
     // RETURN; SHIFT+f·3, a command although there is no password screen without -s; a
     // key whose operation is not wired yet.
-    for (int key : {keys::kReturn, keys::shift_function_key(3), keys::function_key(2)}) {
+    for (int key : {keys::kReturn, keys::shift_function_key(3), keys::function_key(6)}) {
         clock_.set_time_of_day(12, 0, 0);
         saver_starts.clear();
         keys_.idle(100, 1000);
