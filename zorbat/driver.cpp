@@ -5,6 +5,7 @@
 
 #include "db/book_lock.h"
 #include "db/scramble.h"
+#include "db/scramble_check.h"
 #include "integrity/check_program_file.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
@@ -13,6 +14,7 @@
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
 #include "zorbat/environment_file.h"
+#include "zorbat/input_encoding.h"
 #include "zorbat/jobs.h"
 #include "zorbat/messages.h"
 #include "zorbat/modes.h"
@@ -98,7 +100,19 @@ int stop_before_job() {
     return kExitFailed;
 }
 
-void dispatch() {
+// False (reported) when the book was written with another scramble constant.
+bool book_scramble_agrees(const char* address_base) {
+    const ScrambleCheck check = check_book_scramble(address_base);
+    if (check.agrees) return true;
+    const unsigned book = check.book_constant;
+    err_printf(scramble_mismatch_message, address_base, book, unsigned{scramble_constant()}, book);
+    return false;
+}
+
+// The exit code of the run.  A job's outcome is its own messages, except that a settings
+// conversion that wrote no environment file must not pass for one that did (a script that
+// goes on to start zorlan would find none).
+int dispatch() {
     RunState& run = run_state();
     switch (run.mode) {
         case kModeOriginal:
@@ -108,11 +122,12 @@ void dispatch() {
             register_csv();
             break;
         case kModeEnvironment:
-            convert_settings_text();
+            if (convert_settings_text() != 0) return kExitFailed;
             break;
         default:
             break;  // refused before the start banner
     }
+    return kExitDone;
 }
 
 }  // namespace
@@ -225,6 +240,12 @@ int zorbat_main(const std::vector<std::string>& words) {
             return stop_before_job();
         }
     }
+    // A book written with another scramble constant would be read and stored as garbage.
+    if (run.mode != kModeEnvironment && !book_scramble_agrees(run.address_base.c_str())) {
+        return stop_before_job();
+    }
+    // UTF-8 input would be stored as garbage: it is refused before the sort and the job.
+    if (registration && check_input_encoding(run.file_name) != 0) return stop_before_job();
     if (registration) {
         if (run.mode == kModeCsv) {
             run.sorted_file_name = kSortWorkFile;  // a break during the sort erases it
@@ -238,11 +259,11 @@ int zorbat_main(const std::vector<std::string>& words) {
             return stop_before_job();
         }
     }
-    dispatch();
+    const int exit_code = dispatch();
     end_sequence();
     unlock_book(run.book_lock);
     run.book_lock = -1;
-    return kExitDone;
+    return exit_code;
 }
 
 }  // namespace zorbat

@@ -26,6 +26,10 @@ inline constexpr const char* kMsgWorkFileName =
     "%s は並べ替えの作業ファイル名です。別の名前にして下さい。[%s]\n";
 inline constexpr const char* kMsgNoInputFile = "登録ファイルが存在しません。[%s]\n";
 inline constexpr const char* kMsgInputOpen = "%s File Open Error\n";
+// The file, the first line that is not Shift-JIS, the file twice for the command.
+inline constexpr const char* kMsgInputIsUtf8 =
+    "%s の %ld 行目は Shift-JIS ではありません (UTF-8 のファイルです)。何も登録しません。\n"
+    "Shift-JIS に変換してから登録して下さい:  iconv -f UTF-8 -t CP932 %s > %s.sjis\n";
 
 // Failures of a job.
 inline constexpr const char* kMsgDatabaseOpen = "%s が開けません。(%d)\n";  // base, result

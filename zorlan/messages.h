@@ -23,10 +23,12 @@ inline constexpr const char* kUsage =
 inline constexpr const char* kMsgNoEnvironmentFile =
     "\n\n\033[33m"
     "\tZORLAN.SYSが、存在しません。\n"
-    "\tZORBAT -w を実行して、ZORLAY.SYSを作成して下さい。\n"
+    "\tZORBAT -w を実行して、ZORLAN.SYSを作成して下さい。\n"
     "\n\n\033[m";
 inline constexpr const char* kMsgScrambleSetting =
     "ZOR_SCRAMBLE: 0 から 255 までの数を指定して下さい。\n";
+inline constexpr const char* kMsgNoTerminal =
+    "zorlan は端末で使う住所録です。標準入力が端末ではないので終了します。\n";
 inline constexpr const char* kMsgDataDirectoryTooLong =
     "%s: データディレクトリの名前が長すぎます。\n";
 inline constexpr const char* kMsgJustMoment = "\n\n\n\n\n\n\n\n\n\n\t\tJust Moment Please .....\n";

@@ -9,12 +9,14 @@
 #include "db/book_lock.h"
 #include "db/engine.h"
 #include "db/scramble.h"
+#include "db/scramble_check.h"
 #include "integrity/check_program_file.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/environment.h"
 #include "platform/os/secrets.h"
 #include "platform/os/signals.h"
+#include "platform/pc98/keyboard.h"
 #include "platform/terminal/terminal_session.h"
 #include "screen/colours.h"
 #include "screen/fep.h"
@@ -242,9 +244,23 @@ int start_program(int argument_count, char** arguments) {
         platform::err_printf("%s", refusal.c_str());
         return -1;
     }
+    // A book written with another scramble constant would show, and be stored back, as
+    // garbage.
+    const ScrambleCheck scramble_check = check_book_scramble(run.settings.address_database);
+    if (!scramble_check.agrees) {
+        const unsigned book = scramble_check.book_constant;
+        platform::err_printf(scramble_mismatch_message, run.settings.address_database, book,
+                             unsigned{scramble_constant()}, book);
+        return -1;
+    }
     if (load_user_groups() != 0) return 1;
     if (db_open(run.settings.address_database, true) < 0) return 1;
     if (db_open(run.settings.memo_database, true) < 0) return 1;
+    // The main menu waits for keys: from a pipe or a file it would wait for ever.
+    if (!platform::keyboard().attached()) {
+        platform::err_printf("%s", kMsgNoTerminal);
+        return -1;
+    }
 
     put_up_first_screen();
     std::memset(run.buffers.current_entry, ' ', kRecordBytes);

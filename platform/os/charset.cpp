@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -141,6 +142,46 @@ std::string sjis_to_locale(std::string_view sjis) {
 
 std::string locale_to_sjis(std::string_view text) {
     return locale_is_sjis() ? std::string(text) : utf8_to_sjis(text);
+}
+
+bool is_valid_sjis(std::string_view text) {
+    std::string ignored;
+    return convert("UTF-8", "CP932", text, ignored, true);
+}
+
+bool is_valid_utf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        std::uint32_t lowest = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            lowest = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            lowest = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            lowest = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(length) > text.size()) return false;
+        std::uint32_t code = c & (0x7Fu >> length);
+        for (int k = 1; k < length; ++k) {
+            const auto t = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((t & 0xC0) != 0x80) return false;
+            code = code << 6 | (t & 0x3Fu);
+        }
+        // Overlong forms, UTF-16 surrogates and values beyond U+10FFFF are not UTF-8.
+        if (code < lowest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
+        i += static_cast<std::size_t>(length);
+    }
+    return true;
 }
 
 bool utf8_char_to_sjis(std::string_view utf8_char, std::string& out) {

@@ -27,6 +27,10 @@ std::string utf8_to_sjis(std::string_view utf8);
 // The twin of a character, or "" when it has none.
 std::string nec_selected_twin(std::string_view utf8_char);
 
+// Whether text is all characters of code page 932 / well-formed UTF-8 (ASCII is both).
+bool is_valid_sjis(std::string_view text);
+bool is_valid_utf8(std::string_view text);
+
 // One character's UTF-8 form to its CP932 bytes; false (out untouched) when the
 // character has no CP932 form.
 bool utf8_char_to_sjis(std::string_view utf8_char, std::string& out);

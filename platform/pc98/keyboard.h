@@ -18,6 +18,9 @@ class Keyboard {
     virtual bool key_waiting() = 0;           // 01h: a key is in the buffer (may wait a
                                               // moment for one, so a polling loop idles)
     virtual std::uint8_t shift_status() = 0;  // 02h
+    // Whether there is a keyboard to type on at all (the terminal's: standard input is a
+    // terminal).  A program that waits for keys cannot run without one.
+    virtual bool attached() { return true; }
 };
 
 Keyboard& keyboard();

@@ -152,6 +152,10 @@ bool TerminalKeyboard::key_waiting() {
     return !keys_.empty() || end_of_input_;
 }
 
+bool TerminalKeyboard::attached() {
+    return terminal::input_is_terminal();
+}
+
 std::uint8_t TerminalKeyboard::shift_status() {
     pump(0);
     if (shift_.source() == ShiftState::Source::console) {

@@ -24,6 +24,7 @@ class TerminalKeyboard final : public Keyboard {
     std::uint16_t read_key() override;
     bool key_waiting() override;
     std::uint8_t shift_status() override;
+    bool attached() override;
 
     // How the terminal sends its keys and tells its shift state.
     void configure(const KeyDecoder::Options& options, ShiftState::Source source);

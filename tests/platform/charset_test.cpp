@@ -49,3 +49,28 @@ TEST(Charset, StreamHoldsALeadByteForItsTrail) {
 }
 
 }  // namespace
+
+TEST(Charset, TellsShiftJisAndUtf8Apart) {
+    // sjis -1: whatever code page 932 makes of the bytes (not the point of the case).
+    struct Case {
+        std::string text;
+        int sjis;
+        bool utf8;
+    } cases[] = {
+        {"plain ASCII\n", 1, true},
+        {"住所録 ｱｲｳ ①", 1, false},  // the literal is Shift-JIS
+        {reinterpret_cast<const char*>(u8"name:山田太郎"), 0, true},
+        {"\x81", 0, false},               // a lead byte without its trail
+        {"\x85\x40", 0, false},           // an unassigned code
+        {"\xC0\xAF", -1, false},          // an overlong UTF-8 slash
+        {"\xED\xA0\x80", -1, false},      // a UTF-16 surrogate in UTF-8 form
+        {"\xF4\x90\x80\x80", -1, false},  // beyond U+10FFFF
+        {"\xE3\x81", -1, false},          // a UTF-8 character cut short
+    };
+    for (const Case& c : cases) {
+        if (c.sjis >= 0) {
+            EXPECT_EQ(cs::is_valid_sjis(c.text), c.sjis == 1) << c.text;
+        }
+        EXPECT_EQ(cs::is_valid_utf8(c.text), c.utf8) << c.text;
+    }
+}

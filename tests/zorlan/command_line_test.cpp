@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/support.h"
+#include "tests/zorlan/zorlan_fixture.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(CommandLine, NoEnvironmentFileEndsWith255) {
     zortest::RunResult r = run({});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.out, std::string("\n\n\033[33m") + "\tZORLAN.SYSが、存在しません。\n" +
-                         "\tZORBAT -w を実行して、ZORLAY.SYSを作成して下さい。\n" + "\n\n\033[m");
+                         "\tZORBAT -w を実行して、ZORLAN.SYSを作成して下さい。\n" + "\n\n\033[m");
 }
 
 TEST_F(CommandLine, InstallThenCheckOrCheckOnly) {
@@ -86,6 +87,42 @@ TEST_F(CommandLine, AScrambleSettingThatIsNoNumberIsRefused) {
     zortest::RunResult r = run({});
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.err.find("ZOR_SCRAMBLE"), std::string::npos);
+}
+
+// A book in the directory, made by zorbat with the default constant; the environment file
+// names the directory as the data directory.
+void make_book(const TempDir& dir) {
+    zortest::EnvironmentBlock block;
+    block.string(zortest::env_at::dbms, dir.path() + "/");
+    zortest::write_file(dir.file("ZORLAN.SYS"), block.bytes);
+    zortest::write_file(dir.file("in.txt"), "name:Abe\n");
+    RunOptions options;
+    options.cwd = dir.path();
+    options.env["ZOR_SCRAMBLE"] = std::nullopt;
+    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"-o", "in.txt"}, options).exit_code,
+              0);
+}
+
+// Standard input here is a pipe: zorlan says it needs a terminal instead of waiting for keys
+// that never come.  A book of another scramble constant is refused before that.
+TEST_F(CommandLine, NoTerminalAndAnotherScrambleConstantAreRefused) {
+    make_book(dir_);
+    options_.env["LC_ALL"] = "C.UTF-8";
+    const std::string records = zortest::read_file(dir_.file("ADDRESS.REC"));
+    options_.env["ZOR_SCRAMBLE"] = "7";
+    zortest::RunResult r = run({});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.err, zortest::utf8(dir_.path() +
+                                   "/ADDRESS.REC はスクランブル定数 85 で書かれていて、今の定数 7 "
+                                   "では読めません。ZOR_SCRAMBLE=85 を指定して下さい。\n"));
+    EXPECT_EQ(zortest::read_file(dir_.file("ADDRESS.REC")), records);
+    EXPECT_FALSE(zortest::file_exists(dir_.file("ZORNOTE.KEY"))) << "nothing opened";
+
+    options_.env["ZOR_SCRAMBLE"] = std::nullopt;
+    r = run({});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.err, zortest::utf8("zorlan は端末で使う住所録です。標準入力が端末ではないので"
+                                   "終了します。\n"));
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// zorbat refuses what would fill a book with garbage, before anything is stored: bulk
+// input in UTF-8, and a scramble constant the book was not written with.  And a settings
+// conversion that wrote nothing says so in its exit code.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/support.h"
+
+namespace {
+
+using zortest::RunOptions;
+using zortest::RunResult;
+
+RunOptions in(const zortest::TempDir& dir) {
+    RunOptions options;
+    options.cwd = dir.path();
+    options.env["ZOR_CONSOLE"] = "sjis";
+    options.env["ZOR_SCRAMBLE"] = std::nullopt;
+    return options;
+}
+
+RunResult zorbat(const std::vector<std::string>& args, const RunOptions& options) {
+    return zortest::run(zortest::built_program("zorbat"), args, options);
+}
+
+TEST(ZorbatNoGarbage, Utf8InputIsRefusedWithTheLineAndTheConversion) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::string text;
+        long bad_line;  // 0: registered
+    } cases[] = {
+        {"CSV in UTF-8", "-c",
+         "\"abc\",\"1\"\n" + zortest::utf8("\"東京都\"\n\"山田太郎\",\"03-1234-5678\"\n"), 3},
+        {"tagged in UTF-8", "-o", zortest::utf8("name:山田太郎\ntel:03\n"), 1},
+        {"CSV in Shift-JIS", "-c", "\"山田太郎\",\"03-1234-5678\"\r\n", 0},
+        {"tagged in Shift-JIS", "-o", "name:山田太郎\ntel:03\n", 0},
+        {"neither: read as it is", "-o", "name:\x80\xFF\xFE\n", 0},
+    };
+    for (const Case& c : cases) {
+        zortest::TempDir dir;
+        zortest::write_file(dir.file("in.txt"), c.text);
+        RunResult r = zorbat({c.mode, "in.txt"}, in(dir));
+        if (c.bad_line == 0) {
+            EXPECT_EQ(r.exit_code, 0) << c.what << r.err;
+            EXPECT_EQ(r.err, "") << c.what;
+            EXPECT_TRUE(zortest::file_exists(dir.file("ADDRESS.KEY"))) << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 255) << c.what;
+        EXPECT_EQ(r.err, "in.txt の " + std::to_string(c.bad_line) +
+                             " 行目は Shift-JIS ではありません (UTF-8 のファイルです)。"
+                             "何も登録しません。\nShift-JIS に変換してから登録して下さい:  "
+                             "iconv -f UTF-8 -t CP932 in.txt > in.txt.sjis\n")
+            << c.what;
+        EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY"))) << c.what;
+        EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.REC"))) << c.what;
+        EXPECT_FALSE(zortest::file_exists(dir.file("sortout.zor"))) << c.what;
+    }
+}
+
+TEST(ZorbatNoGarbage, ABookOfAnotherScrambleConstantIsNeitherReadNorWritten) {
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("a.txt"), "name:Abe\ntel:1\n");
+    ASSERT_EQ(zorbat({"-o", "a.txt"}, in(dir)).exit_code, 0);
+    const std::string keys = zortest::read_file(dir.file("ADDRESS.KEY"));
+    const std::string records = zortest::read_file(dir.file("ADDRESS.REC"));
+
+    RunOptions other = in(dir);
+    other.env["ZOR_SCRAMBLE"] = "0x56";
+    zortest::write_file(dir.file("b.txt"), "name:Baba\n");
+    RunResult r = zorbat({"-o", "b.txt"}, other);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.err,
+              "ADDRESS.REC はスクランブル定数 85 で書かれていて、今の定数 86 では読めません。"
+              "ZOR_SCRAMBLE=85 を指定して下さい。\n");
+    EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.KEY")), keys);
+    EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.REC")), records);
+
+    other.env["ZOR_SCRAMBLE"] = "85";
+    EXPECT_EQ(zorbat({"-o", "b.txt"}, other).exit_code, 0) << "the same constant, written";
+}
+
+TEST(ZorbatNoGarbage, ConversionWithoutSettingsTextExitsNonZero) {
+    zortest::TempDir dir;
+    RunResult r = zorbat({"-w"}, in(dir));
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.err, "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n");
+    EXPECT_FALSE(zortest::file_exists(dir.file("ZORLAN.SYS")));
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+// The check that bulk input is Shift-JIS before anything of it is stored.  Nearly every text
+// file on Linux is UTF-8; read as Shift-JIS it would fill the book with garbage.  A file
+// that is valid UTF-8 but not valid Shift-JIS is refused with the line where it stops being
+// Shift-JIS and the iconv command that converts it.  A file that is valid Shift-JIS, or
+// neither, is read as it is.
+#pragma once
+
+#include <string>
+
+namespace zorbat {
+
+// 0 when the file may be registered; -1 (reported on standard error) when it is refused.
+int check_input_encoding(const std::string& path);
+
+}  // namespace zorbat
