@@ -175,9 +175,12 @@ TEST_F(Driver, FileNameIgnoredByTheConversion) {
     EXPECT_EQ(console.out,
               "\033*住所録環境ファイルカスタム  開  始\n住所録環境ファイルカスタム  終  了\n");
     EXPECT_EQ(fs.read_file("ZORLAN.SYS").size(), 1026u);
-    // Without a settings text the run still ends normally.
+    // Without a settings text the run ends with the end banner, and with -1: no
+    // environment file was written.
     fs.remove("zorlan.cfg");
-    EXPECT_EQ(run({"-W"}), 0);
+    console.out.clear();
+    EXPECT_EQ(run({"-W"}), -1);
+    EXPECT_TRUE(console.out.ends_with("住所録環境ファイルカスタム  終  了\n")) << console.out;
 }
 
 TEST_F(Driver, StartupSettingsFromTheProgramDirectoryThenTheCurrentOne) {
@@ -201,7 +204,8 @@ TEST_F(Driver, StartupSettingsFromTheProgramDirectoryThenTheCurrentOne) {
         fs.remove("zorlan.cfg");
         if (c.beside_program != nullptr) fs.write_file("/zor/zorlan.CFG", c.beside_program);
         if (c.current != nullptr) fs.write_file("ZORLAN.CFG", c.current);
-        EXPECT_EQ(run({"-w"}), 0) << c.what;
+        // -w itself fails without a settings text in the current directory.
+        EXPECT_EQ(run({"-w"}), c.current != nullptr ? 0 : -1) << c.what;
         const zorbat::RunState& s = zorbat::run_state();
         EXPECT_STREQ(s.dbms, c.dbms) << c.what;
         EXPECT_STREQ(s.temp, c.temp) << c.what;
