@@ -19,9 +19,11 @@
 #include "zorlan/entry_operations.h"
 #include "zorlan/external_tool.h"
 #include "zorlan/list_screen.h"
+#include "zorlan/memo_editor.h"
 #include "zorlan/password_change.h"
 #include "zorlan/password_screen.h"
 #include "zorlan/run_state.h"
+#include "zorlan/text_output.h"
 
 namespace zorlan {
 
@@ -154,11 +156,6 @@ int run_main_menu() {
                 clear_message_line();
                 r = update_entry();
                 break;
-            case keys::function_key(6):        // 出力
-            case keys::shift_function_key(2):  // メモ
-                // These operations come with their own parts of the program.
-                idle.flag = 0;
-                break;
             case keys::shift_function_key(3):  // Pass, only with -s
                 // A command key even where the screen is not offered: the idle time
                 // restarts either way.
@@ -177,6 +174,16 @@ int run_main_menu() {
                 idle.flag = 0;
                 clear_message_line();
                 r = search_entries(kSearchAsk, nullptr);
+                break;
+            case keys::function_key(6):
+                idle.flag = 0;
+                clear_message_line();
+                r = write_text_output();
+                break;
+            case keys::shift_function_key(2):
+                idle.flag = 0;
+                clear_message_line();
+                r = edit_memo();
                 break;
             case keys::function_key(7):
             case keys::kRollUp:

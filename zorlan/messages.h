@@ -37,6 +37,9 @@ inline constexpr const char* kMsgClearScreen = "\033*";
 inline constexpr const char* kMsgBookDamaged =
     "%s.KEY が壊れています。zorbat -r で修復して下さい。\n";
 inline constexpr const char* kMsgMemoBookDamaged = "%s.KEY が壊れています。\n";
+// After a memo packed beyond what a memo record holds, in yellow; a key goes on.
+inline constexpr const char* kMsgFileSizeError =
+    "\n%sFile Size Error\n\n何かキーを押して下さい。%s\n";
 
 // The message line: refusals and "not found" plain, notices framed.
 inline constexpr const char* kMsgNoEntry = "該当データ無し";
@@ -48,5 +51,15 @@ inline constexpr const char* kMsgRegistered = "登録しました。";
 inline constexpr const char* kMsgNotRegistered = "登録できませんでした。";
 inline constexpr const char* kMsgUpdated = "更新しました。";
 inline constexpr const char* kMsgDeleted = "削除しました。";
+inline constexpr const char* kMsgMemoStored = "メモを記録しました。";
+inline constexpr const char* kMsgNoEditor = "\"EDITOR\"環境変数未設定";
+inline constexpr const char* kMsgMemoNotPacked = "メモを圧縮できません。メモは前のままです。";
+inline constexpr const char* kMsgMemoNotUnpacked = "メモを展開できません。メモは前のままです。";
+inline constexpr const char* kMsgMemoWorkFileRefused =
+    "作業ファイル(zortmp@)を作れません。メモは前のままです。";
+inline constexpr const char* kMsgTextWritten = "テキストを出力しました。";
+inline constexpr const char* kMsgTextMemoWorkFileRefused =
+    "作業ファイル(zortmp@)を作れません。メモは出していません。";
+inline constexpr const char* kMsgTextNotWritten = "ADDRESS.TXTに書き込めません。";
 
 }  // namespace zorlan

@@ -151,8 +151,7 @@ TEST_F(MainMenu, AFlippedLabelIsOnTheBarAtTheNextPoll) {
 TEST_F(MainMenu, PassWithoutOptionSAndUnbuiltOperationsDoNothing) {
     make_book({{"A"}, {"B"}});
     ASSERT_EQ(start(), 0);
-    for (int key : {keys::shift_function_key(3), keys::function_key(6), keys::shift_function_key(2),
-                    keys::shift_function_key(9)}) {
+    for (int key : {keys::shift_function_key(3), keys::shift_function_key(9)}) {
         keys_.push(static_cast<std::uint16_t>(key));
     }
     const platform::TextVram before = platform::text_vram();
@@ -214,9 +213,8 @@ TEST_F(MainMenu, ScreenSaverAfterTheIdleTimeFromTheFirstIdlePass) {
 TEST_F(MainMenu, CommandKeysRestartTheIdleMeasurement) {
     with_screen_saver();
     ASSERT_EQ(start(), 0);
-    // RETURN; SHIFT+f·3, a command although there is no password screen without -s; a
-    // key whose operation is not wired yet.
-    for (int key : {keys::kReturn, keys::shift_function_key(3), keys::function_key(6)}) {
+    // RETURN; SHIFT+f·3, a command although there is no password screen without -s.
+    for (int key : {keys::kReturn, keys::shift_function_key(3)}) {
         clock_.set_time_of_day(12, 0, 0);
         saver_starts.clear();
         keys_.idle(100, 1000);
