@@ -209,6 +209,10 @@ TerminalHandoff* handoff = nullptr;
 
 }  // namespace
 
+std::string child_path(std::string_view path) {
+    return charset::locale_to_sjis(file_system().native_path(path));
+}
+
 ProcessRunner& processes() {
     static RealProcesses real;
     return installed != nullptr ? *installed : real;

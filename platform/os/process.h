@@ -48,6 +48,11 @@ class ProcessRunner {
     virtual int run_command(const CommandRequest& request) = 0;
 };
 
+// A path as an argument for a child program, which knows nothing of the system's name
+// rules: the file layer's name for it (the OS's separators, each component as it is found
+// on disk), in Shift-JIS like every other word of a request.
+std::string child_path(std::string_view path);
+
 ProcessRunner& processes();
 
 // Stops the child program that is running now, if there is one, and returns once it has

@@ -210,3 +210,28 @@ TEST(Processes, TerminalIsHandedToEveryChildAndTakenBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A program of another system gets a path as the OS names it: "\" is no separator to it,
+// and a directory written in another case is the one on disk.
+TEST(Processes, AChildGetsAPathByItsNameOnDisk) {
+    zortest::TempDir dir;
+    zortest::make_directory(dir.file("Work"));
+    zortest::make_directory(dir.file(zortest::utf8("Work/日本")));     // named in the locale
+    const std::string written = dir.path() + "\\WORK\\日本\\zortmp@";  // Shift-JIS
+    EXPECT_EQ(platform::child_path(written), dir.path() + "/Work/日本/zortmp@");
+
+    std::string echo = dir.file("echo");
+    write_echo(echo);
+    CommandRequest request;
+    request.program = echo;
+    request.args = {platform::child_path(written)};
+    request.output = Redirect{Redirect::Kind::file, dir.file("out")};
+    ASSERT_EQ(platform::processes().run_command(request), 0);
+    EXPECT_EQ(zortest::read_file(dir.file("out")),
+              "echo\n[" + zortest::utf8(dir.path() + "/Work/日本/zortmp@") + "]\n")
+        << "the locale's bytes, converted once";
+}
+
+}  // namespace
