@@ -46,7 +46,9 @@ void empty_memo(char* memo) {
 // The editor command on the memo work file; false when it cannot be started.
 bool run_editor(const MemoWorkFiles& files) {
     RunState& run = run_state();
-    const std::vector<std::string> words = editor_words(run.settings.editor_command, files.text);
+    // The editor takes only the OS's separators.
+    const std::vector<std::string> words =
+        editor_words(run.settings.editor_command, platform::child_path(files.text).c_str());
     if (words.empty()) return false;
     return platform::processes().spawn(words.front(), words, platform::Search::path) != -1;
 }

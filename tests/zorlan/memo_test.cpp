@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/engine.h"
+#include "platform/os/process.h"
 #include "platform/pc98/graphics.h"
 #include "platform/pc98/pc98_keys.h"
 #include "tests/zorlan/memo_fixture.h"
@@ -94,7 +95,9 @@ TEST_F(Memo, ANewMemoIsWrittenInTheEditorAndStored) {
 
     ASSERT_EQ(editor_starts(), 1);
     EXPECT_EQ(processes_.starts[0].program, "ed");
-    EXPECT_EQ(processes_.starts[0].argv, (std::vector<std::string>{"ed", "-x", kWorkText}));
+    // The work file by the name the file layer gives it: the editor knows no "\\".
+    EXPECT_EQ(processes_.starts[0].argv,
+              (std::vector<std::string>{"ed", "-x", platform::child_path(kWorkText)}));
     EXPECT_EQ(processes_.starts[0].search, platform::Search::path);
     EXPECT_EQ(seen_, (std::vector<std::string>{""})) << "an empty work file of its own";
     EXPECT_EQ(pages, (std::vector<int>{1})) << "the pop-up window hides the main screen";
