@@ -18,25 +18,42 @@ namespace {
 
 int forced = -1;  // -1 follow the locale, 0 UTF-8, 1 Shift-JIS
 
-bool codeset_is_sjis() {
-    static std::once_flag once;
-    static bool sjis = false;
-    std::call_once(once, [] {
-        std::setlocale(LC_CTYPE, "");
-        std::string cs = nl_langinfo(CODESET);
-        for (char& c : cs)
-            c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
-        sjis = cs == "SHIFT_JIS" || cs == "SJIS" || cs == "CP932" || cs == "WINDOWS-31J" ||
-               cs == "SHIFT-JIS" || cs == "MS932";
-    });
-    return sjis;
+std::string upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>((c >= 'a' && c <= 'z') ? c - 32 : c);
+    return text;
 }
 
-// One descriptor per direction for the whole run (opening one loads the conversion tables).
+bool is_sjis_name(const std::string& name) {
+    return name == "SHIFT_JIS" || name == "SJIS" || name == "CP932" || name == "WINDOWS-31J" ||
+           name == "SHIFT-JIS" || name == "MS932";
+}
+
+// The locale's codeset, read once.
+const std::string& codeset_name() {
+    static std::once_flag once;
+    static std::string name;
+    std::call_once(once, [] {
+        std::setlocale(LC_CTYPE, "");
+        name = upper(nl_langinfo(CODESET));
+    });
+    return name;
+}
+
+bool codeset_is_sjis() {
+    return is_sjis_name(codeset_name());
+}
+
+// One descriptor per direction and codeset for the whole run (opening one loads the
+// conversion tables); (iconv_t)-1 when iconv has no such conversion.
 iconv_t descriptor(const char* to, const char* from) {
-    static iconv_t to_utf8 = iconv_open("UTF-8", "CP932");
-    static iconv_t to_sjis = iconv_open("CP932", "UTF-8");
-    return std::strcmp(to, "UTF-8") == 0 && std::strcmp(from, "CP932") == 0 ? to_utf8 : to_sjis;
+    static std::mutex lock;
+    static std::map<std::string, iconv_t, std::less<>> open;
+    std::lock_guard<std::mutex> hold(lock);
+    std::string key = std::string(to) + '\n' + from;
+    auto found = open.find(key);
+    if (found == open.end()) found = open.emplace(key, iconv_open(to, from)).first;
+    return found->second;
 }
 
 // Converts with iconv; an input sequence that does not convert is copied as it is, one
@@ -136,12 +153,65 @@ std::string utf8_to_sjis(std::string_view utf8) {
     return out;
 }
 
+std::string codeset_for(std::string_view name) {
+    const std::string n = upper(std::string(name));
+    if (is_sjis_name(n)) return "CP932";
+    if (n == "UTF8" || n == "UTF-8") return "UTF-8";
+    // Plain EUC-JP lacks the NEC and IBM extensions that Shift-JIS texts use (①, 髙).
+    const std::string iconv_name = n == "EUC-JP" || n == "EUCJP" || n == "UJIS" ? "EUC-JP-MS" : n;
+    if (descriptor(iconv_name.c_str(), "CP932") == reinterpret_cast<iconv_t>(-1) ||
+        descriptor("CP932", iconv_name.c_str()) == reinterpret_cast<iconv_t>(-1)) {
+        return "";
+    }
+    return iconv_name;
+}
+
+const std::string& locale_codeset() {
+    static const std::string codeset = [] {
+        const std::string& name = codeset_name();
+        // ASCII locales (C, POSIX) have no Japanese: UTF-8 is what their terminals show.
+        if (name.empty() || name == "ANSI_X3.4-1968" || name == "ASCII" || name == "US-ASCII") {
+            return std::string("UTF-8");
+        }
+        std::string found = codeset_for(name);
+        return found.empty() ? std::string("UTF-8") : found;
+    }();
+    return codeset;
+}
+
+std::string sjis_to_codeset(std::string_view sjis, const std::string& codeset) {
+    if (codeset == "CP932") return std::string(sjis);
+    if (codeset == "UTF-8") return sjis_to_utf8(sjis);
+    std::string out;
+    convert(codeset.c_str(), "CP932", sjis, out, false);
+    return out;
+}
+
+std::string codeset_to_sjis(std::string_view text, const std::string& codeset) {
+    if (codeset == "CP932") return std::string(text);
+    if (codeset == "UTF-8") return utf8_to_sjis(text);
+    std::string out;
+    convert("CP932", codeset.c_str(), text, out, false);
+    return out;
+}
+
+namespace {
+
+// The locale's codeset, or the one a test forced.
+const std::string& boundary_codeset() {
+    static const std::string sjis = "CP932", utf8 = "UTF-8";
+    if (forced >= 0) return forced == 1 ? sjis : utf8;
+    return locale_codeset();
+}
+
+}  // namespace
+
 std::string sjis_to_locale(std::string_view sjis) {
-    return locale_is_sjis() ? std::string(sjis) : sjis_to_utf8(sjis);
+    return sjis_to_codeset(sjis, boundary_codeset());
 }
 
 std::string locale_to_sjis(std::string_view text) {
-    return locale_is_sjis() ? std::string(text) : utf8_to_sjis(text);
+    return codeset_to_sjis(text, boundary_codeset());
 }
 
 bool is_valid_sjis(std::string_view text) {

@@ -1,6 +1,8 @@
 // Character conversion at the boundary: Shift-JIS (code page 932) inside, the locale's
-// encoding outside.  A Shift-JIS locale gets the bytes as they are; every other locale
-// gets UTF-8.  Bytes that do not convert pass through unchanged.
+// encoding outside.  A Shift-JIS locale gets the bytes as they are; a UTF-8 or plain ASCII
+// locale (C, POSIX) gets UTF-8; any other codeset that iconv knows gets its own encoding
+// (EUC-JP through EUC-JP-MS, which holds the NEC and IBM extensions).  Bytes that do not
+// convert pass through unchanged.
 #pragma once
 
 #include <string>
@@ -12,6 +14,16 @@ namespace platform::charset {
 bool locale_is_sjis();
 // Overrides the locale test (tests and tools that must produce a known encoding).
 void force_locale_sjis(bool sjis);
+
+// The iconv name of the locale's codeset as the boundary uses it: "CP932" (no
+// conversion), "UTF-8", or another codeset that iconv converts CP932 to.
+const std::string& locale_codeset();
+// The iconv name for a codeset given by name ("sjis", "utf8", "EUC-JP" ...), or "" when
+// iconv cannot convert between it and CP932.
+std::string codeset_for(std::string_view name);
+// Between CP932 and a codeset of codeset_for ("CP932": unchanged).
+std::string sjis_to_codeset(std::string_view sjis, const std::string& codeset);
+std::string codeset_to_sjis(std::string_view text, const std::string& codeset);
 
 std::string sjis_to_locale(std::string_view sjis);
 std::string locale_to_sjis(std::string_view text);

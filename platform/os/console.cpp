@@ -11,25 +11,21 @@
 
 #include "platform/os/charset.h"
 #include "platform/os/console_filter.h"
-#include "platform/os/dos_name.h"
 
 namespace platform {
 
 namespace {
 
-// The encoding of the console: ZOR_CONSOLE=sjis or utf8 overrides the locale's codeset
-// (for tests, and for a Shift-JIS terminal under a UTF-8 locale).
-ConsoleFilter::Encoding console_encoding() {
+// The codeset of the console: ZOR_CONSOLE (sjis, utf8 or any codeset iconv knows, such as
+// EUC-JP) overrides the locale's (for tests, and for a terminal whose encoding is not the
+// locale's).
+std::string console_codeset() {
     const char* forced = std::getenv("ZOR_CONSOLE");
     if (forced != nullptr) {
-        std::string name = dos_name::upper(forced);
-        if (name == "SJIS" || name == "SHIFT_JIS" || name == "CP932") {
-            return ConsoleFilter::Encoding::sjis;
-        }
-        if (name == "UTF8" || name == "UTF-8") return ConsoleFilter::Encoding::utf8;
+        std::string codeset = charset::codeset_for(forced);
+        if (!codeset.empty()) return codeset;
     }
-    return charset::locale_is_sjis() ? ConsoleFilter::Encoding::sjis
-                                     : ConsoleFilter::Encoding::utf8;
+    return charset::locale_is_sjis() ? std::string("CP932") : charset::locale_codeset();
 }
 
 // Standard output and standard error, each through its own filter.  A stream whose reader
@@ -39,9 +35,9 @@ ConsoleFilter::Encoding console_encoding() {
 class StreamConsole final : public Console {
   public:
     StreamConsole()
-        : encoding_(console_encoding()),
-          out_(::isatty(STDOUT_FILENO) == 1, encoding_),
-          err_(::isatty(STDERR_FILENO) == 1, encoding_) {
+        : codeset_(console_codeset()),
+          out_(::isatty(STDOUT_FILENO) == 1, codeset_),
+          err_(::isatty(STDERR_FILENO) == 1, codeset_) {
         ::signal(SIGPIPE, SIG_IGN);
     }
     ~StreamConsole() override {
@@ -73,8 +69,7 @@ class StreamConsole final : public Console {
         while ((c = std::getchar()) != EOF && c != '\n') {
             if (c != '\r') line += static_cast<char>(c);
         }
-        std::string sjis =
-            encoding_ == ConsoleFilter::Encoding::sjis ? line : charset::utf8_to_sjis(line);
+        std::string sjis = charset::codeset_to_sjis(line, codeset_);
         std::size_t n = std::min<std::size_t>(sjis.size(), static_cast<std::size_t>(maximum - 1));
         std::memcpy(buffer, sjis.data(), n);
         buffer[n] = '\0';
@@ -111,7 +106,7 @@ class StreamConsole final : public Console {
     bool out_closed_ = false;
     bool err_closed_ = false;
 
-    ConsoleFilter::Encoding encoding_;
+    std::string codeset_;
     ConsoleFilter out_, err_;
 };
 

@@ -109,11 +109,8 @@ void ConsoleFilter::sequence_done() {
     std::string sequence;
     sequence.swap(escape_);
     bool clear_screen = sequence == "\033*";
-    bool colour = sequence.size() > 2 && sequence[1] == '[' && sequence.back() == 'm';
     if (terminal_) {
         emit(clear_screen ? std::string_view("\033[H\033[2J") : std::string_view(sequence));
-    } else if (colour) {
-        emit(sequence);
     }
 }
 
@@ -138,7 +135,7 @@ std::string ConsoleFilter::encode_ready(bool all) {
         }
     }
     std::string_view text(pending_.data(), ready);
-    std::string out = encoding_ == Encoding::sjis ? std::string(text) : charset::sjis_to_utf8(text);
+    std::string out = charset::sjis_to_codeset(text, codeset_);
     pending_.erase(0, ready);
     return out;
 }

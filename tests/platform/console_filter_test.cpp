@@ -1,6 +1,8 @@
 // The stream console's treatment of escape sequences, carriage returns and encodings.
 #include "platform/os/console_filter.h"
 
+#include "platform/os/charset.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,7 +24,7 @@ TEST(ConsoleFilter, EscapeSequences) {
     };
     const Case cases[] = {
         {"\033*ＣＳＶ形式開  始\n", "\033[H\033[2JＣＳＶ形式開  始\n", "ＣＳＶ形式開  始\n"},
-        {"\033[33mx\033[m\n", "\033[33mx\033[m\n", "\033[33mx\033[m\n"},
+        {"\033[33mx\033[m\n", "\033[33mx\033[m\n", "x\n"},
         {"a\033[2;5Hb\033[2Jc\033[K\n", "a\033[2;5Hb\033[2Jc\033[K\n", "abc\n"},
         {"\033=%&pos\n", "\033=%&pos\n", "pos\n"},
         {"\033[>5hz\n", "\033[>5hz\n", "z\n"},
@@ -40,7 +42,7 @@ TEST(ConsoleFilter, ASequenceSplitAcrossWritesIsStillOne) {
     out += filter.put("3m登");
     out += filter.put("\033");
     out += filter.put("*\n");
-    EXPECT_EQ(out + filter.finish(), "x\033[33m登\n");
+    EXPECT_EQ(out + filter.finish(), "x登\n") << "no colour into a file";
 }
 
 TEST(ConsoleFilter, ProgressRewrittenInPlaceReachesAFileOnce) {
@@ -69,6 +71,18 @@ TEST(ConsoleFilter, Utf8OutHoldsALeadByteForItsTrail) {
     EXPECT_EQ(through(false, "\xA0\x81", ConsoleFilter::Encoding::utf8), "\xA0\x81")
         << "bytes that do not convert pass through";
     EXPECT_EQ(through(false, "ｿｰﾄ\n", ConsoleFilter::Encoding::sjis), "ｿｰﾄ\n");
+}
+
+TEST(ConsoleFilter, AnyCodesetIconvKnows) {
+    // ① and the NEC-selected IBM extensions (EEh 9Bh) are in EUC-JP-MS, which an EUC-JP
+    // locale gets.
+    const std::string euc = platform::charset::codeset_for("EUC-JP");
+    ASSERT_EQ(euc, "EUC-JP-MS");
+    ConsoleFilter filter(true, euc);
+    EXPECT_EQ(filter.put("住所①\xEE\x9B\n") + filter.finish(), "\xBD\xBB\xBD\xEA\xAD\xA1\x8F\xF4\xED\n");
+    EXPECT_EQ(platform::charset::codeset_for("sjis"), "CP932");
+    EXPECT_EQ(platform::charset::codeset_for("utf8"), "UTF-8");
+    EXPECT_EQ(platform::charset::codeset_for("NO-SUCH-CODESET"), "");
 }
 
 }  // namespace

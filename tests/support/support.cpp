@@ -279,6 +279,21 @@ void make_fifo(const std::string& path) {
     if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed: " + path);
 }
 
+std::string without_colours(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\033' && i + 1 < text.size() && text[i + 1] == '[') {
+            std::size_t end = text.find('m', i);
+            if (end != std::string_view::npos) {
+                i = end;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 std::string built_program(std::string_view name) {
     return std::string(ZOR_BINARY_DIR) + "/bin/" + std::string(name);
 }

@@ -86,6 +86,9 @@ void kill_process(int pid);
 // A named pipe at path.
 void make_fifo(const std::string& path);
 
+// The text without its colour sequences (ESC [ ... m): what a program writes into a pipe.
+std::string without_colours(std::string_view text);
+
 // The path of a built program of this project.
 std::string built_program(std::string_view name);
 

@@ -48,7 +48,7 @@ TEST(ZorbatCommandLine, UsageAndStartFailures) {
     zortest::TempDir dir;
     RunResult r = zortest::run(zortest::built_program("zorbat"), {"-q"}, in(dir));
     EXPECT_EQ(r.exit_code, 254);
-    EXPECT_EQ(r.out, usage);
+    EXPECT_EQ(r.out, zortest::without_colours(usage)) << "no colours into a pipe";
     EXPECT_EQ(r.err, "");
 
     r = zortest::run(zortest::built_program("zorbat"), {}, in(dir));
@@ -68,7 +68,17 @@ TEST(ZorbatCommandLine, TheConsoleSpeaksUtf8UnlessToldOtherwise) {
     options.env["LC_ALL"] = "C.UTF-8";
     RunResult r = zortest::run(zortest::built_program("zorbat"), {"-q"}, options);
     EXPECT_EQ(r.exit_code, 254);
-    EXPECT_EQ(r.out, zortest::utf8(usage));
+    EXPECT_EQ(r.out, zortest::utf8(zortest::without_colours(usage)));
+}
+
+TEST(ZorbatCommandLine, TheConsoleSpeaksAnyCodesetIconvKnows) {
+    zortest::TempDir dir;
+    RunOptions options = in(dir);
+    options.env["ZOR_CONSOLE"] = "EUC-JP";
+    RunResult r = zortest::run(zortest::built_program("zorbat"), {"-q"}, options);
+    EXPECT_EQ(r.exit_code, 254);
+    EXPECT_NE(r.out.find("\tPOMERIT \xB0\xEC\xB3\xE7\xC5\xD0\xCF\xBF & "), std::string::npos)
+        << "一括登録 in EUC-JP";
 }
 
 TEST(ZorbatCommandLine, ConversionWritesTheEnvironmentFile) {
@@ -112,12 +122,12 @@ TEST(ZorbatCommandLine, TheProgramRunsAfterItsTrailerIsInstalled) {
     fs.set_stamp(program, platform::DosStamp::from_fields(2024, 3, 9, 15, 25, 40));
     r = zortest::run(program, {"-u"}, in(dir));
     EXPECT_EQ(r.exit_code, 254);
-    EXPECT_TRUE(r.out.ends_with("ウイルスチェックを行います。\n\033[33m\t作成時間  不一致\033[m\n"))
+    EXPECT_TRUE(r.out.ends_with("ウイルスチェックを行います。\n\t作成時間  不一致\n"))
         << r.out;
 
     r = zortest::run(program, {"-q"}, in(dir));
     EXPECT_EQ(r.exit_code, 254);
-    EXPECT_EQ(r.out, usage);
+    EXPECT_EQ(r.out, zortest::without_colours(usage)) << "no colours into a pipe";
     EXPECT_EQ(zortest::read_file(program), installed);
 }
 

@@ -44,15 +44,15 @@ TEST_F(CommandLine, UsageEndsWith254BeforeAnythingElse) {
          {std::vector<std::string>{"-?"}, {"/H"}, {"pw", "-nh"}, {"-xyz?"}}) {
         zortest::RunResult r = run(args);
         EXPECT_EQ(r.exit_code, 254) << args.back();
-        EXPECT_EQ(r.out, kUsage) << args.back();
+        EXPECT_EQ(r.out, zortest::without_colours(kUsage)) << args.back();
     }
 }
 
 TEST_F(CommandLine, NoEnvironmentFileEndsWith255) {
     zortest::RunResult r = run({});
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.out, std::string("\n\n\033[33m") + "\tZORLAN.SYSが、存在しません。\n" +
-                         "\tZORBAT -w を実行して、ZORLAN.SYSを作成して下さい。\n" + "\n\n\033[m");
+    EXPECT_EQ(r.out, std::string("\n\n") + "\tZORLAN.SYSが、存在しません。\n" +
+                         "\tZORBAT -w を実行して、ZORLAN.SYSを作成して下さい。\n" + "\n\n");
 }
 
 TEST_F(CommandLine, InstallThenCheckOrCheckOnly) {
