@@ -1,9 +1,9 @@
 // The stream console's treatment of escape sequences, carriage returns and encodings.
 #include "platform/os/console_filter.h"
 
-#include "platform/os/charset.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/os/charset.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ TEST(ConsoleFilter, AnyCodesetIconvKnows) {
     const std::string euc = platform::charset::codeset_for("EUC-JP");
     ASSERT_EQ(euc, "EUC-JP-MS");
     ConsoleFilter filter(true, euc);
-    EXPECT_EQ(filter.put("住所①\xEE\x9B\n") + filter.finish(), "\xBD\xBB\xBD\xEA\xAD\xA1\x8F\xF4\xED\n");
+    EXPECT_EQ(filter.put("住所①\xEE\x9B\n") + filter.finish(),
+              "\xBD\xBB\xBD\xEA\xAD\xA1\x8F\xF4\xED\n");
     EXPECT_EQ(platform::charset::codeset_for("sjis"), "CP932");
     EXPECT_EQ(platform::charset::codeset_for("utf8"), "UTF-8");
     EXPECT_EQ(platform::charset::codeset_for("NO-SUCH-CODESET"), "");

@@ -122,8 +122,7 @@ TEST(ZorbatCommandLine, TheProgramRunsAfterItsTrailerIsInstalled) {
     fs.set_stamp(program, platform::DosStamp::from_fields(2024, 3, 9, 15, 25, 40));
     r = zortest::run(program, {"-u"}, in(dir));
     EXPECT_EQ(r.exit_code, 254);
-    EXPECT_TRUE(r.out.ends_with("ウイルスチェックを行います。\n\t作成時間  不一致\n"))
-        << r.out;
+    EXPECT_TRUE(r.out.ends_with("ウイルスチェックを行います。\n\t作成時間  不一致\n")) << r.out;
 
     r = zortest::run(program, {"-q"}, in(dir));
     EXPECT_EQ(r.exit_code, 254);
