@@ -15,7 +15,7 @@
 namespace zor {
 
 struct ScrambleCheck {
-    bool agrees = true;             // the book's constant is the one in force, or unknown
+    bool agrees = true;              // the book's constant is the one in force, or unknown
     std::uint8_t book_constant = 0;  // when it does not agree: the constant the book has
 };
 

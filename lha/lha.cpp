@@ -14,6 +14,9 @@ int lha_main(const std::vector<std::string>& args) {
         case Parsed::help:
             platform::console().write_out(kUsage);
             return kExitOk;
+        case Parsed::version:
+            platform::console().write_out(kMsgVersion);
+            return kExitOk;
         case Parsed::bad:
             platform::err_printf(kMsgCommandLine, problem.c_str());
             platform::console().write_err(kUsage);

@@ -5,6 +5,8 @@
 
 namespace lha {
 
+inline constexpr const char* kMsgVersion = "lha (zorlan) 2.50\n";
+
 inline constexpr const char* kUsage =
     "lha - LZH archiver (level-2 headers, -lh5- packing)\n"
     "usage: lha <command> [-switches] <archive[.lzh]> [target\\] [files...]\n"

@@ -56,6 +56,7 @@ Parsed parse_options(const std::vector<std::string>& args, Options& o, std::stri
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "-?" || args[0] == "/?") {
         return Parsed::help;
     }
+    if (args[0] == "--version") return Parsed::version;
     std::string command = args[0];
     if (command.size() == 2 && command[0] == '-') command.erase(0, 1);
     const char c = command.size() == 1 ? static_cast<char>(command[0] | 0x20) : '\0';

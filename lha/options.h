@@ -25,7 +25,7 @@ struct Options {
     std::vector<std::string> names;
 };
 
-enum class Parsed { run, help, bad };
+enum class Parsed { run, help, version, bad };
 
 // error is set for Parsed::bad.
 Parsed parse_options(const std::vector<std::string>& args, Options& options, std::string& error);

@@ -163,6 +163,18 @@ int zorbat_main(const std::vector<std::string>& words) {
     run.own_path = platform::environment().own_path();
     run.program_directory = std::string(platform::dos_name::directory_prefix(run.own_path));
 
+    // The long options every program of this system answers, before the DOS-style ones.
+    for (const std::string& word : words) {
+        if (word == "--help") {
+            print_usage();
+            return kExitDone;
+        }
+        if (word == "--version") {
+            out_printf(kMsgVersion, kVersionText);
+            return kExitDone;
+        }
+    }
+
     bool file_name_given = false;
     for (const std::string& word : words) {
         if (!is_option_group(word)) {

@@ -37,8 +37,7 @@ int check_input_encoding(const std::string& path) {
         }
     }
     if (first_not_sjis == 0) return 0;
-    platform::err_printf(kMsgInputIsUtf8, path.c_str(), first_not_sjis, path.c_str(),
-                         path.c_str());
+    platform::err_printf(kMsgInputIsUtf8, path.c_str(), first_not_sjis, path.c_str(), path.c_str());
     return -1;
 }
 

@@ -5,6 +5,8 @@
 namespace zorbat {
 
 inline constexpr const char* kVersionText = "Ver 2.50   By Q.Harubo";
+// For --version; the version text goes into it.
+inline constexpr const char* kMsgVersion = "zorbat 2.50 (POMERIT %s)\n";
 // How the program names itself to a program that the book lock refuses.
 inline constexpr const char* kProgramName = "zorbat";
 

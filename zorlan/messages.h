@@ -20,6 +20,8 @@ inline constexpr const char* kUsage =
     "\t\tPASSWARD : 起動者パスワード\n"
     "\n\n\033[m"
     "\t\tZORLAN_PASSWORD : PASSWARD 省略時の起動者パスワード\n";
+// For --version; the version text goes into it.
+inline constexpr const char* kMsgVersion = "zorlan 2.50 (POMERIT %s)\n";
 inline constexpr const char* kMsgNoEnvironmentFile =
     "\n\n\033[33m"
     "\tZORLAN.SYSが、存在しません。\n"

@@ -279,6 +279,17 @@ void end_program() {
 }
 
 int zorlan_main(std::vector<std::string> arguments) {
+    // The long options every program of this system answers, before the screen is taken.
+    for (const std::string& word : arguments) {
+        if (word == "--help") {
+            print_usage();
+            return 0;
+        }
+        if (word == "--version") {
+            platform::out_printf(kMsgVersion, kVersion);
+            return 0;
+        }
+    }
     platform::install_break_handler(on_break);
     platform::start_terminal_session();
     // start_program reads a C command line, the program name first.

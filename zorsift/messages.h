@@ -56,6 +56,8 @@ inline constexpr const char* kMsgRename = "%s : Rename Error %s --> %s\n";
 inline constexpr const char* kMsgMergePass = "Merg Pass: %5d / %5d\n";
 inline constexpr const char* kMsgBadSetting = "%s : %s=%s は使えません。数を指定して下さい。\n";
 
+inline constexpr const char* kMsgVersion = "zorsift 2.50\n";
+
 inline constexpr const char* kUsage =
     "Usage: zorsift [/Nlength] [/S] [/V] [/Cstart[:length]] [/R] [/M] input output\n"
     "  /N  record length (at most 1023; without it, the first line's length)\n"

@@ -44,6 +44,7 @@ char option_letter(const std::string& arg) {
 ParseResult parse_arguments(const std::vector<std::string>& args, SortOptions& options) {
     if (args.empty()) return ParseResult::no_arguments;
     if (args[0] == "--help" || args[0] == "/?") return ParseResult::help;
+    if (args[0] == "--version") return ParseResult::version;
 
     std::size_t examined = args.size() < kExaminedArguments ? args.size() : kExaminedArguments;
     for (std::size_t i = 0; i < examined; ++i) {

@@ -27,6 +27,7 @@ enum class ParseResult {
     ok,
     no_arguments,        // the run without any argument
     help,                // --help or /? first
+    version,             // --version first
     record_length_over,  // /N above 1023 (or below 0)
     no_input,            // five options: no input among the examined arguments
     no_output,           // the input is the last argument, or fewer than five, all options

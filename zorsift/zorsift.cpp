@@ -28,6 +28,9 @@ int end_after_arguments(ParseResult result) {
         case ParseResult::help:
             platform::out_printf("%s", kUsage);
             return 0;
+        case ParseResult::version:
+            platform::out_printf("%s", kMsgVersion);
+            return 0;
         case ParseResult::record_length_over:
             platform::err_printf(kMsgRecordLengthOver, kProgramName);
             break;

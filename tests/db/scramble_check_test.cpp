@@ -16,7 +16,8 @@ constexpr int kRecord = 384;
 
 std::string stored(std::string record, unsigned constant) {
     for (std::size_t i = 0; i < record.size(); ++i)
-        record[i] = static_cast<char>(static_cast<unsigned char>(record[i]) ^ (i & 0xFF) ^ constant);
+        record[i] =
+            static_cast<char>(static_cast<unsigned char>(record[i]) ^ (i & 0xFF) ^ constant);
     return record;
 }
 
@@ -52,10 +53,9 @@ TEST_F(ScrambleCheck, TheFirstRecordWithBlankReservedBytesTellsTheConstant) {
         {"a damaged slot first, then a record",
          std::string(kRecord, '\x01') + stored(entry("C"), 0x12), 0x55, false, 0x12},
         {"a slot of zeros tells nothing", std::string(kRecord, '\0'), 0x33, true, 0},
-        {"a reserved byte out of line", stored(entry("D"), 0x55).replace(320, 1, "x"), 0x11,
-         true, 0},
-        {"a short last slot tells nothing", stored(entry("E"), 0x55).substr(0, 383), 0x11, true,
+        {"a reserved byte out of line", stored(entry("D"), 0x55).replace(320, 1, "x"), 0x11, true,
          0},
+        {"a short last slot tells nothing", stored(entry("E"), 0x55).substr(0, 383), 0x11, true, 0},
     };
     for (const Case& c : cases) {
         write_slots(c.slots);
