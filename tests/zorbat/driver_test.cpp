@@ -41,9 +41,10 @@ TEST_F(Driver, NoArgumentRunsTheTaggedModeAndMissesTheFile) {
 }
 
 TEST_F(Driver, UnknownLetterPrintsTheUsageOnly) {
+    // --help is the usage asked for: exit code 0.
     for (const char* word : {"-q", "--help", "/?"}) {
         console.out.clear();
-        EXPECT_EQ(run({word}), -2) << word;
+        EXPECT_EQ(run({word}), std::string(word) == "--help" ? 0 : -2) << word;
         EXPECT_EQ(console.out.substr(0, 11), "\n\n\033[33m\tPOM") << word;
         EXPECT_EQ(console.out.find("開  始"), std::string::npos) << word;
     }
