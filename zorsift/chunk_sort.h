@@ -7,7 +7,9 @@
 // key, then by block, then by place in the sorted block: a total order.  So the merged
 // output can be cut into pieces at sampled records of that order, each piece merged on its
 // own thread from the blocks' matching stretches (found by binary search), and the pieces
-// written one after another give exactly the output of one merge.
+// written one after another give exactly the output of one merge.  Many blocks are first
+// merged in groups of consecutive blocks, each group on its own thread: a group keeps its
+// blocks' order among equal keys, so the order is the same.
 #pragma once
 
 #include <cstddef>
@@ -34,9 +36,10 @@ void sort_chunk_blocks(const View& view, const KeyRule& key, std::int64_t count,
 enum class ChunkMerge { ok, refused, no_memory };
 
 // Puts the records of the sorted blocks in entries (count of them) into out in merged
-// order.  refused: out failed (and reported it); no_memory: nothing was put.
+// order; entries is left in that order, or part way to it.  refused: out failed (and
+// reported it); no_memory: nothing was put.
 template <class View>
-ChunkMerge merge_chunk_blocks(const View& view, const KeyRule& key, const SortEntry* entries,
+ChunkMerge merge_chunk_blocks(const View& view, const KeyRule& key, SortEntry* entries,
                               std::int64_t count, int records_per_block, int record_length,
                               const ChunkWork& work, RecordSink& out);
 

@@ -48,8 +48,8 @@ template <class View>
 void sort_block(const View& view, const KeyRule& key, std::uint32_t first, int count,
                 SortEntry* entries) {
     for (int i = 0; i < count; ++i) {
-        std::uint32_t record = first + static_cast<std::uint32_t>(i);
-        entries[i] = SortEntry{view.prefix(record, key), record};
+        std::uint64_t where = view.locate(first + static_cast<std::uint32_t>(i));
+        entries[i] = SortEntry{view.prefix(where, key), where};
     }
     if (key.descending) {
         comb_sort(entries, count, [&](const SortEntry& a, const SortEntry& b) {

@@ -26,18 +26,26 @@ inline int line_length(std::uint64_t ref) {
     return static_cast<int>(ref >> kLineOffsetBits);
 }
 
+// Each view names a record by a number of its own (where): fixed records by their byte
+// offset, lines by their line_ref, so that comparing and writing a record needs no table.
 struct FixedRecords {
     const unsigned char* bytes;
     std::size_t record_length;
 
-    const unsigned char* at(std::uint32_t i) const { return bytes + i * record_length; }
-    std::uint64_t prefix(std::uint32_t i, const KeyRule& key) const {
-        return key_prefix(at(i), key);
+    std::uint64_t locate(std::uint32_t i) const { return i * record_length; }
+    std::uint64_t prefix(std::uint64_t where, const KeyRule& key) const {
+        return key_prefix(bytes + where, key);
     }
-    int tail(std::uint32_t a, std::uint32_t b, const KeyRule& key) const {
-        return compare_key_tail(at(a), at(b), key, 8);
+    int tail(std::uint64_t a, std::uint64_t b, const KeyRule& key) const {
+        return compare_key_tail(bytes + a, bytes + b, key, 8);
     }
-    void emit(std::uint32_t i, unsigned char* out) const { std::memcpy(out, at(i), record_length); }
+    void emit(std::uint64_t where, unsigned char* out) const {
+        std::memcpy(out, bytes + where, record_length);
+    }
+    void prefetch(std::uint64_t where) const {
+        __builtin_prefetch(bytes + where);
+        __builtin_prefetch(bytes + where + record_length - 1);
+    }
 };
 
 namespace detail {
@@ -70,8 +78,8 @@ struct PaddedLines {
     const std::uint64_t* lines;  // line_ref of each record
     int record_length;
 
-    std::uint64_t prefix(std::uint32_t i, const KeyRule& key) const {
-        std::uint64_t ref = lines[i];
+    std::uint64_t locate(std::uint32_t i) const { return lines[i]; }
+    std::uint64_t prefix(std::uint64_t ref, const KeyRule& key) const {
         int n = key.length < 8 ? key.length : 8;
         std::uint64_t w =
             detail::first_bytes(detail::padded_word(text + line_offset(ref), line_length(ref),
@@ -80,8 +88,7 @@ struct PaddedLines {
         if (!key.exact) w = detail::fold_word(w);
         return detail::big_endian(w);
     }
-    int tail(std::uint32_t a, std::uint32_t b, const KeyRule& key) const {
-        std::uint64_t x = lines[a], y = lines[b];
+    int tail(std::uint64_t x, std::uint64_t y, const KeyRule& key) const {
         const unsigned char* p = text + line_offset(x);
         const unsigned char* q = text + line_offset(y);
         int lp = line_length(x), lq = line_length(y);
@@ -102,21 +109,21 @@ struct PaddedLines {
         }
         return 0;
     }
-    void emit(std::uint32_t i, unsigned char* out) const {
-        std::uint64_t ref = lines[i];
+    void emit(std::uint64_t ref, unsigned char* out) const {
         int length = line_length(ref);
         std::memcpy(out, text + line_offset(ref), static_cast<std::size_t>(length));
         std::memset(out + length, ' ', static_cast<std::size_t>(record_length - 2 - length));
         out[record_length - 2] = 0x0D;
         out[record_length - 1] = 0x0A;
     }
+    void prefetch(std::uint64_t ref) const { __builtin_prefetch(text + line_offset(ref)); }
 };
 
 // A record of a chunk with its key prefix taken ahead, as the block sort orders them and
 // the merge takes them.
 struct SortEntry {
     std::uint64_t prefix;
-    std::uint32_t record;  // its number in the chunk
+    std::uint64_t where;  // the record, as its view names it
 };
 
 // <0, 0, >0: the order of two entries' keys, ascending.
@@ -124,7 +131,7 @@ template <class View>
 inline int compare_entries(const View& view, const SortEntry& a, const SortEntry& b,
                            const KeyRule& key) {
     if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
-    return view.tail(a.record, b.record, key);
+    return view.tail(a.where, b.where, key);
 }
 
 // Whether a's key goes out strictly before b's: smaller, or with /R greater.

@@ -62,9 +62,12 @@ Runs random_runs(std::mt19937& rng, bool blocks) {
         int c = compare_by_hand(a, b, key);
         return key.descending ? c > 0 : c < 0;
     };
-    // Blocks long beside their number, so that the merge in memory makes many pieces.
-    int count = 1 + static_cast<int>(rng() % (blocks ? 12 : 40));
-    std::int64_t block = 1 + rng() % (blocks ? 150 : 25);
+    // Blocks long beside their number, so that the merge in memory makes many pieces; or
+    // more blocks than it cuts pieces from, so that it merges them in groups first.
+    bool grouped = blocks && rng() % 4 == 0;
+    int count = grouped ? 257 + static_cast<int>(rng() % 500)
+                        : 1 + static_cast<int>(rng() % (blocks ? 12 : 40));
+    std::int64_t block = 1 + rng() % (grouped ? 8 : blocks ? 150 : 25);
     for (int i = 0; i < count; ++i) {
         std::int64_t n = blocks ? block : static_cast<std::int64_t>(rng() % 30);
         if (blocks && i == count - 1) n = 1 + static_cast<std::int64_t>(rng() % block);
@@ -142,8 +145,8 @@ TEST(MergeSelection, TheMergeInMemoryGivesOneMergesOrderInPiecesOnManyThreads) {
                                    static_cast<std::size_t>(r)};
         std::vector<zorsift::SortEntry> entries;
         for (std::size_t i = 0; i < runs.records.size(); ++i) {
-            auto record = static_cast<std::uint32_t>(i);
-            entries.push_back({view.prefix(record, runs.key), record});
+            std::uint64_t where = view.locate(static_cast<std::uint32_t>(i));
+            entries.push_back({view.prefix(where, runs.key), where});
         }
         zorsift::ChunkWork work;
         work.threads = 1 + static_cast<int>(rng() % 6);
