@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/os/large_area.h"
 #include "zorsift/comb_sort.h"
 #include "zorsift/work_pool.h"
 
@@ -125,9 +126,9 @@ bool merge_groups(const View& view, const KeyRule& key, SortEntry* entries, std:
                   std::int64_t records_per_block, std::int64_t group, int threads) {
     const std::int64_t run_length = group * records_per_block;
     const std::int64_t groups = runs_of(count, run_length);
-    std::vector<std::unique_ptr<SortEntry[]>> scratch(static_cast<std::size_t>(threads));
+    std::vector<platform::LargeArea<SortEntry>> scratch(static_cast<std::size_t>(threads));
     for (auto& s : scratch) {
-        s.reset(new (std::nothrow) SortEntry[static_cast<std::size_t>(run_length)]);
+        s = platform::large_area<SortEntry>(static_cast<std::size_t>(run_length));
         if (s == nullptr) return false;
     }
     // Each worker keeps to one scratch area: the groups are dealt out in turn.
@@ -261,9 +262,9 @@ ChunkMerge merge_chunk_blocks(const View& view, const KeyRule& key, SortEntry* e
 
     int window = static_cast<int>(work.window < pieces ? work.window : pieces);
     if (window < 1 || work.threads <= 1) window = 1;
-    std::vector<std::unique_ptr<unsigned char[]>> slots(static_cast<std::size_t>(window));
+    std::vector<platform::LargeArea<unsigned char>> slots(static_cast<std::size_t>(window));
     for (auto& slot : slots) {
-        slot.reset(new (std::nothrow) unsigned char[static_cast<std::size_t>(largest) * r]);
+        slot = platform::large_area<unsigned char>(static_cast<std::size_t>(largest) * r);
         if (slot == nullptr) return ChunkMerge::no_memory;
     }
 

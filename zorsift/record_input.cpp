@@ -5,6 +5,7 @@
 
 #include "platform/os/file_system.h"
 #include "zorsift/line_scan.h"
+#include "zorsift/work_pool.h"
 
 namespace zorsift {
 
@@ -12,6 +13,20 @@ namespace {
 
 constexpr unsigned char kCtrlZ = 0x1A;
 constexpr std::size_t kCountBuffer = std::size_t{4} << 20;
+constexpr std::size_t kPage = 4096;
+constexpr std::size_t kTouchStretch = std::size_t{8} << 20;
+
+// Touches every page of a fresh area on all threads, so that the system's work of making
+// the pages is shared out instead of falling on the one thread that then reads into them.
+void touch_pages(unsigned char* area, std::size_t bytes, int threads) {
+    std::int64_t stretches = static_cast<std::int64_t>((bytes + kTouchStretch - 1) / kTouchStretch);
+    parallel_for(threads, stretches, [&](std::int64_t s) {
+        std::size_t from = static_cast<std::size_t>(s) * kTouchStretch;
+        std::size_t to = from + kTouchStretch < bytes ? from + kTouchStretch : bytes;
+        for (std::size_t at = from; at < to; at += kPage)
+            area[at] = 0;
+    });
+}
 
 // The bytes before the first Ctrl-Z.
 std::size_t before_ctrl_z(const unsigned char* text, std::size_t size) {
@@ -47,7 +62,7 @@ bool RecordInput::reserve(std::size_t bytes, std::size_t refs) {
         bytes_.reset();
         held_ -= bytes_room_;
         bytes_room_ = 0;
-        bytes_.reset(new (std::nothrow) unsigned char[bytes]);
+        bytes_ = platform::large_area<unsigned char>(bytes);
         if (bytes_ == nullptr) return false;
         bytes_room_ = bytes;
         held_ += bytes;
@@ -56,7 +71,7 @@ bool RecordInput::reserve(std::size_t bytes, std::size_t refs) {
         chunk_refs_.reset();
         held_ -= refs_room_ * sizeof(std::uint64_t);
         refs_room_ = 0;
-        chunk_refs_.reset(new (std::nothrow) std::uint64_t[refs]);
+        chunk_refs_ = platform::large_area<std::uint64_t>(refs);
         if (chunk_refs_ == nullptr) return false;
         refs_room_ = refs;
         held_ += refs * sizeof(std::uint64_t);
@@ -119,6 +134,7 @@ RecordInput::Result RecordInput::measure_lines(
                      reserve(static_cast<std::size_t>(length), 0);
     if (in_memory) {
         std::size_t size = static_cast<std::size_t>(length);
+        touch_pages(bytes_.get(), size, threads);
         if (platform::file_system().read_at(handle_, 0, bytes_.get(), size) != length) {
             return Result::read_error;
         }
@@ -138,8 +154,8 @@ RecordInput::Result RecordInput::measure_lines(
     if (!in_memory) return Result::ok;
 
     if (keep_text(text_end_, plan)) {
-        refs_.reset(new (std::nothrow)
-                        std::uint64_t[static_cast<std::size_t>(lines > 0 ? lines : 1)]);
+        refs_ =
+            platform::large_area<std::uint64_t>(static_cast<std::size_t>(lines > 0 ? lines : 1));
         if (refs_ != nullptr) {
             std::size_t after;
             if (find_lines(bytes_.get(), static_cast<std::size_t>(text_end_), true, lines, threads,
@@ -202,6 +218,7 @@ RecordInput::Result RecordInput::take(std::int64_t first, std::int64_t count, co
     if (!line_mode_) {
         std::size_t bytes = static_cast<std::size_t>(count) * r;
         if (!reserve(bytes, 0)) return Result::no_memory;
+        touch_pages(bytes_.get(), bytes, threads);
         if (platform::file_system().read_at(handle_, static_cast<std::uint64_t>(first) * r,
                                             bytes_.get(),
                                             bytes) != static_cast<std::int64_t>(bytes)) {

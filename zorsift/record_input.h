@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/large_area.h"
 #include "zorsift/record_view.h"
 #include "zorsift/sort_plan.h"
 
@@ -73,9 +74,9 @@ class RecordInput {
     bool line_mode_ = false;
     std::uint64_t text_end_ = 0;   // line mode: where the text ends (a Ctrl-Z or the end)
     std::uint64_t next_byte_ = 0;  // line mode, chunk by chunk: where the next line starts
-    std::unique_ptr<unsigned char[]> bytes_;  // the whole text, or the current chunk
-    std::unique_ptr<std::uint64_t[]> refs_;   // line_ref of every line of the whole text
-    std::unique_ptr<std::uint64_t[]> chunk_refs_;
+    platform::LargeArea<unsigned char> bytes_;  // the whole text, or the current chunk
+    platform::LargeArea<std::uint64_t> refs_;   // line_ref of every line of the whole text
+    platform::LargeArea<std::uint64_t> chunk_refs_;
     std::size_t bytes_room_ = 0, refs_room_ = 0;
     std::uint64_t held_ = 0;
 };

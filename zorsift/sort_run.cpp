@@ -7,6 +7,7 @@
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
+#include "platform/os/large_area.h"
 #include "zorsift/chunk_sort.h"
 #include "zorsift/merge_phase.h"
 #include "zorsift/messages.h"
@@ -104,7 +105,7 @@ class SortRun {
                 return false;
         }
         if (entries_room_ < count) {
-            entries_.reset(new (std::nothrow) SortEntry[static_cast<std::size_t>(count)]);
+            entries_ = platform::large_area<SortEntry>(static_cast<std::size_t>(count));
             entries_room_ = entries_ == nullptr ? 0 : count;
             if (entries_ == nullptr) {
                 platform::err_printf(kMsgSortArea, kProgramName);
@@ -250,7 +251,7 @@ class SortRun {
     const SortTuning& tuning_;
     ChunkWork work_;
     BlockProgress progress_;
-    std::unique_ptr<SortEntry[]> entries_;
+    platform::LargeArea<SortEntry> entries_;
     std::int64_t entries_room_ = 0;
 };
 
