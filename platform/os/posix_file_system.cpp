@@ -158,8 +158,11 @@ class PosixFileSystem final : public FileSystem {
         // A file without any write permission is read-only as the DOS attribute makes it:
         // it refuses writing even to root, whom the permission bits would let through.
         const bool read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        // An empty file is not cut again: on ext4 that marks a file rewritten in place, whose
+        // every written page close() then pushes to the disk.
+        const bool empty = S_ISREG(st.st_mode) && st.st_size == 0;
         if ((mode != OpenMode::read && read_only) ||
-            (mode == OpenMode::replace && ::ftruncate(fd, 0) != 0)) {
+            (mode == OpenMode::replace && !empty && ::ftruncate(fd, 0) != 0)) {
             ::close(fd);
             return -1;
         }
