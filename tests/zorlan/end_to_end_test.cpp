@@ -2,6 +2,7 @@
 // small book; the test reads the screen as the terminal shows it and types keys.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "db/block.h"
@@ -85,12 +86,13 @@ class EndToEnd : public ::testing::Test {
     // Runs zorlan in the pane; the terminal's modes before and after go to files, and so
     // does the core-size limit it starts with (raised where the hard limit allows).
     // variables: assignments put in front of the program ("NAME=value ...").
-    void start(const std::string& arguments = "", const std::string& variables = "") {
+    void start(const std::string& arguments = "", const std::string& variables = "",
+               const std::string& program = zortest::built_program("zorlan")) {
         const std::string command =
             "cd '" + dir_.path() +
             "' && { ulimit -c unlimited 2>/dev/null; ulimit -c > core-limit; } && stty -g > "
             "before && LANG=C.UTF-8 " +
-            variables + " '" + zortest::built_program("zorlan") + "' " + arguments +
+            variables + " '" + program + "' " + arguments +
             "; code=$?; stty -g > after; echo \"exit=$code\" > '" + dir_.file("exit") + "'";
         ASSERT_EQ(
             tmux({"new-session", "-d", "-s", "zorlan", "-x", "80", "-y", "25", command}).exit_code,
@@ -291,6 +293,58 @@ TEST_F(EndToEnd, RegisterUpdateDeleteWhileASecondZorlanIsRefused) {
     zortest::write_file(dir_.file("zorlan.cfg"), "dbms\t\t" + dir_.path() + "/\t\n");
     EXPECT_EQ(zortest::run(zortest::built_program("zorbat"), {"-o", "in.txt"}, options).exit_code,
               0);
+}
+
+// The whole way of a memo in a terminal: zorlan and lha installed together in one
+// directory (which also holds ADDRESS.DEF), SHIFT+F2 runs the editor with the real
+// terminal, the memo is there again after a restart, and F6 copies it into ADDRESS.TXT.
+TEST_F(EndToEnd, AMemoFromTheEditorComesBackAndGoesIntoTheTextOutput) {
+    make_book({"青木一郎"});
+    for (const char* program : {"zorlan", "lha"}) {
+        zortest::write_file(dir_.file(program),
+                            zortest::read_file(zortest::built_program(program)));
+        zortest::make_executable(dir_.file(program));
+    }
+    // The editor keeps what it was given and writes edit.<run> when there is one.
+    zortest::write_file(dir_.file("editor"),
+                        "#!/bin/sh\n"
+                        "d=$(dirname \"$0\"); n=$(($(cat \"$d/runs\" 2>/dev/null || echo 0) + 1))\n"
+                        "echo $n > \"$d/runs\"; cp \"$1\" \"$d/seen.$n\"\n"
+                        "[ -f \"$d/edit.$n\" ] && cp \"$d/edit.$n\" \"$1\"\nexit 0\n");
+    zortest::make_executable(dir_.file("editor"));
+    const std::string memo = "電話は夜に\n四月に会う\n";  // Shift-JIS
+    zortest::write_file(dir_.file("edit.1"), memo);
+    zortest::write_file(dir_.file("ADDRESS.DEF"), "! label\n$NAME 様\n$MEMO\n");
+    const std::string variables = "TMP='" + dir_.path() + "' EDITOR='" + dir_.file("editor") + "'";
+
+    start("", variables, dir_.file("zorlan"));
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "S-F2"});
+    ASSERT_TRUE(wait_for("メモ対象氏名")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "Enter"});
+    ASSERT_TRUE(wait_for("メモを記録しました。")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+    tmux({"kill-server"});
+    std::remove(dir_.file("exit").c_str());
+
+    start("", variables, dir_.file("zorlan"));
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "S-F2"});
+    ASSERT_TRUE(wait_for("メモ対象氏名")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "Enter"});
+    ASSERT_TRUE(wait_for("メモを記録しました。")) << screen();
+    EXPECT_TRUE(zortest::read_file(dir_.file("seen.2")) == memo) << "the memo after a restart";
+    tmux({"send-keys", "-t", "zorlan", "F6"});
+    ASSERT_TRUE(wait_for("テキスト出力")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "Enter"});
+    ASSERT_TRUE(wait_for("テキストを出力しました。")) << screen();
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+    EXPECT_TRUE(zortest::read_file(dir_.file("ADDRESS.TXT")) == "青木一郎 様\n\n" + memo);
+    EXPECT_FALSE(zortest::file_exists(dir_.file("zortmp@")));
+    EXPECT_FALSE(zortest::file_exists(dir_.file("zortmp@.lzh")));
+    EXPECT_EQ(zortest::read_file(dir_.file("after")), zortest::read_file(dir_.file("before")));
 }
 
 }  // namespace
