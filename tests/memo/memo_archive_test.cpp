@@ -9,21 +9,13 @@
 
 #include "platform/testing/fake_processes.h"
 #include "platform/testing/memory_file_system.h"
+#include "tests/support/memo_samples.h"
 
 namespace {
 
 using platform::CommandRequest;
 using platform::Redirect;
-
-// The test's own layout of the memo record: a 16-bit little-endian length, the archive,
-// spaces up to 2052 bytes.
-std::string memo_record_of(const std::string& archive) {
-    std::string r(2052, ' ');
-    r[0] = static_cast<char>(archive.size() & 0xFF);
-    r[1] = static_cast<char>(archive.size() >> 8);
-    r.replace(2, archive.size(), archive);
-    return r;
-}
+using zortest::memo_record_of;
 
 std::string bytes_of(std::size_t n) {
     std::string s;

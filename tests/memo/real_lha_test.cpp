@@ -1,6 +1,7 @@
 // Memos through the real lha, the one built beside the programs: every kind of text comes
 // back byte for byte, and a text that packs too large is told from one that fits.
 #include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "memo/memo_archive.h"
 #include "platform/testing/capture_console.h"
 #include "platform/testing/fake_environment.h"
+#include "tests/support/memo_samples.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -31,16 +33,6 @@ std::string every_byte_value() {
     for (int round = 0; round < 4; ++round) {
         for (int b = 0; b < 256; ++b)
             text += static_cast<char>(b);
-    }
-    return text;
-}
-
-std::string noise(std::size_t size) {
-    std::string text;
-    std::uint32_t x = 12345;
-    for (std::size_t i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        text += static_cast<char>(x >> 24);
     }
     return text;
 }
@@ -99,7 +91,7 @@ TEST_F(RealLha, EveryKindOfMemoComesBackByteForByte) {
 
 TEST_F(RealLha, ATextThatPacksBeyond2048BytesIsTooLargeAndTheRecordStays) {
     std::string record = std::string("\x03\x00old", 5) + std::string(2047, ' ');
-    zortest::write_file(files_.text, noise(3000));
+    zortest::write_file(files_.text, zortest::noise(3000));
     const int n = zor::pack_memo(files_, record.data());
     EXPECT_GT(n, zor::kMemoArchiveLimit);
     EXPECT_LE(n, zor::kMemoReadBackBytes);

@@ -317,23 +317,23 @@ TEST_F(EndToEnd, AMemoFromTheEditorComesBackAndGoesIntoTheTextOutput) {
     zortest::write_file(dir_.file("ADDRESS.DEF"), "! label\n$NAME 様\n$MEMO\n");
     const std::string variables = "TMP='" + dir_.path() + "' EDITOR='" + dir_.file("editor") + "'";
 
-    start("", variables, dir_.file("zorlan"));
-    ASSERT_TRUE(wait_for("青木一郎")) << screen();
-    tmux({"send-keys", "-t", "zorlan", "S-F2"});
-    ASSERT_TRUE(wait_for("メモ対象氏名")) << screen();
-    tmux({"send-keys", "-t", "zorlan", "Enter"});
-    ASSERT_TRUE(wait_for("メモを記録しました。")) << screen();
+    // zorlan from its directory, and its memo editor on the first entry.
+    const auto memo_of_first_entry = [&] {
+        start("", variables, dir_.file("zorlan"));
+        ASSERT_TRUE(wait_for("青木一郎")) << screen();
+        tmux({"send-keys", "-t", "zorlan", "S-F2"});
+        ASSERT_TRUE(wait_for("メモ対象氏名")) << screen();
+        tmux({"send-keys", "-t", "zorlan", "Enter"});
+        ASSERT_TRUE(wait_for("メモを記録しました。")) << screen();
+    };
+
+    memo_of_first_entry();
     tmux({"send-keys", "-t", "zorlan", "Escape"});
     EXPECT_EQ(exit_line(), "exit=0\n");
     tmux({"kill-server"});
     std::remove(dir_.file("exit").c_str());
 
-    start("", variables, dir_.file("zorlan"));
-    ASSERT_TRUE(wait_for("青木一郎")) << screen();
-    tmux({"send-keys", "-t", "zorlan", "S-F2"});
-    ASSERT_TRUE(wait_for("メモ対象氏名")) << screen();
-    tmux({"send-keys", "-t", "zorlan", "Enter"});
-    ASSERT_TRUE(wait_for("メモを記録しました。")) << screen();
+    memo_of_first_entry();
     EXPECT_TRUE(zortest::read_file(dir_.file("seen.2")) == memo) << "the memo after a restart";
     tmux({"send-keys", "-t", "zorlan", "F6"});
     ASSERT_TRUE(wait_for("テキスト出力")) << screen();

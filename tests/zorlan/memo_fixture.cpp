@@ -29,14 +29,6 @@ void with_memo_database(const std::string& base, F f) {
 
 }  // namespace
 
-std::string memo_record_of(const std::string& archive) {
-    std::string r(2052, ' ');
-    r[0] = static_cast<char>(archive.size() & 0xFF);
-    r[1] = static_cast<char>(archive.size() >> 8);
-    r.replace(2, archive.size(), archive);
-    return r;
-}
-
 std::string MemoTest::stored_memo(const std::string& name) {
     std::string result = "<none>";
     with_memo_database(kMemoBase, [&] {

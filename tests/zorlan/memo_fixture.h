@@ -4,12 +4,10 @@
 
 #include <string>
 
+#include "tests/support/memo_samples.h"
 #include "tests/zorlan/zorlan_fixture.h"
 
 namespace zortest {
-
-// A memo record: 16-bit little-endian length, the archive, spaces up to 2052 bytes.
-std::string memo_record_of(const std::string& archive);
 
 class MemoTest : public ZorlanTest {
   protected:

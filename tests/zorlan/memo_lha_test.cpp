@@ -9,6 +9,7 @@
 
 #include "db/engine.h"
 #include "platform/pc98/pc98_keys.h"
+#include "tests/support/memo_samples.h"
 #include "tests/support/support.h"
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/main_menu.h"
@@ -35,16 +36,6 @@ std::string japanese_memo(std::size_t size) {
     while (text.size() < size)
         text += line;
     text.resize(size - size % 2);
-    return text;
-}
-
-std::string noise(std::size_t size) {
-    std::string text;
-    std::uint32_t x = 7;
-    for (std::size_t i = 0; i < size; ++i) {
-        x = x * 1103515245u + 12345u;
-        text += static_cast<char>(x >> 24);
-    }
     return text;
 }
 
@@ -140,7 +131,7 @@ TEST_F(MemoWithLha, MemosComeBackByteForByte) {
 
 TEST_F(MemoWithLha, AMemoTooLargeGoesBackToTheEditorUntilItIsShortened) {
     ASSERT_EQ(start(), 0);
-    const std::string too_large = noise(3000);  // does not pack: far beyond 2048 bytes
+    const std::string too_large = zortest::noise(3000);  // does not pack: far beyond 2048 bytes
     const std::string shortened = japanese_memo(1000);
     next_edit_writes(too_large);
     zortest::write_file(dir_.file("edit.2"), shortened);
