@@ -13,11 +13,13 @@
 #include "platform/os/file_system.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
+#include "platform/os/user_directories.h"
 #include "zorbat/environment_file.h"
 #include "zorbat/input_encoding.h"
 #include "zorbat/jobs.h"
 #include "zorbat/messages.h"
 #include "zorbat/modes.h"
+#include "zorbat/new_book.h"
 #include "zorbat/run_state.h"
 #include "zorbat/settings_text.h"
 #include "zorbat/usage.h"
@@ -162,6 +164,7 @@ int zorbat_main(const std::vector<std::string>& words) {
 
     run.own_path = platform::environment().own_path();
     run.program_directory = std::string(platform::dos_name::directory_prefix(run.own_path));
+    run.files_directory = platform::own_files_directory(run.program_directory);
 
     // The long options every program of this system answers, before the DOS-style ones.
     for (const std::string& word : words) {
@@ -172,6 +175,10 @@ int zorbat_main(const std::vector<std::string>& words) {
         if (word == "--version") {
             out_printf(kMsgVersion, kVersionText);
             return kExitDone;
+        }
+        if (word == "--new-book") {
+            if (load_scramble_setting() != 0) return kExitFailed;
+            return make_new_book() == 0 ? kExitDone : kExitFailed;
         }
     }
 

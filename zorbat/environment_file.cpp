@@ -91,13 +91,18 @@ void SettingsImage::apply_line(const char* line) {
 }
 
 std::int16_t convert_settings_text() {
+    return convert_settings_file("zorlan.cfg", "ZORLAN.SYS");
+}
+
+std::int16_t convert_settings_file(const std::string& settings_path,
+                                   const std::string& environment_path) {
     platform::TextReader settings;
-    if (!settings.open("zorlan.cfg")) {
+    if (!settings.open(settings_path)) {
         platform::err_printf("%s", kMsgNoSettingsText);
         return -1;
     }
     platform::FileSystem& fs = platform::file_system();
-    int handle = fs.open("ZORLAN.SYS", platform::OpenMode::create);
+    int handle = fs.open(environment_path, platform::OpenMode::create);
     if (handle < 0) {
         platform::err_printf("%s", kMsgEnvironmentCreate);
         return -1;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "book/environment_block.h"
 
@@ -11,6 +12,9 @@ namespace zorbat {
 // zorbat -w: zorlan.cfg to ZORLAN.SYS.  0 done; -1 when the settings text cannot be opened
 // or the environment file cannot be opened or written (a message says which).
 std::int16_t convert_settings_text();
+// The same between two named files.
+std::int16_t convert_settings_file(const std::string& settings_path,
+                                   const std::string& environment_path);
 
 // The block a settings text gives, line by line, without touching a file.
 class SettingsImage {

@@ -33,6 +33,19 @@ inline constexpr const char* kMsgInputIsUtf8 =
     "%s の %ld 行目は Shift-JIS ではありません (UTF-8 のファイルです)。何も登録しません。\n"
     "Shift-JIS に変換してから登録して下さい:  iconv -f UTF-8 -t CP932 %s > %s.sjis\n";
 
+// zorbat --new-book.
+inline constexpr const char* kMsgNewBookMade =
+    "新しい住所録を作りました。\n  設定    %s  (zorlan.cfg, ZORLAN.SYS)\n  データ  %s\n";
+inline constexpr const char* kMsgNewBookNoHome =
+    "HOME が設定されていないので、住所録を置く場所がありません。\n";
+inline constexpr const char* kMsgNewBookDataTooLong =
+    "%s: データディレクトリの名前が長すぎます (63 バイトまで)。XDG_DATA_HOME "
+    "で短い場所を指定して下さい。\n";
+inline constexpr const char* kMsgNewBookExists =
+    "%s が既にあります。今の住所録はそのままにします。\n";
+inline constexpr const char* kMsgNewBookDirectory = "%s か %s が作れません。\n";
+inline constexpr const char* kMsgNewBookWrite = "%s に書き込めません。\n";
+
 // Failures of a job.
 inline constexpr const char* kMsgDatabaseOpen = "%s が開けません。(%d)\n";  // base, result
 inline constexpr const char* kMsgNotStored = "%32.32s 登録できませんでした。(%d)\n";

@@ -32,7 +32,10 @@ struct RunState {
     bool integrity_install = false;
     std::string own_path;
     std::string program_directory;  // up to and including the last separator
-    std::string file_name;          // the FILENAME argument
+    // Where the user's own files are (ZORLAN.cfg, ZORLAN.MAC): the program directory, or
+    // the user's settings directory when the program directory is not writable.
+    std::string files_directory;
+    std::string file_name;  // the FILENAME argument
     char editor[kSettingSize] = {};
     char dbms[kSettingSize] = {};
     char temp[kSettingSize] = {};

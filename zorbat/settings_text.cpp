@@ -70,7 +70,12 @@ void read_startup_settings() {
     RunState& run = run_state();
     // A settings text in the current directory counts even when the program's directory has
     // none: otherwise zorbat would work on another database than the zorlan started here.
+    // An installed zorbat reads the user's settings text after the one beside the program,
+    // as zorlan reads the user's environment file.
     read_three_values(run.program_directory + "ZORLAN.cfg");
+    if (run.files_directory != run.program_directory) {
+        read_three_values(run.files_directory + "ZORLAN.cfg");
+    }
     read_three_values("ZORLAN.cfg");
 }
 

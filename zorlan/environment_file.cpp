@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "book/environment_block.h"
 #include "platform/os/console.h"
@@ -68,8 +69,14 @@ int load_environment_file(const char* own_path) {
     RunState& run = run_state();
     run.settings.environment_loaded = false;
     bool missing = true;
-    const std::string names[2] = {platform::dos_name::with_extension(own_path, "sys"),
-                                  "ZORLAN.sys"};
+    // Beside the program; in the user's settings directory when that stands in for the
+    // program's (an installed program); in the current directory.  A later one wins field
+    // by field.
+    std::vector<std::string> names = {platform::dos_name::with_extension(own_path, "sys")};
+    if (std::strcmp(run.settings.files_directory, run.settings.program_directory) != 0) {
+        names.push_back(std::string(run.settings.files_directory) + "ZORLAN.SYS");
+    }
+    names.push_back("ZORLAN.sys");
     for (const std::string& name : names) {
         char block[eb::kLength];
         if (!read_block(name, block)) continue;

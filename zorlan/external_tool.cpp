@@ -40,7 +40,7 @@ int run_external_tool(int kind) {
     switch (kind) {
         case kToolDefinitionFile:
             ready = ready && join(program, "", run.settings.editor_command) &&
-                    join(argument, run.settings.program_directory, "ADDRESS.DEF");
+                    join(argument, run.settings.files_directory, "ADDRESS.DEF");
             break;
         case kToolMacroOutput:
             // Always the zorbat beside this program, never one found elsewhere.
@@ -50,7 +50,7 @@ int run_external_tool(int kind) {
             break;
         case kToolMacroFile:
             ready = ready && join(program, "", run.settings.editor_command) &&
-                    join(argument, run.settings.program_directory, "ZORLAN.MAC");
+                    join(argument, run.settings.files_directory, "ZORLAN.MAC");
             break;
         default:
             ready = false;

@@ -16,6 +16,7 @@
 #include "platform/os/environment.h"
 #include "platform/os/secrets.h"
 #include "platform/os/signals.h"
+#include "platform/os/user_directories.h"
 #include "platform/pc98/keyboard.h"
 #include "platform/terminal/terminal_session.h"
 #include "screen/colours.h"
@@ -79,6 +80,9 @@ void set_program_directory(const std::string& own_path) {
     const std::string directory(platform::dos_name::directory_prefix(own_path));
     run.settings.program_directory_fits =
         set_name(run.settings.program_directory, directory.c_str());
+    const std::string files = platform::own_files_directory(directory);
+    run.settings.program_directory_fits = set_name(run.settings.files_directory, files.c_str()) &&
+                                          run.settings.program_directory_fits;
 }
 
 // TMP, else TEMP, with a separator appended; ".\" when neither is set.

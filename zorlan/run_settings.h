@@ -29,6 +29,10 @@ struct RunSettings {
     int password_count = 0;
     char program_directory[kNameBytes] = {};
     bool program_directory_fits = true;  // the own directory fitted its 64 bytes
+    // Where the user's own files are (ZORLAN.SYS, ADDRESS.DEF, ZORLAN.MAC): the program
+    // directory, or the user's settings directory when the program directory is not
+    // writable (platform/os/user_directories.h).
+    char files_directory[kNameBytes] = {};
     char work_directory[kNameBytes] = {};
     char editor_command[kNameBytes] = {};
     char data_directory[kNameBytes] = {};

@@ -92,7 +92,7 @@ int write_text_output() {
         return -1;
     }
     platform::TextReader definition;
-    if (!join(template_path, run.settings.program_directory, kTemplateName) ||
+    if (!join(template_path, run.settings.files_directory, kTemplateName) ||
         !definition.open(template_path)) {
         return -1;
     }

@@ -127,6 +127,9 @@ class FileSystem {
     virtual int rename(std::string_view from, std::string_view to) = 0;
     virtual bool file_exists(std::string_view path) = 0;
     virtual bool directory_exists(std::string_view path) = 0;
+    // Whether this user may create files in the directory ("" is the current one).  A
+    // layer that keeps no owners says yes.
+    virtual bool directory_writable(std::string_view) { return true; }
     // Anything but a directory; -1 when there is nothing (or a directory) at path.
     virtual int stat(std::string_view path, FileInfo& info) = 0;
     // Sets the last-write stamp (used to make dated fixtures); 0 or -1.

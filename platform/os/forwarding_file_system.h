@@ -44,6 +44,9 @@ class ForwardingFileSystem : public FileSystem {
     }
     bool file_exists(std::string_view path) override { return inner_.file_exists(path); }
     bool directory_exists(std::string_view path) override { return inner_.directory_exists(path); }
+    bool directory_writable(std::string_view path) override {
+        return inner_.directory_writable(path);
+    }
     int stat(std::string_view path, FileInfo& info) override { return inner_.stat(path, info); }
     int set_stamp(std::string_view path, DosStamp stamp) override {
         return inner_.set_stamp(path, stamp);

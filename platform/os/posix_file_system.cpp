@@ -327,6 +327,11 @@ class PosixFileSystem final : public FileSystem {
         return ::stat(resolve(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     }
 
+    bool directory_writable(std::string_view path) override {
+        const std::string native = path.empty() ? std::string(".") : resolve(path);
+        return ::access(native.c_str(), W_OK | X_OK) == 0;
+    }
+
     int stat(std::string_view path, FileInfo& info) override {
         struct stat st;
         if (::stat(resolve(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;

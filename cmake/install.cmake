@@ -1,0 +1,27 @@
+# What cmake --install puts besides the programs (zor_program installs those in bin/):
+#   share/zorlan/zorlan.cfg       the sample settings text
+#   share/zorlan/ADDRESS.DEF      the sample output template, copied by zorbat --new-book
+#   share/doc/zorlan/             README, licence, changes and the docs
+#   share/man/man1, man5, ja/...  the manual pages, English and Japanese
+set(ZOR_SHARE ${CMAKE_INSTALL_DATADIR}/zorlan)
+install(FILES demo/zorlan.cfg DESTINATION ${ZOR_SHARE})
+# Templates of the output definition, where they ship.
+file(GLOB ZOR_TEMPLATES ${PROJECT_SOURCE_DIR}/demo/*.DEF ${PROJECT_SOURCE_DIR}/templates/*)
+if(ZOR_TEMPLATES)
+    install(FILES ${ZOR_TEMPLATES} DESTINATION ${ZOR_SHARE})
+endif()
+
+file(GLOB ZOR_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
+install(FILES README.md LICENSE ${ZOR_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(EXISTS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+    install(FILES CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+foreach(language "" "ja/")
+    foreach(section 1 5)
+        file(GLOB pages ${PROJECT_SOURCE_DIR}/man/${language}*.${section})
+        if(pages)
+            install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}man${section})
+        endif()
+    endforeach()
+endforeach()

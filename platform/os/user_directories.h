@@ -1,0 +1,26 @@
+// Where an installed program keeps a user's own files.  An installed program lives in a
+// directory its user cannot write; the places the system names for the user's files (the
+// program's directory for ZORLAN.SYS, ADDRESS.DEF, ZORLAN.MAC and ZORLAN.cfg) then give way
+// to a directory of the user's:
+//
+//   settings:  $XDG_CONFIG_HOME/zorlan/, else $HOME/.config/zorlan/
+//   data:      $XDG_DATA_HOME/zorlan/,   else $HOME/.local/share/zorlan/  (a new book)
+//
+// A relative XDG value is not taken (as the XDG base directory rules say).  Every path
+// ends in a separator, ready to have a file name put after it.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// "" when neither the XDG variable nor HOME is set.
+std::string user_settings_directory();
+std::string user_data_directory();
+
+// The directory for the user's own files of a program in program_directory (a prefix that
+// ends in a separator, "" for the current directory): program_directory while this user
+// may write it, else the user's settings directory (program_directory when there is none).
+std::string own_files_directory(const std::string& program_directory);
+
+}  // namespace platform

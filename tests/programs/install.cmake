@@ -1,0 +1,33 @@
+# cmake --install into a fresh prefix puts the programs, the samples, the docs and the
+# manual pages in their places, and man finds the pages there in English and in Japanese
+# (run as: cmake -DBINARY_DIR=... -DPREFIX=... -DMAN=... -P install.cmake).
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${PREFIX}
+                RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install: ${result}")
+endif()
+foreach(file bin/zorlan bin/zorbat bin/zorsift bin/lha share/zorlan/zorlan.cfg
+             share/doc/zorlan/README.md share/doc/zorlan/LICENSE
+             share/man/man1/zorlan.1 share/man/man1/zorbat.1 share/man/man1/zorsift.1
+             share/man/man1/lha.1 share/man/man5/zorlan.cfg.5
+             share/man/ja/man1/zorlan.1 share/man/ja/man5/zorlan.cfg.5)
+    if(NOT EXISTS ${PREFIX}/${file})
+        message(SEND_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+foreach(language en ja)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${PREFIX}/share/man MANWIDTH=80
+                            LC_ALL=C.UTF-8 ${MAN} -L ${language} zorlan
+                    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_QUIET)
+    if(NOT result EQUAL 0)
+        message(SEND_ERROR "man -L ${language} zorlan: ${result}")
+    endif()
+    if(language STREQUAL "ja" AND NOT out MATCHES "パスワード付き個人住所録")
+        message(SEND_ERROR "man -L ja zorlan did not show the Japanese page:\n${out}")
+    endif()
+    if(language STREQUAL "en" AND NOT out MATCHES "password-protecting personal address book")
+        message(SEND_ERROR "man -L en zorlan did not show the English page:\n${out}")
+    endif()
+endforeach()
+file(REMOVE_RECURSE ${PREFIX})

@@ -1,0 +1,76 @@
+// zorbat --new-book makes a user's book, and an installed zorbat (its directory not
+// writable) reads the user's settings text after the one beside it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/os/environment.h"
+#include "platform/os/forwarding_file_system.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/memory_file_system.h"
+#include "tests/support/support.h"
+#include "zorbat/driver.h"
+#include "zorbat/run_state.h"
+
+namespace {
+
+class InstalledFileSystem final : public platform::ForwardingFileSystem {
+  public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    bool directory_writable(std::string_view path) override { return path != "/usr/bin/"; }
+};
+
+TEST(ZorbatUserDirectory, AnInstalledZorbatReadsTheUsersSettingsText) {
+    platform::MemoryFileSystem fs;
+    InstalledFileSystem installed(fs);
+    platform::ScopedFileSystem scoped_fs(installed);
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment scoped_env(env);
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console(console);
+    for (const char* d : {"/usr", "/usr/bin", "/home", "/home/u", "/home/u/.config",
+                          "/home/u/.config/zorlan", "/work"})
+        fs.make_directory(d);
+    env.set_own_path("/usr/bin/zorbat");
+    env.set("HOME", "/home/u");
+    fs.write_file("/usr/bin/ZORLAN.cfg", "dbms\t\t/system/\t\ntemp\t\t/tmp/\t\n");
+    fs.write_file("/home/u/.config/zorlan/ZORLAN.cfg", "dbms\t\t/home/u/book/\t\n");
+    zorbat::zorbat_main({"-w"});
+    EXPECT_STREQ(zorbat::run_state().dbms, "/home/u/book/");
+    EXPECT_STREQ(zorbat::run_state().temp, "/tmp/") << "what the user's text leaves alone";
+}
+
+// The real program on a real directory tree: HOME is a temporary directory.
+TEST(ZorbatNewBook, MakesTheSettingsTheEnvironmentFileAndAnEmptyBookOnce) {
+    zortest::TempDir home;
+    zortest::RunOptions options;
+    options.cwd = home.path();
+    options.env["HOME"] = home.path();
+    options.env["XDG_CONFIG_HOME"] = std::nullopt;
+    options.env["XDG_DATA_HOME"] = std::nullopt;
+    options.env["ZOR_CONSOLE"] = "sjis";
+    zortest::RunResult r = zortest::run(zortest::built_program("zorbat"), {"--new-book"}, options);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string settings = home.path() + "/.config/zorlan/";
+    const std::string data = home.path() + "/.local/share/zorlan/";
+    EXPECT_EQ(r.out, "新しい住所録を作りました。\n  設定    " + settings +
+                         "  (zorlan.cfg, ZORLAN.SYS)\n  データ  " + data + "\n");
+    const std::string block = zortest::read_file(settings + "ZORLAN.SYS");
+    ASSERT_EQ(block.size(), 1026u);
+    EXPECT_EQ(block.substr(12, data.size() + 1), data + '\0') << "dbms at offset 12";
+    EXPECT_EQ(block.substr(0, 3), std::string("vi\0", 3)) << "editor";
+    EXPECT_NE(zortest::read_file(settings + "zorlan.cfg").find("\r\ndbms\t"), std::string::npos);
+    for (const char* file : {"ADDRESS.REC", "ADDRESS.KEY", "ZORNOTE.REC", "ZORNOTE.KEY"}) {
+        EXPECT_TRUE(zortest::file_exists(data + file)) << file;
+    }
+
+    // A second run leaves the book as it is.
+    zortest::write_file(data + "ADDRESS.KEY", "x");
+    r = zortest::run(zortest::built_program("zorbat"), {"--new-book"}, options);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.err, settings + "zorlan.cfg が既にあります。今の住所録はそのままにします。\n");
+    EXPECT_EQ(zortest::read_file(data + "ADDRESS.KEY"), "x");
+}
+
+}  // namespace
