@@ -13,6 +13,7 @@
 #include "screen/line_input.h"
 #include "screen/main_screen.h"
 #include "zorlan/messages.h"
+#include "zorlan/run_failure.h"
 #include "zorlan/run_state.h"
 #include "zorlan/visibility.h"
 
@@ -109,22 +110,22 @@ std::int16_t find_entry(const char* key) {
         r = db_find(run.settings.address_database, key_buffer(key, length), run.buffers.work_record,
                     kRecordBytes);
     }
-    if (r != 0) return r;
-    return settle(db_next);
+    if (r == 0) r = settle(db_next);
+    return note_database_result(r, run.settings.address_database);
 }
 
 std::int16_t next_entry() {
     RunState& run = run_state();
     std::int16_t r = db_next(run.settings.address_database, run.buffers.work_record, kRecordBytes);
-    if (r != 0) return r;
-    return settle(db_next);
+    if (r == 0) r = settle(db_next);
+    return note_database_result(r, run.settings.address_database);
 }
 
 std::int16_t previous_entry() {
     RunState& run = run_state();
     std::int16_t r = db_prev(run.settings.address_database, run.buffers.work_record, kRecordBytes);
-    if (r != 0) return r;
-    return settle(db_prev);
+    if (r == 0) r = settle(db_prev);
+    return note_database_result(r, run.settings.address_database);
 }
 
 int search_entries(int mode, const char* name) {

@@ -35,13 +35,35 @@ inline constexpr const char* kMsgDataDirectoryTooLong =
     "%s: データディレクトリの名前が長すぎます。\n";
 inline constexpr const char* kMsgJustMoment = "\n\n\n\n\n\n\n\n\n\n\t\tJust Moment Please .....\n";
 inline constexpr const char* kMsgClearScreen = "\033*";
-// At the end, for a database whose key file an operation found damaged (the base path).
-inline constexpr const char* kMsgBookDamaged =
-    "%s.KEY が壊れています。zorbat -r で修復して下さい。\n";
-inline constexpr const char* kMsgMemoBookDamaged = "%s.KEY が壊れています。\n";
 // After a memo packed beyond what a memo record holds, in yellow; a key goes on.
 inline constexpr const char* kMsgFileSizeError =
     "\n%sFile Size Error\n\n何かキーを押して下さい。%s\n";
+
+// The one line of a run that ends on a failure (zorlan/run_failure.h): what failed, the
+// file, and what to do.  The advice is the last %s.
+inline constexpr const char* kMsgFileDamaged = "%s が壊れています。%s\n";
+inline constexpr const char* kMsgFileUnreadable =
+    "%s が読めません。壊れているおそれがあります。%s\n";
+inline constexpr const char* kMsgFileNotWritten =
+    "%s に書き込めません(%s)。空きと書き込みの許可を確かめて下さい。%s\n";  // file, cause
+inline constexpr const char* kMsgFileReadOnly =
+    "%s が読み出し専用なので、住所録を開けません。chmod u+w %s で書き込めるようにして下さい。\n";
+inline constexpr const char* kMsgFileNotOpened = "%s が開けません。%s\n";
+inline constexpr const char* kMsgNoDataDirectory =
+    "データディレクトリ %s がありません。zorlan.cfg の dbms を直し、zorbat -w を実行して下さい。\n";
+inline constexpr const char* kMsgNotStarted = "住所録 %s を開く準備ができませんでした。\n";
+inline constexpr const char* kMsgBookFailed = "住所録 %s の操作に失敗しました(%d)。%s\n";
+// The advice: the address database can be checked and recovered, the memo database cannot.
+inline constexpr const char* kAdviceCheckAndRecover =
+    "zorbat -x で調べ、zorbat -r で修復して下さい。";
+inline constexpr const char* kAdviceCheck = "zorbat -x で調べて下さい。";
+inline constexpr const char* kAdviceMemoBook =
+    "メモのデータベースは zorbat では修復できません。控えから戻して下さい。";
+// Causes of a failed open or write.
+inline constexpr const char* kCauseNoSpace = "ディスクに空きがありません";
+inline constexpr const char* kCauseAccess = "許可がありません";
+inline constexpr const char* kCauseIo = "入出力エラー";
+inline constexpr const char* kCauseOther = "エラー %d";
 
 // The message line: refusals and "not found" plain, notices framed.
 inline constexpr const char* kMsgNoEntry = "該当データ無し";

@@ -6,14 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "book/address_record.h"
 #include "db/book_lock.h"
 #include "db/engine.h"
+#include "db/key_file.h"
 #include "db/scramble.h"
 #include "db/scramble_check.h"
 #include "integrity/check_program_file.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/environment.h"
+#include "platform/os/file_system.h"
 #include "platform/os/secrets.h"
 #include "platform/os/signals.h"
 #include "platform/os/user_directories.h"
@@ -29,6 +32,7 @@
 #include "zorlan/environment_file.h"
 #include "zorlan/main_menu.h"
 #include "zorlan/messages.h"
+#include "zorlan/run_failure.h"
 #include "zorlan/run_state.h"
 #include "zorlan/user_groups.h"
 
@@ -50,8 +54,7 @@ void shut_down(bool in_break) {
     const char* address = run.settings.address_database;
     const char* memo = run.settings.memo_database;
     // A damaged book is named when the program has ended, with the way to mend it.
-    bool address_damaged = address[0] != '\0' && db_found_damaged(address);
-    bool memo_damaged = memo[0] != '\0' && db_found_damaged(memo);
+    if (!in_break) note_damage_seen();
     if (address[0] != '\0') db_close(address);
     if (memo[0] != '\0') db_close(memo);
     set_screen_mode(0);
@@ -66,8 +69,6 @@ void shut_down(bool in_break) {
     free_working_buffers();
     // Text-mode state 0: nothing to undo.
     platform::out_printf("%s", kMsgClearScreen);
-    if (address_damaged) platform::err_printf(kMsgBookDamaged, address);
-    if (memo_damaged) platform::err_printf(kMsgMemoBookDamaged, memo);
 }
 
 void on_break(int) {
@@ -180,6 +181,35 @@ bool database_name(char* buffer, const char* base) {
     return set_name(buffer, name.c_str());
 }
 
+// The directory that the database names lead into (the data directory, or the current
+// one when it is empty).
+bool data_directory_exists() {
+    RunState& run = run_state();
+    const std::string directory(
+        platform::dos_name::directory_prefix(run.settings.address_database));
+    return directory.empty() || platform::file_system().directory_exists(directory);
+}
+
+// A book that reads as empty while its record file holds more entries than an interrupted
+// first store could have left (one record ahead of the key blocks): its key file was cut
+// short, and the book would show as an empty one.
+bool empty_book_has_entries() {
+    RunState& run = run_state();
+    const char* base = run.settings.address_database;
+    char record[address_record::kLength];
+    if (db_first(base, record, address_record::kLength) != db_no_entry) return false;
+    platform::FileSystem& fs = platform::file_system();
+    platform::FileInfo keys, records;
+    if (fs.stat(std::string(base) + ".KEY", keys) != 0 ||
+        fs.stat(std::string(base) + ".REC", records) != 0) {
+        return false;
+    }
+    // Slot 1 and block 1 hold the password table and the header.
+    const std::int64_t entries = records.length / address_record::kLength - 1;
+    const std::int64_t key_blocks = keys.length / key_block_size - 1;
+    return entries > (key_blocks > 0 ? key_blocks : 0) + 1;
+}
+
 void put_up_first_screen() {
     RunState& run = run_state();
     const ColourSet& c = colours();
@@ -241,11 +271,16 @@ int start_program(int argument_count, char** arguments) {
                   run.settings.frequently_used_all == kFrequentlyUsed ? "常用" : "全件");
     if (run.settings.monochrome) use_monochrome_set();
 
+    // The lock file would be missing too, but the user is to hear of the directory.
+    if (!data_directory_exists()) {
+        note_missing_data_directory(run.settings.data_directory);
+        return 1;
+    }
     // One writer at a time: nothing of the book is read before the lock is ours.
     std::string refusal;
     run.book_lock = lock_book(run.settings.address_database, kProgramName, refusal);
     if (run.book_lock < 0) {
-        platform::err_printf("%s", refusal.c_str());
+        note_refusal("%s", refusal.c_str());
         return -1;
     }
     // A book written with another scramble constant would show, and be stored back, as
@@ -253,17 +288,28 @@ int start_program(int argument_count, char** arguments) {
     const ScrambleCheck scramble_check = check_book_scramble(run.settings.address_database);
     if (!scramble_check.agrees) {
         const unsigned book = scramble_check.book_constant;
-        platform::err_printf(scramble_mismatch_message, run.settings.address_database, book,
-                             unsigned{scramble_constant()}, book);
+        note_refusal(scramble_mismatch_message, run.settings.address_database, book,
+                     unsigned{scramble_constant()}, book);
         return -1;
     }
-    if (load_user_groups() != 0) return 1;
-    if (db_open(run.settings.address_database, true) < 0) return 1;
-    if (db_open(run.settings.memo_database, true) < 0) return 1;
+    if (load_user_groups() != 0) {
+        note_open_failure((std::string(run.settings.address_database) + ".REC").c_str());
+        return 1;
+    }
+    if (note_database_result(db_open(run.settings.address_database, true),
+                             run.settings.address_database) < 0 ||
+        note_database_result(db_open(run.settings.memo_database, true),
+                             run.settings.memo_database) < 0) {
+        return 1;
+    }
     // The main menu waits for keys: from a pipe or a file it would wait for ever.
     if (!platform::keyboard().attached()) {
-        platform::err_printf("%s", kMsgNoTerminal);
+        note_refusal("%s", kMsgNoTerminal);
         return -1;
+    }
+    if (empty_book_has_entries()) {
+        note_database_result(db_key_file_damaged, run.settings.address_database);
+        return 1;
     }
 
     put_up_first_screen();
@@ -274,7 +320,8 @@ int start_program(int argument_count, char** arguments) {
         fep_set_default();
         fep_off();
     }
-    search_entries(kSearchFirst, nullptr);
+    // A book that cannot be read from its first entry on is not shown as an empty one.
+    if (search_entries(kSearchFirst, nullptr) < 0) return 1;
     return 0;
 }
 
@@ -311,10 +358,10 @@ int zorlan_main(std::vector<std::string> arguments) {
         platform::wipe(w);
     for (std::string& w : words)
         platform::wipe(w);
-    if (started == 0) run_main_menu();
+    const int menu = started == 0 ? run_main_menu() : 0;
     end_program();
     platform::end_terminal_session();
-    return started < 0 ? kExitBreak : 0;
+    return end_of_run(started, menu);
 }
 
 }  // namespace zorlan

@@ -15,7 +15,8 @@ void print_usage();
 void probe_text_mode();
 
 // 0 when everything is ready for the main menu, 1 when start-up failed, -1 when another
-// program holds the book (the refusal is printed; the run ends with -1).  Ends the program
+// program holds the book; the failure is noted for end_of_run (zorlan/run_failure.h),
+// which tells it once the screen is given back.  Ends the program
 // itself after the usage text or the integrity check (-2) and without an environment
 // file (-1).  arguments are Shift-JIS, the program name first.  Each password among them
 // is erased from the process's argument memory once it is read; without one, the password

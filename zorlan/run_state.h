@@ -10,6 +10,8 @@
 // included, as it was before the first start (tests run it before and after each run).
 #pragma once
 
+#include <string>
+
 #include "book/address_record.h"
 #include "zorlan/run_settings.h"
 #include "zorlan/working_buffers.h"
@@ -29,12 +31,20 @@ struct ListPage {
 // The name the list screen hands back to the main menu, in its first 24 bytes.
 constexpr int kNameBufferBytes = 64;
 
+// What the run ends with when it cannot go on (zorlan/run_failure.h): the lines, ready to
+// print.
+struct RunFailure {
+    std::string line;         // the first failure noted
+    std::string damage_line;  // damage the engine met in an operation whose caller went on
+};
+
 struct RunState {
     RunSettings settings;
     WorkingBuffers buffers;
     char name_buffer[kNameBufferBytes] = {};
     ListPage list_page = {};
     int book_lock = -1;  // held from start-up to shutdown (db/book_lock.h)
+    RunFailure failure;
 };
 
 RunState& run_state();

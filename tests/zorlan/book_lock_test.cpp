@@ -9,6 +9,7 @@
 #include "tests/support/support.h"
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/program.h"
+#include "zorlan/run_failure.h"
 
 namespace {
 
@@ -36,6 +37,8 @@ TEST_F(BookLock, ABookHeldByAnotherProgramIsRefusedBeforeItIsRead) {
     ASSERT_GE(fs_.lock("/book/ADDRESS.LCK", "zorbat", holder), 0);
     fs_.fail_reads_after("/book/ADDRESS.REC", 0);  // any read of the book would fail
     EXPECT_EQ(start(), -1);
+    zorlan::end_program();
+    EXPECT_EQ(zorlan::end_of_run(-1, 0), -1);
     EXPECT_EQ(console_.err, kHeldByZorbat);
     EXPECT_EQ(fs_.read_file("/book/ADDRESS.KEY"), keys);
     EXPECT_FALSE(fs_.file_exists("/book/ZORNOTE.KEY"));  // not even the memo book is opened

@@ -5,108 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "db/block.h"
-#include "db/engine.h"
 #include "platform/os/clock.h"
 #include "tests/support/support.h"
+#include "tests/zorlan/tmux_zorlan.h"
 #include "tests/zorlan/zorlan_fixture.h"
 
 namespace {
 
-using zortest::TempDir;
-
-class EndToEnd : public ::testing::Test {
-  protected:
-    // The temporary directory's name is unique, so the server's socket is too.
-    EndToEnd() : socket_("zorlan-e2e-" + dir_.path().substr(dir_.path().rfind('/') + 1)) {}
-    ~EndToEnd() override { tmux({"kill-server"}); }
-
-    zortest::RunResult tmux(const std::vector<std::string>& args) {
-        std::vector<std::string> all = {"-u", "-L", socket_};
-        all.insert(all.end(), args.begin(), args.end());
-        zortest::RunOptions options;
-        options.env["LANG"] = "C.UTF-8";
-        options.env["TMUX"] = std::nullopt;
-        return zortest::run("/usr/bin/tmux", all, options);
-    }
-    std::string screen() { return tmux({"capture-pane", "-p", "-t", "zorlan"}).out; }
-    // The terminal shows UTF-8; the test's literals are Shift-JIS.
-    bool shows(const std::string& text) {
-        return screen().find(zortest::utf8(text)) != std::string::npos;
-    }
-    // Waits (at most 10 seconds) until the screen shows text (or no longer does).
-    bool wait_for(const std::string& text, bool shown = true) {
-        for (int i = 0; i < 200; ++i) {
-            if (shows(text) == shown) return true;
-            platform::clock().sleep_ms(50);
-        }
-        return false;
-    }
-    // A book in the directory, built with the engine, and an environment file that names
-    // it as the data directory.
-    void make_book(const std::vector<std::string>& names) {
-        std::string base = dir_.path() + "/ADDRESS";
-        ASSERT_GE(zor::db_open(base.c_str(), true), 0);
-        for (const std::string& n : names) {
-            std::string record = zortest::record_of({n, "03-1234"});
-            std::string key = record.substr(0, 24);
-            ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 384), 0);
-        }
-        zor::db_close(base.c_str());
-        zortest::EnvironmentBlock block;
-        block.string(zortest::env_at::dbms, dir_.path() + "/");
-        zortest::write_file(dir_.file("ZORLAN.SYS"), block.bytes);
-    }
-    // A book of an open entry and one of group G, whose password "himitsu" is in the
-    // password table.
-    void make_book_with_a_group() {
-        make_book({"公開太郎"});
-        std::string base = dir_.path() + "/ADDRESS";
-        ASSERT_GE(zor::db_open(base.c_str(), true), 0);
-        zortest::Entry secret{"秘密花子", "06-9999"};
-        secret.group = 'G';
-        std::string record = zortest::record_of(secret);
-        std::string key = record.substr(0, 24);
-        ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 384), 0);
-        zor::db_close(base.c_str());
-        std::string table = zortest::password_table_bytes({{'G', "himitsu"}});
-        int handle = zor::open_file((base + ".REC").c_str());
-        ASSERT_GE(handle, 0);
-        ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);
-        zor::close_file(handle);
-    }
-    // The process of zorlan: the child of the pane's shell.
-    std::string zorlan_pid() {
-        std::string shell = tmux({"display-message", "-p", "-t", "zorlan", "#{pane_pid}"}).out;
-        shell = shell.substr(0, shell.find('\n'));
-        std::string children =
-            zortest::read_file("/proc/" + shell + "/task/" + shell + "/children");
-        return children.substr(0, children.find(' '));
-    }
-    // Runs zorlan in the pane; the terminal's modes before and after go to files, and so
-    // does the core-size limit it starts with (raised where the hard limit allows).
-    // variables: assignments put in front of the program ("NAME=value ...").
-    void start(const std::string& arguments = "", const std::string& variables = "",
-               const std::string& program = zortest::built_program("zorlan")) {
-        const std::string command =
-            "cd '" + dir_.path() +
-            "' && { ulimit -c unlimited 2>/dev/null; ulimit -c > core-limit; } && stty -g > "
-            "before && LANG=C.UTF-8 " +
-            variables + " '" + program + "' " + arguments +
-            "; code=$?; stty -g > after; echo \"exit=$code\" > '" + dir_.file("exit") + "'";
-        ASSERT_EQ(
-            tmux({"new-session", "-d", "-s", "zorlan", "-x", "80", "-y", "25", command}).exit_code,
-            0);
-    }
-    std::string exit_line() {
-        for (int i = 0; i < 200 && !zortest::file_exists(dir_.file("exit")); ++i)
-            platform::clock().sleep_ms(50);
-        return zortest::read_file(dir_.file("exit"));
-    }
-
-    TempDir dir_;
-    std::string socket_;
-};
+class EndToEnd : public zortest::TmuxZorlan {};
 
 TEST_F(EndToEnd, MainScreenBrowseAndEsc) {
     // In Shift-JIS order: 井上 (88E4), 上田 (8FE3), 青木 (90C2).

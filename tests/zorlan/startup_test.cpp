@@ -293,17 +293,6 @@ TEST_F(StartUp, RefusedScreenModePrintsTheMessageAndGoesOn) {
     EXPECT_EQ(form_name(0), "Abe");
 }
 
-TEST_F(StartUp, ADamagedBookIsNamedWithTheWayToMendItAtTheEnd) {
-    make_book({{"Abe"}, {"Kato"}});
-    std::string keys = fs_.read_file("/book/ADDRESS.KEY");
-    keys[36 + 4] = 9;  // Abe's next_block past the end of the file
-    fs_.write_file("/book/ADDRESS.KEY", keys);
-    ASSERT_EQ(start(), 0);
-    EXPECT_EQ(console_.err, "");
-    zorlan::end_program();
-    EXPECT_EQ(console_.err, "/book/ADDRESS.KEY が壊れています。zorbat -r で修復して下さい。\n");
-}
-
 TEST_F(StartUp, ShutdownLeavesGraphicsAndClearsTheConsole) {
     ASSERT_EQ(start(), 0);
     zorlan::end_program();

@@ -1,0 +1,75 @@
+// zorlan in a real terminal, where only a terminal shows it: the one line of a run that
+// cannot go on, the size and the kind of the terminal, the keys a user relies on.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/os/clock.h"
+#include "tests/support/support.h"
+#include "tests/zorlan/tmux_zorlan.h"
+#include "tests/zorlan/zorlan_fixture.h"
+
+namespace {
+
+constexpr const char* kRecover = "zorbat -x で調べ、zorbat -r で修復して下さい。";
+
+class Terminal : public zortest::TmuxZorlan {
+  protected:
+    // The line zorlan ends with, on the terminal after the screen is given back.
+    bool ends_with_line(const std::string& line) {
+        const std::string exit = exit_line();
+        const std::string pane = joined_screen();
+        EXPECT_EQ(exit, "exit=255\n");
+        return pane.find(zortest::utf8(line)) != std::string::npos;
+    }
+    // A command prefix that runs zorlan as a user who may not write what is read-only
+    // (root may write any file): the directory is given to that user first.
+    std::string unprivileged() {
+        if (::geteuid() != 0) return "";
+        constexpr uid_t kNobody = 65534;
+        for (const char* name : {"", "ZORLAN.SYS", "ADDRESS.REC", "ADDRESS.KEY"}) {
+            const std::string path = *name ? dir_.file(name) : dir_.path();
+            EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+        }
+        ::chmod(dir_.path().c_str(), 0755);
+        return "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+};
+
+TEST_F(Terminal, ABookThatCannotBeOpenedIsNamedInOneLine) {
+    make_book({"青木一郎"});
+    Launch launch;
+    launch.prefix = unprivileged();
+    ::chmod(dir_.file("ADDRESS.REC").c_str(), 0444);
+    ::chmod(dir_.file("ADDRESS.KEY").c_str(), 0444);
+    start(launch);
+    const std::string file = dir_.file("ADDRESS.REC");
+    EXPECT_TRUE(ends_with_line(file + " が読み出し専用なので、住所録を開けません。chmod u+w " +
+                               file + " で書き込めるようにして下さい。"))
+        << joined_screen();
+}
+
+TEST_F(Terminal, ATruncatedKeyFileIsNamedInOneLine) {
+    make_book({"青木一郎", "井上花子", "上田次郎"});
+    const std::string keys = zortest::read_file(dir_.file("ADDRESS.KEY"));
+    zortest::write_file(dir_.file("ADDRESS.KEY"), keys.substr(0, 36 * 2 + 10));
+    start();
+    EXPECT_TRUE(ends_with_line(dir_.file("ADDRESS.KEY") + " が壊れています。" + kRecover))
+        << joined_screen();
+}
+
+TEST_F(Terminal, AMissingDataDirectoryIsNamedInOneLine) {
+    make_book({"青木一郎"});
+    zortest::EnvironmentBlock block;
+    block.string(zortest::env_at::dbms, dir_.file("gone") + "/");
+    zortest::write_file(dir_.file("ZORLAN.SYS"), block.bytes);
+    start();
+    EXPECT_TRUE(ends_with_line("データディレクトリ " + dir_.file("gone") +
+                               "/ がありません。zorlan.cfg の dbms を直し、zorbat -w を実行し"
+                               "て下さい。"))
+        << joined_screen();
+}
+
+}  // namespace
