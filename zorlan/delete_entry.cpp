@@ -5,6 +5,7 @@
 #include "zorlan/book_writes.h"
 #include "zorlan/entry_operations.h"
 #include "zorlan/messages.h"
+#include "zorlan/run_failure.h"
 #include "zorlan/run_state.h"
 #include "zorlan/target_prompt.h"
 
@@ -25,10 +26,14 @@ int delete_entry() {
     if (choice == kTargetCancel || !current_entry_named()) return 0;
 
     // The current entry keeps the deleted entry's data: the next prompt offers it again.
-    const std::int16_t deleted = delete_record(run.buffers.current_entry);
+    const std::int16_t deleted = note_database_result(delete_record(run.buffers.current_entry),
+                                                      run.settings.address_database);
     if (deleted < 0) return -1;
     // Nothing to flush when the name was gone already; the notice comes all the same.
-    if (deleted == db_changed && flush_book() < 0) return -1;
+    if (deleted == db_changed &&
+        note_database_result(flush_book(), run.settings.address_database) < 0) {
+        return -1;
+    }
     blank_entry_forms(1);
     show_notice(kMsgDeleted, kNoticeColour);
     return 0;

@@ -17,6 +17,7 @@
 #include "screen/popup.h"
 #include "zorlan/editor_command.h"
 #include "zorlan/messages.h"
+#include "zorlan/run_failure.h"
 #include "zorlan/run_state.h"
 #include "zorlan/target_prompt.h"
 
@@ -116,7 +117,10 @@ int edit_memo() {
     char key[kEntryNameBytes];
     std::memcpy(key, name, kEntryNameBytes);
     // No memo yet (1) goes on with the empty memo.
-    if (db_find(run.settings.memo_database, key, memo, memo_record::kLength) < 0) return -1;
+    if (note_database_result(db_find(run.settings.memo_database, key, memo, memo_record::kLength),
+                             run.settings.memo_database) < 0) {
+        return -1;
+    }
 
     MemoWorkFiles files;
     const Outcome outcome = set_memo_work_files(files, run.settings.work_directory)
@@ -128,9 +132,12 @@ int edit_memo() {
     // unpacked or packed again is left in the book as it is.
     if (outcome == Outcome::stored || outcome == Outcome::editor_missing) {
         std::memcpy(key, name, kEntryNameBytes);
-        if (db_store(run.settings.memo_database, key, memo, memo_record::kLength) < 0) return -1;
+        const char* book = run.settings.memo_database;
+        if (note_database_result(db_store(book, key, memo, memo_record::kLength), book) < 0) {
+            return -1;
+        }
         // On the disk before the notice says it is recorded.
-        if (db_sync(run.settings.memo_database) < 0) return -1;
+        if (note_database_result(db_sync(book), book) < 0) return -1;
     }
     restore_screen();
     blank_prompt_line();

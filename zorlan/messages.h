@@ -45,7 +45,9 @@ inline constexpr const char* kMsgFileDamaged = "%s が壊れています。%s\n"
 inline constexpr const char* kMsgFileUnreadable =
     "%s が読めません。壊れているおそれがあります。%s\n";
 inline constexpr const char* kMsgFileNotWritten =
-    "%s に書き込めません(%s)。空きと書き込みの許可を確かめて下さい。%s\n";  // file, cause
+    "%s に書き込めません%s。空きと書き込みの許可を確かめて下さい。%s\n";  // file, cause
+inline constexpr const char* kMsgBookNotFlushed =
+    "住所録 %s をディスクに書き込めませんでした%s。%s\n";  // base, cause
 inline constexpr const char* kMsgFileReadOnly =
     "%s が読み出し専用なので、住所録を開けません。chmod u+w %s で書き込めるようにして下さい。\n";
 inline constexpr const char* kMsgFileNotOpened = "%s が開けません。%s\n";
@@ -59,11 +61,11 @@ inline constexpr const char* kAdviceCheckAndRecover =
 inline constexpr const char* kAdviceCheck = "zorbat -x で調べて下さい。";
 inline constexpr const char* kAdviceMemoBook =
     "メモのデータベースは zorbat では修復できません。控えから戻して下さい。";
-// Causes of a failed open or write.
-inline constexpr const char* kCauseNoSpace = "ディスクに空きがありません";
-inline constexpr const char* kCauseAccess = "許可がありません";
-inline constexpr const char* kCauseIo = "入出力エラー";
-inline constexpr const char* kCauseOther = "エラー %d";
+// Causes of a failed write, when the file layer gives one.
+inline constexpr const char* kCauseNoSpace = "(ディスクに空きがありません)";
+inline constexpr const char* kCauseAccess = "(許可がありません)";
+inline constexpr const char* kCauseIo = "(入出力エラー)";
+inline constexpr const char* kCauseOther = "(エラー %d)";
 
 // The message line: refusals and "not found" plain, notices framed.
 inline constexpr const char* kMsgNoEntry = "該当データ無し";

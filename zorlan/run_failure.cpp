@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "db/engine.h"
+#include "db/sync.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
@@ -49,10 +50,12 @@ const char* repair_advice(const char* base) {
     return is_address_book(base) ? kAdviceCheckAndRecover : kAdviceMemoBook;
 }
 
-// Why the last read or write of the file layer failed, in words.
+// Why the last read or write of the file layer failed, in words ("" when it gives no cause).
 std::string cause_of_last_error() {
     const int cause = platform::file_system().last_error();
     switch (cause) {
+        case platform::file_error::kNone:
+            return {};
         case platform::file_error::kNoSpace:
             return kCauseNoSpace;
         case platform::file_error::kAccess:
@@ -92,6 +95,9 @@ std::string line_for(std::int16_t result, const char* base) {
                              is_address_book(base) ? kAdviceCheck : "");
         case db_key_file_damaged:
             return formatted(kMsgFileDamaged, file.c_str(), repair_advice(base));
+        case db_sync_failed:
+            return formatted(kMsgBookNotFlushed, base, cause_of_last_error().c_str(),
+                             is_address_book(base) ? kAdviceCheck : "");
         default:
             return formatted(kMsgBookFailed, base, result,
                              is_address_book(base) ? kAdviceCheck : "");

@@ -12,6 +12,7 @@
 #include "screen/main_screen.h"
 #include "text_output/placeholders.h"
 #include "zorlan/messages.h"
+#include "zorlan/run_failure.h"
 #include "zorlan/run_state.h"
 #include "zorlan/target_prompt.h"
 
@@ -49,7 +50,9 @@ void copy_memo(const char* name, platform::TextWriter& out, MemoCopy& copy) {
     memo_record::set_archive_length(memo, 0);
     char key[kEntryNameBytes];
     std::memcpy(key, name, kEntryNameBytes);
-    const std::int16_t found = db_find(run.settings.memo_database, key, memo, memo_record::kLength);
+    const std::int16_t found =
+        note_database_result(db_find(run.settings.memo_database, key, memo, memo_record::kLength),
+                             run.settings.memo_database);
     if (found < 0) copy.failed = true;
     if (found != db_done || memo_record::archive_length(memo) == 0) return;
 
@@ -80,8 +83,9 @@ int write_text_output() {
     // Afresh: the entry may have changed or gone since it was shown.
     char key[kEntryNameBytes];
     std::memcpy(key, name, kEntryNameBytes);
-    const std::int16_t found =
-        db_find(run.settings.address_database, key, run.buffers.work_record, kRecordBytes);
+    const std::int16_t found = note_database_result(
+        db_find(run.settings.address_database, key, run.buffers.work_record, kRecordBytes),
+        run.settings.address_database);
     if (found < 0) return -1;
     if (found != db_done) return 0;
 

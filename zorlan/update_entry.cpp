@@ -8,6 +8,7 @@
 #include "zorlan/entry_form.h"
 #include "zorlan/entry_operations.h"
 #include "zorlan/messages.h"
+#include "zorlan/run_failure.h"
 #include "zorlan/run_state.h"
 #include "zorlan/target_prompt.h"
 
@@ -37,9 +38,13 @@ int update_entry() {
 
     // A rename stores the new name before it deletes the old one: a failure in between
     // leaves the entry under both names, never under neither.
-    if (store_record(work) < 0) return -1;
-    if (std::memcmp(work, current, ar::NAME.width) != 0 && delete_record(current) < 0) return -1;
-    if (flush_book() < 0) return -1;
+    const char* book = run.settings.address_database;
+    if (note_database_result(store_record(work), book) < 0) return -1;
+    if (std::memcmp(work, current, ar::NAME.width) != 0 &&
+        note_database_result(delete_record(current), book) < 0) {
+        return -1;
+    }
+    if (note_database_result(flush_book(), book) < 0) return -1;
 
     std::memcpy(run.buffers.current_entry, work, kRecordBytes);
     draw_category_labels(1, kErasedLabelColour);

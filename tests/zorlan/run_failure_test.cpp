@@ -189,6 +189,17 @@ TEST_F(RunFailure, AFailedWriteNamesItsCause) {
               "空きと書き込みの許可を確かめて下さい。zorbat -x で調べて下さい。\n");
 }
 
+TEST_F(RunFailure, ADeleteThatCannotReachTheDiskEndsTheRun) {
+    make_six();
+    ASSERT_EQ(start(), 0);
+    fs_.fail_syncs("/book/ADDRESS.KEY", platform::file_error::kIo);
+    keys_.push(keys::function_key(4));
+    keys_.push(keys::kReturn);  // the current entry, A
+    EXPECT_EQ(finish(0), -1);
+    EXPECT_EQ(console_.err,
+              "住所録 /book/ADDRESS をディスクに書き込めませんでした。zorbat -x で調べて下さい。\n");
+}
+
 TEST_F(RunFailure, ASoundRunEndsWithZeroAndNoWord) {
     ASSERT_EQ(start(), 0) << "a new book";
     EXPECT_EQ(finish(0), 0);
