@@ -100,6 +100,14 @@ void set_mode(const std::string& path, unsigned mode) {
     ::chmod(path.c_str(), static_cast<mode_t>(mode));
 }
 
+bool set_owner(const std::string& path, unsigned user, unsigned group) {
+    return ::chown(path.c_str(), static_cast<uid_t>(user), static_cast<gid_t>(group)) == 0;
+}
+
+bool is_superuser() {
+    return ::geteuid() == 0;
+}
+
 unsigned file_mode(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;

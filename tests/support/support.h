@@ -37,6 +37,10 @@ void make_executable(const std::string& path);
 // Access rights (the low twelve bits of the mode) and the last-write time of a real file.
 void set_mode(const std::string& path, unsigned mode);
 unsigned file_mode(const std::string& path);
+// The owner of a real file; true when it could be given.
+bool set_owner(const std::string& path, unsigned user, unsigned group);
+// Whether the tests run as the superuser, whom no access right keeps out.
+bool is_superuser();
 void set_mtime(const std::string& path, std::int64_t unix_time);
 // A symbolic link at path that points to target.
 void make_symlink(const std::string& target, const std::string& path);

@@ -1,8 +1,6 @@
 // zorlan in a real terminal, where only a terminal shows it: the one line of a run that
 // cannot go on, the size and the kind of the terminal, the keys a user relies on.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -27,13 +25,13 @@ class Terminal : public zortest::TmuxZorlan {
     // A command prefix that runs zorlan as a user who may not write what is read-only
     // (root may write any file): the directory is given to that user first.
     std::string unprivileged() {
-        if (::geteuid() != 0) return "";
-        constexpr uid_t kNobody = 65534;
+        if (!zortest::is_superuser()) return "";
+        constexpr unsigned kNobody = 65534;
         for (const char* name : {"", "ZORLAN.SYS", "ADDRESS.REC", "ADDRESS.KEY"}) {
             const std::string path = *name ? dir_.file(name) : dir_.path();
-            EXPECT_EQ(::chown(path.c_str(), kNobody, kNobody), 0) << path;
+            EXPECT_TRUE(zortest::set_owner(path, kNobody, kNobody)) << path;
         }
-        ::chmod(dir_.path().c_str(), 0755);
+        zortest::set_mode(dir_.path(), 0755);
         return "setpriv --reuid=65534 --regid=65534 --clear-groups";
     }
 };
@@ -42,8 +40,8 @@ TEST_F(Terminal, ABookThatCannotBeOpenedIsNamedInOneLine) {
     make_book({"青木一郎"});
     Launch launch;
     launch.prefix = unprivileged();
-    ::chmod(dir_.file("ADDRESS.REC").c_str(), 0444);
-    ::chmod(dir_.file("ADDRESS.KEY").c_str(), 0444);
+    zortest::set_mode(dir_.file("ADDRESS.REC"), 0444);
+    zortest::set_mode(dir_.file("ADDRESS.KEY"), 0444);
     start(launch);
     const std::string file = dir_.file("ADDRESS.REC");
     EXPECT_TRUE(ends_with_line(file + " が読み出し専用なので、住所録を開けません。chmod u+w " +
