@@ -101,10 +101,15 @@ void TmuxZorlan::start(const Launch& launch) {
         launch.arguments + " " + launch.redirect +
         "; code=$?; stty -g > after; echo \"exit=$code\" > '" + dir_.file("exit") +
         "'; exec sleep 600";  // the pane stays to be read
-    ASSERT_EQ(tmux({"new-session", "-d", "-s", "zorlan", "-x", std::to_string(launch.columns), "-y",
-                    std::to_string(launch.rows), command})
-                  .exit_code,
-              0);
+    // A server that was just told to end may still answer for a moment.
+    int code = -1;
+    for (int attempt = 0; attempt < 40 && code != 0; ++attempt) {
+        if (attempt > 0) platform::clock().sleep_ms(50);
+        code = tmux({"new-session", "-d", "-s", "zorlan", "-x", std::to_string(launch.columns),
+                     "-y", std::to_string(launch.rows), command})
+                   .exit_code;
+    }
+    ASSERT_EQ(code, 0);
 }
 
 std::string TmuxZorlan::exit_line() {
