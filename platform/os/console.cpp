@@ -36,7 +36,8 @@ class StreamConsole final : public Console {
   public:
     StreamConsole()
         : codeset_(console_codeset()),
-          out_(::isatty(STDOUT_FILENO) == 1, codeset_),
+          out_terminal_(::isatty(STDOUT_FILENO) == 1),
+          out_(out_terminal_, codeset_),
           err_(::isatty(STDERR_FILENO) == 1, codeset_) {
         ::signal(SIGPIPE, SIG_IGN);
     }
@@ -79,6 +80,7 @@ class StreamConsole final : public Console {
         write(stdout, out_.flush());
         settle(stdout);
     }
+    bool out_is_terminal() override { return out_terminal_; }
 
   private:
     // False when the bytes could not be written (or the stream is gone).
@@ -107,6 +109,7 @@ class StreamConsole final : public Console {
     bool err_closed_ = false;
 
     std::string codeset_;
+    bool out_terminal_;
     ConsoleFilter out_, err_;
 };
 

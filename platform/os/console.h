@@ -33,6 +33,9 @@ class Console {
     // its RETURN into buffer as a NUL-terminated string; returns its length.
     virtual int line_input(char* buffer, int maximum, bool masked) = 0;
     virtual void flush() = 0;
+    // Whether standard output reaches a terminal, where text can be written at a row and
+    // column and rewritten in place; a file or a pipe gets each line once instead.
+    virtual bool out_is_terminal() { return false; }
 };
 
 Console& console();

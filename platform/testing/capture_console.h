@@ -15,9 +15,11 @@ class CaptureConsole final : public Console {
     void write_err(std::string_view text) override { err.append(text); }
     int line_input(char* buffer, int maximum, bool masked) override;
     void flush() override {}
+    bool out_is_terminal() override { return terminal; }
 
     std::string out, err;
-    std::string input;  // lines to hand to line_input, each ended by "\r" or "\n"
+    std::string input;      // lines to hand to line_input, each ended by "\r" or "\n"
+    bool terminal = false;  // what out_is_terminal answers
 };
 
 }  // namespace platform
