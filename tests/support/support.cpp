@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +172,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     argv.push_back(nullptr);
 
     pid_t pid;
+    const long long started = monotonic_us();
     int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(in_pipe[0]);
@@ -196,6 +198,7 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
     }
     ::signal(SIGPIPE, SIG_IGN);
     std::time_t deadline = std::time(nullptr) + options.timeout_seconds;
+    long long signal_at = options.signal != 0 ? started + options.signal_after_us : -1;
     bool out_open = true, err_open = true;
     while (out_open || err_open) {
         struct pollfd fds[3];
@@ -203,7 +206,17 @@ RunResult run(const std::string& program, const std::vector<std::string>& args,
         if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
         if (err_open) fds[n++] = {err_pipe[0], POLLIN, 0};
         if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
-        if (::poll(fds, static_cast<nfds_t>(n), 200) < 0 && errno != EINTR) break;
+        int wait_ms = 200;
+        if (signal_at >= 0) {
+            long long now = monotonic_us();
+            if (now >= signal_at) {
+                ::kill(pid, options.signal);
+                signal_at = -1;
+            } else {
+                wait_ms = static_cast<int>(std::min<long long>(200, (signal_at - now) / 1000));
+            }
+        }
+        if (::poll(fds, static_cast<nfds_t>(n), wait_ms) < 0 && errno != EINTR) break;
         if (std::time(nullptr) > deadline) {
             ::kill(pid, SIGKILL);
             result.err += "\n[timed out]";
@@ -300,6 +313,12 @@ std::string without_colours(std::string_view text) {
         out += text[i];
     }
     return out;
+}
+
+long long monotonic_us() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 std::string built_program(std::string_view name) {

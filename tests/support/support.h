@@ -60,6 +60,10 @@ struct RunOptions {
     int timeout_seconds = 60;
     // The reader of standard output goes away after this many bytes (as head does).
     std::size_t out_limit = static_cast<std::size_t>(-1);
+    // When signal is set (SIGKILL, SIGINT ...), the program gets it this many microseconds
+    // after its start, unless it has ended by then.
+    int signal = 0;
+    long signal_after_us = 0;
 };
 
 // Runs program (a path) with arguments; never through a shell.
@@ -92,6 +96,9 @@ void make_fifo(const std::string& path);
 
 // The text without its colour sequences (ESC [ ... m): what a program writes into a pipe.
 std::string without_colours(std::string_view text);
+
+// Microseconds of a monotonic clock, for measuring how long a run takes.
+long long monotonic_us();
 
 // The path of a built program of this project.
 std::string built_program(std::string_view name);
