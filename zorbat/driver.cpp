@@ -20,6 +20,7 @@
 #include "zorbat/messages.h"
 #include "zorbat/modes.h"
 #include "zorbat/new_book.h"
+#include "zorbat/rebuild.h"
 #include "zorbat/run_state.h"
 #include "zorbat/settings_text.h"
 #include "zorbat/usage.h"
@@ -123,6 +124,18 @@ int dispatch() {
         case kModeCsv:
             register_csv();
             break;
+        case kModeReorganise:
+            reorganise_database();
+            break;
+        case kModeCheck:
+            check_database();
+            break;
+        case kModeRecover:
+            if (check_database() > 0) recover_database();
+            break;
+        case kModeForceRecover:
+            recover_database();
+            break;
         case kModeEnvironment:
             if (convert_settings_text() != 0) return kExitFailed;
             break;
@@ -150,6 +163,10 @@ void end_sequence() {
         run.sorted_file_name.clear();
     }
     release_buffers();
+    if (!run.rebuild_break_note.empty()) {
+        out_printf("%s", run.rebuild_break_note.c_str());
+        run.rebuild_break_note.clear();
+    }
     if (run.started) {
         run.started = false;
         out_printf(kMsgEndBanner, mode_title(run.mode));
@@ -215,7 +232,7 @@ int zorbat_main(const std::vector<std::string>& words) {
         err_printf(kMsgScrambleSetting, scramble_variable, value.c_str());
         return kExitFailed;
     }
-    if (run.mode >= kModeReorganise && run.mode <= kModeMacro) {
+    if (run.mode == kModeMacro) {
         std::string title = mode_title(run.mode);
         title.erase(title.find_last_not_of(' ') + 1);
         err_printf(kMsgNotInThisVersion, title.c_str());
@@ -257,6 +274,21 @@ int zorbat_main(const std::vector<std::string>& words) {
         if (run.book_lock < 0) {
             err_printf("%s", refusal.c_str());
             return stop_before_job();
+        }
+    }
+    // A rebuild that an earlier run left unfinished comes before any job on the book.
+    if (run.mode != kModeEnvironment) {
+        switch (settle_interrupted_rebuild()) {
+            case Pending::refused:
+                return stop_before_job();
+            case Pending::completed:
+                end_sequence();
+                unlock_book(run.book_lock);
+                run.book_lock = -1;
+                return kExitDone;
+            case Pending::none:
+            case Pending::restarted:
+                break;
         }
     }
     // A book written with another scramble constant would be read and stored as garbage.

@@ -9,4 +9,11 @@ namespace zorbat {
 std::int16_t register_original();  // tagged format, from the open input
 std::int16_t register_csv();       // CSV, from the sorted input
 
+// The maintenance jobs on the address database.
+std::int16_t reorganise_database();  // -s; 0, or -1 when the book was not rebuilt
+// -x: 0 sound, 1 difference found, -1 open or read error, -2 no database or a key file
+// that cannot be checked.
+std::int16_t check_database();
+std::int16_t recover_database();  // -r (after the check) and -@; 0 or -1
+
 }  // namespace zorbat

@@ -59,6 +59,73 @@ inline constexpr const char* kMsgNoSettingsText =
 inline constexpr const char* kMsgEnvironmentCreate = "ZORLAN.SYS が作成できません。\n";
 inline constexpr const char* kMsgEnvironmentWrite = "ZORLAN.SYS に書き込めません。\n";
 
+// The rebuild jobs' progress lines (reorganisation and recovery alike).
+inline constexpr const char* kMsgProgressCounts = "データ件数 : %6.1ld件  再編成件数 : %6.1ld件";
+inline constexpr const char* kMsgProgressBar = "Done..  %s   %3.1ld%%";  // bar, percentage
+
+// Reorganisation and recovery.
+inline constexpr const char* kMsgPutError = "database put error\n";
+inline constexpr const char* kMsgRecoveryStart = "\nデーターベースの、リカバリーを行います。\n";
+inline constexpr const char* kMsgFileOpenError = "File Open Error\n";
+inline constexpr const char* kMsgFileReadError = "File Read Error\n";
+
+// The logical check.
+inline constexpr const char* kMsgOpenError = "%s Open Error\n";  // the key file
+inline constexpr const char* kMsgReadError = "%s Read Error\n";
+inline constexpr const char* kMsgNoDatabase = "データーベースが、ありません。\n";
+inline constexpr const char* kMsgCannotCheck = "キーファイルが破壊されている為、チェック不能\n";
+inline constexpr const char* kMsgCannotGoOn = "キーファイルが破壊されている為、チェック継続不能\n";
+inline constexpr const char* kMsgRegisteredCount = "\n登録されている件数            %6.1d\n";
+inline constexpr const char* kMsgReadableCount = "DataBaseとして読み込める件数  %6.1d\n";
+inline constexpr const char* kMsgInvalidCount = "不正なレコード件数            %6.1d\n";
+inline constexpr const char* kMsgSound = "DataBase は正常です。\n\n";
+inline constexpr const char* kMsgNotSound = "DataBase キーファイルが、正常では有りません。\n";
+inline constexpr const char* kMsgDoRecovery = "         リカバリーを行って下さい。\n\n";
+// What else the check found wrong, after the counts (block number, then one of the reasons).
+inline constexpr const char* kMsgDamageAt = "キーファイルの %lu 番のブロックで、%s\n";
+inline constexpr const char* kDamageLoop = "キーの連鎖が一度通ったブロックに戻っています。";
+inline constexpr const char* kDamageOutside = "キーの連鎖がファイルの外を指しています。";
+inline constexpr const char* kDamageFreedOnChain = "キーの連鎖が削除済みのブロックに入っています。";
+inline constexpr const char* kDamageBackLink = "前のブロックへのつながりが合いません。";
+inline constexpr const char* kDamageOrder = "キーの順序が乱れています。";
+inline constexpr const char* kDamageOwnNumber = "ブロックの番号が合いません。";
+inline constexpr const char* kDamageFreeList = "空きブロックの連鎖が壊れています。";
+
+// The safe frame of the rebuilds (reorganisation and recovery): the job's name, the files
+// concerned and the command that finishes or repeats it.
+inline constexpr const char* kJobReorganisation = "再編成";
+inline constexpr const char* kJobRecovery = "リカバリー";
+inline constexpr const char* kMsgWorkCopyFailed =
+    "作業ファイル %s が作れませんでした。データベースはそのままです。\n";
+inline constexpr const char* kMsgBookFileMissing =
+    "%s がありません。データベースはそのままです。\n";
+inline constexpr const char* kMsgNewFileFailed =
+    "%s が作れませんでした。データベースはそのままです。\n";
+inline constexpr const char* kMsgRebuildNotFinished =
+    "%sは終わりませんでした。データベースは元のままです。\n"
+    "作業ファイル %s は残してあります。「zorbat %s」でやり直して下さい。\n";
+inline constexpr const char* kMsgRebuildNotInstalled =
+    "%sの仕上げができませんでした。新しいファイルは %s と %s にあります。\n"
+    "作業ファイル %s は残してあります。「zorbat %s」で仕上げて下さい。\n";
+inline constexpr const char* kMsgRebuildBroken =
+    "%sは途中で止まりました。作業ファイル %s は残してあります。\n"
+    "「zorbat %s」で完了させて下さい。\n";
+inline constexpr const char* kMsgRebuildPending =
+    "%s の%sが途中で止まっています。「zorbat %s」で完了させて下さい。\n";
+inline constexpr const char* kMsgRebuildMarkerUnreadable =
+    "%s が読めません。途中で止まった再編成かリカバリーの印です。中を確かめて下さい。\n";
+inline constexpr const char* kMsgRebuildRestarted = "途中で止まった%sを、初めからやり直します。\n";
+inline constexpr const char* kMsgRebuildCompleted = "途中で止まった%sを仕上げました。\n";
+inline constexpr const char* kMsgRebuildMissing =
+    "%s も %s もありません。途中で止まった%sを仕上げられません。\n";
+inline constexpr const char* kMsgWorkCopyJoin = " と ";
+// The reorganisation refuses a chain it cannot follow to its end: entries would be lost.
+inline constexpr const char* kMsgCannotReorganise =
+    "このままでは再編成できません。データベースはそのままです。"
+    "「zorbat -r」でリカバリーして下さい。\n";
+inline constexpr const char* kMsgRecordMissing =
+    "%lu 番のブロックのレコードがレコードファイルにありません。\n";
+
 // For an unknown option letter; the version text goes into it.
 inline constexpr const char* kUsage =
     "\n\n\033[33m"

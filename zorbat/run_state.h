@@ -52,6 +52,9 @@ struct RunState {
 
     bool started = false;  // the start banner is out: the end sequence prints the end banner
     int book_lock = -1;    // held by a job that writes the book (db/book_lock.h)
+    // While a rebuild is under way: what a break says on its way out (the work copies, and
+    // the command that completes the rebuild).
+    std::string rebuild_break_note;
 };
 
 RunState& run_state();

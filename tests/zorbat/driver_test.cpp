@@ -56,21 +56,31 @@ TEST_F(Driver, TheLastModeLetterWins) {
         std::vector<std::string> words;
         const char* message;
     };
-    const Case cases[] = {
-        {{"-x", "-s"}, "「データベース再編集」は、この版ではまだ使えません。\n"},
-        {{"-sx"}, "「データベース CHECK」は、この版ではまだ使えません。\n"},
+    const Case refused[] = {
         {{"/m"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
         {{"-m", "file"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
         {{"-M"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
-        {{"-R"}, "「データベース リカバリー」は、この版ではまだ使えません。\n"},
-        {{"-@"}, "「データベース 強制リカバリー」は、この版ではまだ使えません。\n"},
+        {{"-s", "-m"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : refused) {
         console.err.clear();
         EXPECT_EQ(run(c.words), -1) << c.words[0];
         EXPECT_EQ(console.err, c.message) << c.words[0];
     }
     EXPECT_EQ(console.out, "") << "no banner for a job that is not there";
+
+    const Case run_as[] = {
+        {{"-x", "-s"}, "データベース再編集  "}, {{"-sx"}, "データベース CHECK  "},
+        {{"-R"}, "データベース リカバリー  "},  {{"-@", "file"}, "データベース 強制リカバリー  "},
+        {{"-S"}, "データベース再編集  "},
+    };
+    for (const Case& c : run_as) {
+        console.out.clear();
+        EXPECT_EQ(run(c.words), 0) << c.words[0];
+        EXPECT_EQ(console.out.substr(0, console.out.find('\n') + 1),
+                  "\033*" + std::string(c.message) + "開  始\n")
+            << c.words[0];
+    }
 }
 
 TEST_F(Driver, CsvIsSortedByZorsiftFromTheOwnDirectoryAndTheWorkFileErased) {

@@ -1,0 +1,111 @@
+// The logical check (-x) on key files made by hand from the layout: the written counts, and
+// the damage that the engine refuses to work on, which the check must not call sound.
+#include "tests/zorbat/rebuild_fixture.h"
+
+namespace rebuildtest {
+namespace {
+
+const std::string kStart = "\033*データベース CHECK  開  始\n";
+const std::string kEnd = "データベース CHECK  終  了\n";
+const std::string kSound = "DataBase は正常です。\n\n";
+const std::string kNotSound =
+    "DataBase キーファイルが、正常では有りません。\n"
+    "         リカバリーを行って下さい。\n\n";
+
+std::string header(std::uint32_t first, std::uint32_t free_head = 0, std::uint32_t free_tail = 0) {
+    return le32(first) + le32(0) + le32(free_head) + le32(free_tail) + std::string(20, '\0');
+}
+std::string live(std::uint32_t prev, std::uint32_t next, std::uint32_t self, const char* name) {
+    return le32(prev) + le32(next) + le32(self) + scrambled(padded(name));
+}
+std::string freed(std::uint32_t prev, std::uint32_t next, std::uint32_t self) {
+    return le32(prev) + le32(next) + le32(self) + std::string(24, '\0');
+}
+std::string counts(int registered, int readable) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "\n登録されている件数            %6d\n"
+                  "DataBaseとして読み込める件数  %6d\n"
+                  "不正なレコード件数            %6d\n",
+                  registered, readable, registered - readable);
+    return text;
+}
+std::string damage(int block, const char* reason) {
+    return "キーファイルの " + std::to_string(block) + " 番のブロックで、" + reason + "\n";
+}
+
+using CheckTest = RebuildTest;
+
+TEST_F(CheckTest, CountsAndDamage) {
+    struct Case {
+        const char* what;
+        std::string key_file;
+        std::string report;
+    };
+    // Three entries AAA (2), BBB (3), CCC (4), linked in that order.
+    const std::string a = live(0, 3, 2, "AAA"), b = live(2, 4, 3, "BBB"), c = live(3, 0, 4, "CCC");
+    const Case cases[] = {
+        {"sound", header(2) + a + b + c, counts(3, 3) + kSound},
+        {"a deletion", header(2, 5, 5) + a + b + c + freed(0, 0, 5), counts(4, 3) + kNotSound},
+        {"a loop", header(2) + a + b + live(3, 3, 4, "CCC"),
+         counts(3, 3) + damage(4, "キーの連鎖が一度通ったブロックに戻っています。") + kNotSound},
+        {"a link past the end", header(2) + a + b + live(3, 9, 4, "CCC"),
+         counts(3, 3) + damage(4, "キーの連鎖がファイルの外を指しています。") + kNotSound},
+        {"a freed block on the chain", header(2, 4, 4) + a + b + freed(0, 0, 4),
+         counts(3, 3) + damage(4, "キーの連鎖が削除済みのブロックに入っています。") + kNotSound},
+        {"a wrong back link", header(2) + a + b + live(2, 0, 4, "CCC"),
+         counts(3, 3) + damage(4, "前のブロックへのつながりが合いません。") + kNotSound},
+        {"keys out of order", header(2) + a + b + live(3, 0, 4, "ABC"),
+         counts(3, 3) + damage(4, "キーの順序が乱れています。") + kNotSound},
+        {"a free list that ends elsewhere",
+         header(2, 5, 6) + a + b + c + freed(0, 0, 5) + freed(5, 0, 6),
+         counts(5, 3) + damage(6, "空きブロックの連鎖が壊れています。") + kNotSound},
+        {"a block of zeros", header(2) + a + b + c + std::string(36, '\0'),
+         counts(3, 3) + damage(5, "ブロックの番号が合いません。") + kNotSound},
+        {"a part block at the end is no block", header(2) + a + b + c + std::string(20, 'x'),
+         counts(3, 3) + kSound},
+        {"a wrong own number on the chain", header(2) + a + live(2, 4, 7, "BBB") + c,
+         "キーファイルが破壊されている為、チェック継続不能\n"},
+        {"no first block", header(0, 2, 2) + freed(0, 0, 2),
+         "キーファイルが破壊されている為、チェック不能\n"},
+        {"only a header", header(2), "データーベースが、ありません。\n"},
+    };
+    for (const Case& k : cases) {
+        fs.write_file(kKeyFile, k.key_file);
+        EXPECT_EQ(zorbat("-x"), 0) << k.what;
+        EXPECT_EQ(console.out, kStart + k.report + kEnd) << k.what;
+    }
+}
+
+TEST_F(CheckTest, OpenAndReadErrors) {
+    EXPECT_EQ(zorbat("-x"), 0);
+    EXPECT_EQ(console.out, kStart + "/data/ADDRESS.key Open Error\n" + kEnd);
+    fs.write_file(kKeyFile, header(2) + live(0, 0, 2, "AAA"));
+    fs.fail_reads_after(kKeyFile, 0, platform::file_error::kIo);
+    EXPECT_EQ(zorbat("-x"), 0);
+    EXPECT_EQ(console.out, kStart + "/data/ADDRESS.key Read Error\n" + kEnd);
+}
+
+TEST_F(CheckTest, RecoveryFollowsOnlyADifference) {
+    struct Case {
+        std::string key_file;
+        bool recovers;
+    };
+    const Case cases[] = {
+        {header(2) + live(0, 0, 2, "AAA"), false},  // sound
+        {header(2) + live(0, 2, 2, "AAA"), true},   // a loop
+        {header(2) + live(0, 0, 5, "AAA"), false},  // -2: use -@
+        {header(0, 2, 2) + freed(0, 0, 2), false},  // -2
+    };
+    for (const Case& k : cases) {
+        fs.write_file(kKeyFile, k.key_file);
+        fs.write_file(kRecordFile,
+                      password_table() + scrambled(zortest::address_record({.name = "AAA"})));
+        EXPECT_EQ(zorbat("-r"), 0);
+        EXPECT_EQ(console.out.find("リカバリーを行います") != std::string::npos, k.recovers)
+            << console.out;
+    }
+}
+
+}  // namespace
+}  // namespace rebuildtest

@@ -1,0 +1,248 @@
+// The reorganisation (-s) and the recovery (-r, -@) in-process: their output byte for byte,
+// the books they leave read back through the file layout, and the same result as storing
+// the entries one by one through the engine, as the written steps do.
+#include <algorithm>
+#include <random>
+
+#include "tests/zorbat/rebuild_fixture.h"
+
+namespace rebuildtest {
+namespace {
+
+const std::string kStart = "\033*データベース再編集  開  始\n";
+const std::string kEnd = "データベース再編集  終  了\n";
+const std::string kBarDot = "\xA5";
+
+std::string record(const std::string& name, const std::string& tel = "") {
+    return zortest::address_record({.name = name, .tel = tel});
+}
+
+std::string dots(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i)
+        s += kBarDot;
+    return s;
+}
+
+// count records "会員001" ..., stored in a scrambled order.
+std::vector<std::string> members(int count) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(record(numbered("会員", (i * 37) % count)));
+    return out;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> records) {
+    std::sort(records.begin(), records.end());
+    return records;
+}
+
+TEST_F(RebuildTest, ReorganisationDropsDeletedEntriesAndKeepsThePasswordTable) {
+    std::vector<std::string> all = members(100);
+    std::vector<std::string> deleted, live;
+    for (int i = 0; i < 100; ++i) {
+        (i % 10 == 3 ? deleted : live).push_back(all[static_cast<std::size_t>(i)]);
+    }
+    std::vector<std::string> deleted_names;
+    for (const std::string& r : deleted)
+        deleted_names.push_back(r.substr(0, 24));
+    make_book(all, deleted_names);
+
+    EXPECT_EQ(zorbat("-s"), 0);
+    EXPECT_EQ(console.out, kStart + "データ件数 :    100件  再編成件数 :     90件\n" + "Done..  " +
+                               std::string(18, 'o') + dots(2) + "    90%\n" + kEnd);
+    EXPECT_EQ(console.err, "");
+    EXPECT_EQ(record_file().size(), 91u * 384);
+    EXPECT_EQ(record_file(), record_file_of(password_table(), sorted(live)));
+    EXPECT_EQ(key_file(), key_file_of(sorted(live)));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+    EXPECT_EQ(zorbat("-x"), 0);
+    EXPECT_EQ(console.out,
+              "\033*データベース CHECK  開  始\n"
+              "\n登録されている件数                90\n"
+              "DataBaseとして読み込める件数      90\n"
+              "不正なレコード件数                 0\n"
+              "DataBase は正常です。\n\n"
+              "データベース CHECK  終  了\n");
+}
+
+TEST_F(RebuildTest, TheBarOfTheWrittenEdgeCases) {
+    struct Case {
+        int entries, deleted;
+        std::string counts, bar;
+    };
+    const Case cases[] = {
+        {5, 0, "データ件数 :      5件  再編成件数 :      5件", "Done..  o   100%"},
+        {39, 0, "データ件数 :     39件  再編成件数 :     39件",
+         "Done..  " + std::string(39, 'o') + "   100%"},
+        {100, 0, "データ件数 :    100件  再編成件数 :    100件",
+         "Done..  " + std::string(20, 'o') + "   100%"},
+        {100, 10, "データ件数 :    100件  再編成件数 :     90件",
+         "Done..  " + std::string(18, 'o') + dots(2) + "    90%"},
+        {0, 0, "データ件数 :      0件  再編成件数 :      0件", "Done..  " + dots(1) + "   100%"},
+    };
+    for (const Case& c : cases) {
+        fs.remove(kKeyFile);
+        fs.remove(kRecordFile);
+        std::vector<std::string> all = members(c.entries), gone;
+        for (int i = 0; i < c.deleted; ++i)
+            gone.push_back(all[static_cast<std::size_t>(i)].substr(0, 24));
+        make_book(all, gone);
+        EXPECT_EQ(zorbat("-s"), 0);
+        EXPECT_EQ(console.out, kStart + c.counts + "\n" + c.bar + "\n" + kEnd) << c.entries;
+    }
+}
+
+TEST_F(RebuildTest, CheckFindsOneDeletionAndRecoveryBringsTheEntryBack) {
+    std::vector<std::string> all = {record("MMM", "1"), record("CCC", "2"), record("XXX", "3"),
+                                    record("PPP", "4"), record("AAA", "5")};
+    make_book(all, {padded("PPP")});
+    const std::string check_report =
+        "\n登録されている件数                 5\n"
+        "DataBaseとして読み込める件数       4\n"
+        "不正なレコード件数                 1\n"
+        "DataBase キーファイルが、正常では有りません。\n"
+        "         リカバリーを行って下さい。\n\n";
+    EXPECT_EQ(zorbat("-x"), 0);
+    EXPECT_EQ(console.out,
+              "\033*データベース CHECK  開  始\n" + check_report + "データベース CHECK  終  了\n");
+
+    EXPECT_EQ(zorbat("-r"), 0);
+    EXPECT_EQ(console.out, "\033*データベース リカバリー  開  始\n" + check_report +
+                               "\nデーターベースの、リカバリーを行います。\n"
+                               "データ件数 :      5件  再編成件数 :      5件\n"
+                               "Done..  o   100%\n"
+                               "データベース リカバリー  終  了\n");
+    EXPECT_EQ(key_file(), key_file_of(sorted(all)));
+    EXPECT_EQ(record_file(), record_file_of(password_table(), sorted(all)));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+
+    // A sound book is checked and left alone.
+    EXPECT_EQ(zorbat("-r"), 0);
+    EXPECT_EQ(console.out.find("リカバリーを行います"), std::string::npos);
+}
+
+TEST_F(RebuildTest, RecoveryKeepsTheLaterSlotOfAName) {
+    make_book({record("AAA", "old"), record("BBB"), record("CCC")});
+    // Slot 5 holds AAA again, without a key block: the later slot wins.
+    fs.write_file(kRecordFile, record_file() + scrambled(record("AAA", "new")));
+    EXPECT_EQ(zorbat("-@"), 0);
+    EXPECT_EQ(console.out,
+              "\033*データベース 強制リカバリー  開  始\n"
+              "\nデーターベースの、リカバリーを行います。\n"
+              "データ件数 :      4件  再編成件数 :      4件\n"
+              "Done..  o   100%\n"
+              "データベース 強制リカバリー  終  了\n");
+    EXPECT_EQ(record_file(), record_file_of(password_table(),
+                                            {record("AAA", "new"), record("BBB"), record("CCC")}));
+}
+
+TEST_F(RebuildTest, RecoveryOfARecordFileCutWithinItsLastSlot) {
+    make_book({record("AAA"), record("BBB")});
+    // What an append cut short leaves: the first 100 bytes of a third entry.
+    fs.write_file(kRecordFile, record_file() + scrambled(record("CCC", "0123")).substr(0, 100));
+    EXPECT_EQ(zorbat("-@"), 0);
+    EXPECT_NE(console.out.find("データ件数 :      3件  再編成件数 :      3件\n"),
+              std::string::npos);
+    // The part that was written is kept, the rest is blanks.
+    EXPECT_EQ(record_file(), record_file_of(password_table(),
+                                            {record("AAA"), record("BBB"), record("CCC", "0123")}));
+}
+
+TEST_F(RebuildTest, ABookWithoutEntriesKeepsItsPasswordTable) {
+    make_book({record("AAA")}, {padded("AAA")});
+    EXPECT_EQ(zorbat("-s"), 0);
+    EXPECT_EQ(key_file(), "");
+    EXPECT_EQ(record_file(), password_table());
+    fs.write_file(kRecordFile, "");
+    EXPECT_EQ(zorbat("-@"), 0);
+    EXPECT_EQ(record_file(), "") << "no slot 1 to carry over, no entry to leave a gap";
+}
+
+TEST_F(RebuildTest, CheckMeasuresAKeyFileLargerThan32767Bytes) {
+    make_book(members(1000));
+    ASSERT_EQ(key_file().size(), 1001u * 36);
+    EXPECT_EQ(zorbat("-x"), 0);
+    EXPECT_NE(console.out.find("\n登録されている件数              1000\n"
+                               "DataBaseとして読み込める件数    1000\n"),
+              std::string::npos)
+        << console.out;
+}
+
+// The reference: what the written steps leave, stored one by one through the engine into
+// an empty database.
+struct Reference {
+    std::string key_file, record_file;
+};
+
+Reference store_one_by_one(platform::MemoryFileSystem& fs, const std::vector<std::string>& records,
+                           const std::string& slot1) {
+    const char* base = "/ref/ADDRESS";
+    fs.make_directory("/ref");
+    fs.remove("/ref/ADDRESS.KEY");
+    fs.remove("/ref/ADDRESS.REC");
+    EXPECT_EQ(zor::db_open(base, true), 0);
+    for (std::string r : records) {
+        std::string key = r.substr(0, 24);
+        EXPECT_GE(zor::db_store(base, key.data(), r.data(), 384), 0);
+    }
+    zor::db_close(base);
+    std::string rec = fs.read_file("/ref/ADDRESS.REC");
+    if (!rec.empty() || !records.empty()) rec.replace(0, 384, slot1);
+    return {fs.read_file("/ref/ADDRESS.KEY"), rec};
+}
+
+TEST_F(RebuildTest, SameResultAsStoringTheEntriesOneByOne) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        fs.remove(kKeyFile);
+        fs.remove(kRecordFile);
+        // Stores with repeated names (the record replaced) and deletions.
+        std::vector<std::string> stores;
+        std::vector<std::string> deletions;
+        std::vector<std::string> names;
+        for (int i = 0; i < 60; ++i) {
+            std::string name = numbered("N", static_cast<int>(random() % 45));
+            stores.push_back(record(name, std::to_string(i)));
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        for (std::size_t i = 0; i < names.size(); i += 4)
+            deletions.push_back(names[i]);
+        make_book(stores, deletions);
+        const std::string original_records = record_file();
+
+        // Reorganisation: the chain's records in chain order.
+        std::vector<std::string> chain;
+        for (const zortest::BookEntry& e : book().entries)
+            chain.push_back(e.record);
+        Reference reorganised = store_one_by_one(fs, chain, password_table());
+        ASSERT_EQ(zorbat("-s"), 0) << seed;
+        EXPECT_EQ(key_file(), reorganised.key_file) << seed;
+        EXPECT_EQ(record_file(), reorganised.record_file) << seed;
+
+        // Recovery: every slot in slot order.
+        fs.write_file(kRecordFile, original_records);
+        std::vector<std::string> slots;
+        for (std::size_t at = 384; at < original_records.size(); at += 384)
+            slots.push_back(scrambled(original_records.substr(at, 384)));
+        Reference recovered = store_one_by_one(fs, slots, password_table());
+        ASSERT_EQ(zorbat("-@"), 0) << seed;
+        zortest::Book ours = book();
+        zortest::Book theirs = zortest::read_book(recovered.key_file, recovered.record_file);
+        ASSERT_EQ(ours.problem, "");
+        ASSERT_EQ(ours.entries.size(), theirs.entries.size()) << seed;
+        for (std::size_t i = 0; i < ours.entries.size(); ++i) {
+            EXPECT_EQ(ours.entries[i].key, theirs.entries[i].key) << seed;
+            EXPECT_EQ(ours.entries[i].record, theirs.entries[i].record) << seed;
+        }
+        EXPECT_EQ(record_file().substr(0, 384), password_table());
+        EXPECT_EQ(zorbat("-x"), 0);
+        EXPECT_NE(console.out.find("DataBase は正常です。"), std::string::npos) << seed;
+    }
+}
+
+}  // namespace
+}  // namespace rebuildtest

@@ -1,0 +1,38 @@
+// The bulk build of a book's two files from the records of a record file, with the result
+// of storing them one by one (db_store into an empty database) in the order given:
+//
+// - every record is stored under its first 24 bytes (its NAME) as key, compared over all
+//   24 bytes;
+// - of several records under one key the one stored last is kept;
+// - the entries come in ascending key order: block and slot 2 hold the lowest key, and the
+//   chain runs 2, 3, 4 ... with first_block 2, last_appended the last block (2 for a single
+//   entry) and an empty free list, as storing in key order leaves them;
+// - slot 1 is the source's slot 1 (the password table) when that is whole; otherwise it is
+//   the gap the first entry leaves (zero bytes), or nothing in a book without entries.
+//
+// Instead of a walk along the list for every entry (which costs O(N^2) for records that do
+// not come in key order) the keys are sorted once and both files written front to back.
+// Records are copied in their stored form: scrambling is its own inverse, so a record
+// stored again is the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace zorbat {
+
+class RecordSource;
+class RebuildProgress;
+
+enum class BuildResult {
+    done,
+    read_failed,   // the source could not be read
+    write_failed,  // a new file could not be written (a full disk, say)
+};
+
+// Stores the source slots of order (each within the source) into the empty files behind
+// record_handle and key_handle, counting each stored record in progress.
+BuildResult build_book(RecordSource& source, const std::vector<std::uint32_t>& order,
+                       int record_handle, int key_handle, RebuildProgress& progress);
+
+}  // namespace zorbat
