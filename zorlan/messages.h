@@ -33,6 +33,13 @@ inline constexpr const char* kMsgNoTerminal =
     "zorlan は端末で使う住所録です。標準入力が端末ではないので終了します。\n";
 inline constexpr const char* kMsgDataDirectoryTooLong =
     "%s: データディレクトリの名前が長すぎます。\n";
+// zorbat left a rebuild of the book unfinished (the book, the job, the zorbat option).
+inline constexpr const char* kMsgRebuildPending =
+    "%s の%sが途中で止まっています。「zorbat %s」で完了させて下さい。\n";
+inline constexpr const char* kJobReorganisation = "再編成";
+inline constexpr const char* kJobRecovery = "リカバリー";
+inline constexpr const char* kMsgRebuildMarkerUnreadable =
+    "%s が読めません。途中で止まった再編成かリカバリーの印です。中を確かめて下さい。\n";
 inline constexpr const char* kMsgJustMoment = "\n\n\n\n\n\n\n\n\n\n\t\tJust Moment Please .....\n";
 inline constexpr const char* kMsgClearScreen = "\033*";
 // After a memo packed beyond what a memo record holds, in yellow; a key goes on.

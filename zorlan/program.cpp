@@ -10,6 +10,7 @@
 #include "db/book_lock.h"
 #include "db/engine.h"
 #include "db/key_file.h"
+#include "db/rebuild_marker.h"
 #include "db/scramble.h"
 #include "db/scramble_check.h"
 #include "integrity/check_program_file.h"
@@ -210,6 +211,26 @@ bool empty_book_has_entries() {
     return entries > (key_blocks > 0 ? key_blocks : 0) + 1;
 }
 
+// A rebuild that zorbat left unfinished: the book's files may be one old, one new, so nothing
+// of it is read (not even the password table) until zorbat has completed the rebuild.
+bool refuse_unfinished_rebuild() {
+    RunState& run = run_state();
+    rebuild_marker::Marker pending = rebuild_marker::read(run.settings.address_database);
+    switch (pending.state) {
+        case rebuild_marker::State::none:
+            return false;
+        case rebuild_marker::State::unreadable:
+            note_refusal(kMsgRebuildMarkerUnreadable, pending.path.c_str());
+            return true;
+        case rebuild_marker::State::building:
+        case rebuild_marker::State::installing:
+            break;
+    }
+    note_refusal(kMsgRebuildPending, run.settings.address_database,
+                 pending.job == "-s" ? kJobReorganisation : kJobRecovery, pending.job.c_str());
+    return true;
+}
+
 void put_up_first_screen() {
     RunState& run = run_state();
     const ColourSet& c = colours();
@@ -283,6 +304,7 @@ int start_program(int argument_count, char** arguments) {
         note_refusal("%s", refusal.c_str());
         return -1;
     }
+    if (refuse_unfinished_rebuild()) return -1;
     // A book written with another scramble constant would show, and be stored back, as
     // garbage.
     const ScrambleCheck scramble_check = check_book_scramble(run.settings.address_database);

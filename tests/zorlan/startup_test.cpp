@@ -301,3 +301,31 @@ TEST_F(StartUp, ShutdownLeavesGraphicsAndClearsTheConsole) {
 }
 
 }  // namespace
+
+TEST_F(StartUp, AnUnfinishedRebuildKeepsZorlanOffTheBook) {
+    struct Case {
+        const char* marker;
+        std::string text;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/book/ADDRESS.BLD", "zorbat rebuild\njob -s\nend\n",
+         "/book/ADDRESS の再編成が途中で止まっています。「zorbat -s」で完了させて下さい。\n"},
+        {"/book/ADDRESS.INS", "zorbat rebuild\njob -@\nkey 72\nrecord 768\nend\n",
+         "/book/ADDRESS のリカバリーが途中で止まっています。「zorbat -@」で完了させて下さい。\n"},
+        {"/book/ADDRESS.INS", "not ours",
+         "/book/ADDRESS.INS が読めません。途中で止まった再編成かリカバリーの印です。"
+         "中を確かめて下さい。\n"},
+    };
+    make_book({{"A"}});
+    fs_.remove("/book/ADDRESS.REC");  // one of the two files in the middle of its change
+    for (const Case& c : cases) {
+        fs_.write_file(c.marker, c.text);
+        console_.err.clear();
+        EXPECT_NE(start(), 0) << c.marker;
+        EXPECT_EQ(console_.err, c.message);
+        EXPECT_FALSE(fs_.file_exists("/book/ADDRESS.REC")) << "nothing of the book made anew";
+        zorlan::end_program();
+        fs_.remove(c.marker);
+    }
+}
