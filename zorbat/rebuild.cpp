@@ -56,12 +56,13 @@ platform::FileSystem& fs() {
     return platform::file_system();
 }
 
-int flush_file(int /*handle*/) {
-    return 0;
+// What is flushed is on the disk: a power cut no longer loses it.
+int flush_file(int handle) {
+    return fs().sync(handle);
 }
 
-int flush_directory(const std::string& /*path*/) {
-    return 0;
+int flush_directory(const std::string& path) {
+    return fs().sync_directory(path);
 }
 
 bool same_bytes(const std::string& a, const std::string& b) {

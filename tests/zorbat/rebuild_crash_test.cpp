@@ -1,25 +1,44 @@
-// A rebuild killed after every k-th change it makes to the files (each write, and the last
-// one torn in half; each creation, removal and rename), with the work directory kept or
-// emptied as a power cut empties a RAM disk: whatever the next zorbat says is followed, and
-// then every entry of the book is there, with its record and the password table.
+// A rebuild killed after every k-th change it makes to the files (each write, the last one
+// torn in half; each creation, removal, rename and flush).  Three ways to die at each k: a
+// kill (the files as the system left them), the same with the work directory emptied (a
+// RAM disk), and a power cut (of each file only what was flushed, of each directory only
+// the names it had when it was last flushed; the work directory empty).  Whatever the next
+// zorbat says is followed, and then every entry of the book is there, with its record and
+// the password table.
 #include <algorithm>
 #include <map>
 
+#include "platform/os/dos_name.h"
 #include "platform/os/forwarding_file_system.h"
 #include "tests/zorbat/rebuild_fixture.h"
+#include "zorbat/run_state.h"
 
 namespace rebuildtest {
 namespace {
 
 struct Killed {};
 
-class KillingFileSystem : public platform::ForwardingFileSystem {
+// Counts the changes, dies at the k-th, and keeps what a power cut would leave.
+class DyingFileSystem : public platform::ForwardingFileSystem {
   public:
-    KillingFileSystem(platform::FileSystem& inner, int kill_at)
-        : ForwardingFileSystem(inner), kill_at_(kill_at) {}
+    DyingFileSystem(platform::MemoryFileSystem& inner, int kill_at,
+                    const std::vector<std::string>& on_disk)
+        : ForwardingFileSystem(inner), memory_(inner), kill_at_(kill_at) {
+        for (const std::string& path : on_disk) {
+            int inode = next_inode_++;
+            names_[key(path)] = {path, inode};
+            flushed_[inode] = inner.read_file(path);
+        }
+        for (const auto& [k, entry] : names_)
+            directories_[directory(k)][k] = entry;
+    }
 
     int open(std::string_view path, platform::OpenMode mode) override {
         int handle = inner().open(path, mode);
+        if (handle >= 0 && names_.count(key(path)) == 0) {
+            names_[key(path)] = {std::string(path), next_inode_++};
+        }
+        if (handle >= 0) handles_[handle] = names_[key(path)].inode;
         if (mode != platform::OpenMode::read && mode != platform::OpenMode::read_write) changed();
         return handle;
     }
@@ -40,22 +59,79 @@ class KillingFileSystem : public platform::ForwardingFileSystem {
     }
     int remove(std::string_view path) override {
         int r = inner().remove(path);
+        if (r == 0) names_.erase(key(path));
         changed();
         return r;
     }
     int rename(std::string_view from, std::string_view to) override {
         int r = inner().rename(from, to);
+        if (r == 0) {
+            Name moved = names_[key(from)];
+            names_.erase(key(from));
+            moved.path = std::string(to);
+            names_[key(to)] = moved;
+        }
+        changed();
+        return r;
+    }
+    int sync(int handle) override {
+        int r = inner().sync(handle);
+        if (r == 0) {
+            int inode = handles_[handle];
+            for (const auto& [k, name] : names_) {
+                if (name.inode == inode) flushed_[inode] = memory_.read_file(name.path);
+            }
+        }
+        changed();
+        return r;
+    }
+    int sync_directory(std::string_view path) override {
+        int r = inner().sync_directory(path);
+        if (r == 0) {
+            std::string dir = key(path);
+            while (dir.size() > 1 && dir.back() == '/')
+                dir.pop_back();
+            auto& entries = directories_[dir];
+            entries.clear();
+            for (const auto& [k, name] : names_) {
+                if (directory(k) == dir) entries[k] = name;
+            }
+        }
         changed();
         return r;
     }
     bool killed() const { return count_ >= kill_at_; }
 
+    // What is left on the disk after a power cut; the work directory (a RAM disk) is empty.
+    void power_cut(platform::MemoryFileSystem& after) {
+        for (const char* dir : {"/zor", "/data", "/work"})
+            after.make_directory(dir);
+        for (const auto& [dir, entries] : directories_) {
+            if (dir == "/WORK") continue;
+            for (const auto& [k, name] : entries)
+                after.write_file(name.path, flushed_.count(name.inode) ? flushed_[name.inode] : "");
+        }
+    }
+
   private:
+    struct Name {
+        std::string path;  // as it was made
+        int inode = 0;
+    };
+    static std::string key(std::string_view path) { return platform::dos_name::upper(path); }
+    static std::string directory(const std::string& k) { return k.substr(0, k.rfind('/')); }
     void changed() {
         if (++count_ == kill_at_) throw Killed{};
     }
+
+    platform::MemoryFileSystem& memory_;
     int kill_at_;
     int count_ = 0;
+    int next_inode_ = 1;
+    std::map<std::string, Name> names_;                               // by path, now
+    std::map<std::string, std::map<std::string, Name>> directories_;  // as last flushed
+    std::map<int, std::string> flushed_;                              // by inode
+    std::map<int, int> handles_;                                      // handle -> inode
 };
 
 std::string record(const std::string& name, const std::string& tel) {
@@ -98,26 +174,39 @@ class Crash : public RebuildTest {
 
     void crash_every_k(const std::string& job, const Entries& rebuilt) {
         bool ran_through = false;
+        enum class Death { kill, kill_and_empty_work, power_cut };
         for (int k = 1; !ran_through && k < 400; ++k) {
-            for (bool power_cut : {false, true}) {
+            for (Death death : {Death::kill, Death::kill_and_empty_work, Death::power_cut}) {
                 platform::MemoryFileSystem machine;
                 fresh(machine);
-                platform::ScopedFileSystem on_machine(machine);
+                platform::MemoryFileSystem after_power_cut;
+                platform::MemoryFileSystem* left = &machine;
                 {
-                    KillingFileSystem killer(machine, k);
-                    platform::ScopedFileSystem scoped(killer);
+                    platform::ScopedFileSystem on_machine(machine);
+                    DyingFileSystem dying(machine, k, {"/zor/ZORLAN.cfg", kKeyFile, kRecordFile});
+                    platform::ScopedFileSystem scoped(dying);
                     try {
                         zorbat(job);
                     } catch (const Killed&) {
+                        // The lock dies with the process.
+                        zorbat::RunState& run = zorbat::run_state();
+                        machine.unlock(run.book_lock);
+                        run.book_lock = -1;
                     }
-                    if (!killer.killed()) ran_through = true;
+                    if (!dying.killed()) ran_through = true;
+                    if (death == Death::power_cut) {
+                        dying.power_cut(after_power_cut);
+                        left = &after_power_cut;
+                    }
                 }
-                if (power_cut) {
+                if (death == Death::kill_and_empty_work) {
                     for (const char* f : {"/work/zornew.key", "/work/zornew.rec", "/work/zorfix"})
                         machine.remove(f);
                 }
-                std::string where = job + " killed at change " + std::to_string(k) +
-                                    (power_cut ? ", work directory emptied" : "");
+                platform::ScopedFileSystem on_what_is_left(*left);
+                const char* how[] = {"killed", "killed, work directory emptied", "power cut"};
+                std::string where =
+                    job + " " + how[static_cast<int>(death)] + " at change " + std::to_string(k);
 
                 // The next start says what to do, and doing it completes the rebuild.
                 bool pending = zorbat("-x") == -1;
@@ -130,7 +219,7 @@ class Crash : public RebuildTest {
                     EXPECT_EQ(zorbat(job), 0) << where;
                 }
                 zortest::Book after =
-                    zortest::read_book(machine.read_file(kKeyFile), machine.read_file(kRecordFile));
+                    zortest::read_book(left->read_file(kKeyFile), left->read_file(kRecordFile));
                 ASSERT_EQ(after.problem, "") << where;
                 Entries found = entries_of(after);
                 for (const auto& [key, rec] : live) {
@@ -139,11 +228,11 @@ class Crash : public RebuildTest {
                 if (pending || ran_through) {
                     EXPECT_EQ(found, rebuilt) << where;
                 }
-                EXPECT_EQ(machine.read_file(kRecordFile).substr(0, 384), password_table()) << where;
+                EXPECT_EQ(left->read_file(kRecordFile).substr(0, 384), password_table()) << where;
                 if (pending) {
                     for (const char* f : {"/data/ADDRESS.BLD", "/data/ADDRESS.INS",
                                           "/data/ADDRESS.NRC", "/data/ADDRESS.NKY"}) {
-                        EXPECT_FALSE(machine.file_exists(f)) << where << " " << f;
+                        EXPECT_FALSE(left->file_exists(f)) << where << " " << f;
                     }
                 }
             }

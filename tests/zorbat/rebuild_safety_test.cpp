@@ -4,6 +4,7 @@
 // own command.
 #include "platform/os/forwarding_file_system.h"
 #include "tests/zorbat/rebuild_fixture.h"
+#include "zorbat/run_state.h"
 
 namespace rebuildtest {
 namespace {
@@ -183,6 +184,50 @@ TEST_F(Safety, NewFilesThatCannotBePutInPlaceWaitForTheCommand) {
     EXPECT_EQ(names(), (std::vector<std::string>{padded("CCC"), padded("MMM"), padded("XXX")}));
     EXPECT_EQ(record_file().size(), 4u * 384);
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+// A break while the new files are built runs the end sequence (as zorbat's handler does) and
+// says what was left and how to finish.
+class BreakWhileBuilding : public platform::ForwardingFileSystem {
+  public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    struct Broken {};
+    int open(std::string_view path, platform::OpenMode mode) override {
+        int handle = ForwardingFileSystem::open(path, mode);
+        if (path.ends_with(".NRC")) new_records = handle;
+        return handle;
+    }
+    std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
+                          std::size_t size) override {
+        std::int64_t n = ForwardingFileSystem::write_at(handle, offset, buffer, size);
+        if (handle == new_records && offset > 0) {  // the new record file is being filled
+            zorbat::end_sequence();
+            throw Broken{};
+        }
+        return n;
+    }
+    int new_records = -1;
+};
+
+TEST_F(Safety, ABreakSaysWhatWasKeptAndWhichCommandFinishes) {
+    std::string many;
+    for (int i = 0; i < 3000; ++i)
+        many += scrambled(record("Z" + std::to_string(10000 + i)));
+    fs.write_file(kRecordFile, original_records + many);
+    BreakWhileBuilding breaking(fs);
+    {
+        platform::ScopedFileSystem scoped(breaking);
+        EXPECT_THROW(zorbat("-@"), BreakWhileBuilding::Broken);
+    }
+    fs.unlock(zorbat::run_state().book_lock);
+    EXPECT_TRUE(console.out.ends_with(
+        "リカバリーは途中で止まりました。作業ファイル /work/zorfix は残してあります。\n"
+        "「zorbat -@」で完了させて下さい。\n"
+        "データベース 強制リカバリー  終  了\n"))
+        << console.out;
+    EXPECT_EQ(zorbat("-x"), -1);
+    EXPECT_EQ(zorbat("-@"), 0);
+    EXPECT_EQ(book().entries.size(), 3004u);
 }
 
 }  // namespace
