@@ -133,6 +133,9 @@ std::int16_t check_database() {
         ++registered;
         if (image.block(n).self_block != n) damage.note(n, kDamageOwnNumber);
     }
+    // The scan reads to the end of the file: a part block written into is a block in use
+    // (the trace of an append cut short), which no chain reaches.
+    if (image.tail_written()) ++registered;
 
     out_printf(kMsgRegisteredCount, registered);
     out_printf(kMsgReadableCount, readable);

@@ -114,7 +114,8 @@ bool book_scramble_agrees(const char* address_base) {
 
 // The exit code of the run.  A job's outcome is its own messages, except that a settings
 // conversion that wrote no environment file must not pass for one that did (a script that
-// goes on to start zorlan would find none).
+// goes on to start zorlan would find none), nor a rebuild that left the book as it was for
+// one that rebuilt it.
 int dispatch() {
     RunState& run = run_state();
     switch (run.mode) {
@@ -125,16 +126,19 @@ int dispatch() {
             register_csv();
             break;
         case kModeReorganise:
-            reorganise_database();
+            if (reorganise_database() < 0) return kExitFailed;
             break;
         case kModeCheck:
             check_database();
             break;
-        case kModeRecover:
-            if (check_database() > 0) recover_database();
+        case kModeRecover: {
+            // A check that could not be made calls for the forced recovery.
+            std::int16_t found = check_database();
+            if (found < 0 || (found > 0 && recover_database() < 0)) return kExitFailed;
             break;
+        }
         case kModeForceRecover:
-            recover_database();
+            if (recover_database() < 0) return kExitFailed;
             break;
         case kModeEnvironment:
             if (convert_settings_text() != 0) return kExitFailed;

@@ -47,9 +47,16 @@ int KeyImage::read() {
         }
         offset += static_cast<std::uint64_t>(n);
     }
+    // What an append cut short left after the last whole block.
+    std::uint64_t rest = static_cast<std::uint64_t>(length_) - size;
+    char tail[key_block_size] = {};
+    std::int64_t n =
+        rest == 0 ? 0 : fs.read_at(handle_, size, tail, static_cast<std::size_t>(rest));
     fs.close(handle_);
     handle_ = -1;
+    if (n < 0) return -1;
     blocks_ = static_cast<std::uint32_t>(whole);
+    tail_written_ = std::any_of(tail, tail + n, [](char c) { return c != 0; });
     return 0;
 }
 

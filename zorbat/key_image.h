@@ -1,7 +1,7 @@
 // A key file read whole into memory, for the maintenance jobs: the check walks its chain
-// and scans its blocks, and the reorganisation takes the live chain from it.  Only whole
-// 36-byte blocks count; a part block at the end (an append cut short) is left out, as the
-// engine leaves it.
+// and scans its blocks, and the reorganisation takes the live chain from it.  Blocks are
+// the whole 36-byte ones; of a part block at the end (an append cut short) only whether
+// anything was written into it is kept.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,8 @@ class KeyImage {
     // Block n, 1 <= n <= blocks().
     zor::KeyBlock block(std::uint32_t n) const;
     bool all_zero(std::uint32_t n) const;
+    // The file ends in a part block that holds anything but zero bytes.
+    bool tail_written() const { return tail_written_; }
 
   private:
     const char* at(std::uint32_t n) const;
@@ -39,6 +41,7 @@ class KeyImage {
     std::int64_t length_ = 0;
     std::uint32_t blocks_ = 0;
     std::vector<char> bytes_;
+    bool tail_written_ = false;
 };
 
 // The live chain from first_block along next_block, as far as it can be trusted: every link

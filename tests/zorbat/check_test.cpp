@@ -1,5 +1,7 @@
 // The logical check (-x) on key files made by hand from the layout: the written counts, and
 // the damage that the engine refuses to work on, which the check must not call sound.
+#include <random>
+
 #include "tests/zorbat/rebuild_fixture.h"
 
 namespace rebuildtest {
@@ -34,7 +36,11 @@ std::string damage(int block, const char* reason) {
     return "キーファイルの " + std::to_string(block) + " 番のブロックで、" + reason + "\n";
 }
 
-using CheckTest = RebuildTest;
+class CheckTest : public RebuildTest {
+  protected:
+    // Damages the book's key file in many random ways, one at a time.
+    void damage_at_random(unsigned seed);
+};
 
 TEST_F(CheckTest, CountsAndDamage) {
     struct Case {
@@ -62,7 +68,9 @@ TEST_F(CheckTest, CountsAndDamage) {
          counts(5, 3) + damage(6, "空きブロックの連鎖が壊れています。") + kNotSound},
         {"a block of zeros", header(2) + a + b + c + std::string(36, '\0'),
          counts(3, 3) + damage(5, "ブロックの番号が合いません。") + kNotSound},
-        {"a part block at the end is no block", header(2) + a + b + c + std::string(20, 'x'),
+        {"a part block at the end is a block no chain reaches",
+         header(2) + a + b + c + std::string(20, 'x'), counts(4, 3) + kNotSound},
+        {"unless nothing was written into it", header(2) + a + b + c + std::string(20, '\0'),
          counts(3, 3) + kSound},
         {"a wrong own number on the chain", header(2) + a + live(2, 4, 7, "BBB") + c,
          "キーファイルが破壊されている為、チェック継続不能\n"},
@@ -90,21 +98,96 @@ TEST_F(CheckTest, RecoveryFollowsOnlyADifference) {
     struct Case {
         std::string key_file;
         bool recovers;
+        int exit_code;  // a check that could not be made is no recovery
     };
     const Case cases[] = {
-        {header(2) + live(0, 0, 2, "AAA"), false},  // sound
-        {header(2) + live(0, 2, 2, "AAA"), true},   // a loop
-        {header(2) + live(0, 0, 5, "AAA"), false},  // -2: use -@
-        {header(0, 2, 2) + freed(0, 0, 2), false},  // -2
+        {header(2) + live(0, 0, 2, "AAA"), false, 0},   // sound
+        {header(2) + live(0, 2, 2, "AAA"), true, 0},    // a loop
+        {header(2) + live(0, 0, 5, "AAA"), false, -1},  // -2: use -@
+        {header(0, 2, 2) + freed(0, 0, 2), false, -1},  // -2
     };
     for (const Case& k : cases) {
         fs.write_file(kKeyFile, k.key_file);
         fs.write_file(kRecordFile,
                       password_table() + scrambled(zortest::address_record({.name = "AAA"})));
-        EXPECT_EQ(zorbat("-r"), 0);
+        EXPECT_EQ(zorbat("-r"), k.exit_code);
         EXPECT_EQ(console.out.find("リカバリーを行います") != std::string::npos, k.recovers)
             << console.out;
     }
+}
+
+}  // namespace
+}  // namespace rebuildtest
+
+namespace rebuildtest {
+namespace {
+
+// Whatever damage makes the engine refuse to store (it asks for zorbat -r), the check does
+// not call sound, and -r mends it so that the engine stores again.
+TEST_F(CheckTest, WhatTheEngineRefusesTheCheckReportsAndRecoveryMends) {
+    for (bool with_deletions : {false, true}) {
+        fs.remove(kKeyFile);
+        fs.remove(kRecordFile);
+        std::vector<std::string> records;
+        for (int i = 0; i < 10; ++i)
+            records.push_back(zortest::address_record({.name = numbered("E", (i * 7) % 10)}));
+        std::vector<std::string> deleted;
+        if (with_deletions) deleted = {numbered("E", 3), numbered("E", 8), numbered("E", 5)};
+        make_book(records, deleted);
+        damage_at_random(with_deletions ? 11u : 7u);
+    }
+}
+
+void CheckTest::damage_at_random(unsigned seed) {
+    const std::string sound = key_file();
+    const std::string slots = record_file();
+    const auto blocks = static_cast<std::uint32_t>(sound.size() / 36);
+    std::mt19937 random(seed);
+    int refused = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string damaged = sound;
+        std::uint32_t block = 1 + static_cast<std::uint32_t>(random() % blocks);
+        std::size_t at = (block - 1) * 36;
+        switch (random() % 3) {
+            case 0:  // a link or number of the block
+                damaged.replace(at + 4 * (random() % 4), 4,
+                                le32(static_cast<std::uint32_t>(random() % (blocks + 2))));
+                break;
+            case 1:  // its key freed
+                damaged.replace(at + 12, 24, std::string(24, '\0'));
+                break;
+            default:  // a byte of its key changed
+                damaged[at + 12 + random() % 24] ^= static_cast<char>(1 + random() % 255);
+                break;
+        }
+        fs.write_file(kKeyFile, damaged);
+        fs.write_file(kRecordFile, slots);
+        auto engine_refuses = [&] {
+            EXPECT_EQ(zor::db_open(kBase, true), 0);
+            std::string key = padded("NEW"), rec = zortest::address_record({.name = "NEW"});
+            bool refuses =
+                zor::db_store(kBase, key.data(), rec.data(), 384) == zor::db_key_file_damaged;
+            zor::db_close(kBase);
+            return refuses;
+        };
+        if (!engine_refuses()) continue;
+        ++refused;
+        fs.write_file(kKeyFile, damaged);
+        fs.write_file(kRecordFile, slots);
+        zorbat("-x");
+        EXPECT_EQ(console.out.find("DataBase は正常です。"), std::string::npos)
+            << "block " << block << " round " << round << "\n"
+            << console.out;
+        int r = zorbat("-r");
+        if (console.out.find("チェック") != std::string::npos) {
+            EXPECT_EQ(r, -1);  // a check that cannot be made: -@ it is
+            EXPECT_EQ(zorbat("-@"), 0);
+        } else {
+            EXPECT_EQ(r, 0) << console.out;
+        }
+        EXPECT_FALSE(engine_refuses()) << "block " << block << " round " << round;
+    }
+    EXPECT_GT(refused, 50);
 }
 
 }  // namespace

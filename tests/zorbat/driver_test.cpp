@@ -69,6 +69,7 @@ TEST_F(Driver, TheLastModeLetterWins) {
     }
     EXPECT_EQ(console.out, "") << "no banner for a job that is not there";
 
+    // With no book to work on the rebuilds fail (255); the check reports it (0).
     const Case run_as[] = {
         {{"-x", "-s"}, "データベース再編集  "}, {{"-sx"}, "データベース CHECK  "},
         {{"-R"}, "データベース リカバリー  "},  {{"-@", "file"}, "データベース 強制リカバリー  "},
@@ -76,7 +77,7 @@ TEST_F(Driver, TheLastModeLetterWins) {
     };
     for (const Case& c : run_as) {
         console.out.clear();
-        EXPECT_EQ(run(c.words), 0) << c.words[0];
+        EXPECT_EQ(run(c.words), c.words[0] == "-sx" ? 0 : -1) << c.words[0];
         EXPECT_EQ(console.out.substr(0, console.out.find('\n') + 1),
                   "\033*" + std::string(c.message) + "開  始\n")
             << c.words[0];

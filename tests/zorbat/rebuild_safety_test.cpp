@@ -31,7 +31,7 @@ class Safety : public RebuildTest {
 
 TEST_F(Safety, AWorkCopyThatIsNotMadeStopsTheJobFirst) {
     processes.run_builtins = false;  // the copy does nothing, whatever it answers
-    EXPECT_EQ(zorbat("-s"), 0);
+    EXPECT_EQ(zorbat("-s"), -1) << "the book was not rebuilt";
     EXPECT_EQ(console.out,
               "\033*データベース再編集  開  始\n"
               "作業ファイル /work/zornew.key が作れませんでした。データベースはそのままです。\n"
@@ -53,7 +53,7 @@ TEST_F(Safety, AWorkCopyThatDiffersStopsTheJobFirst) {
         fs.write_file(r.args[1], bytes);
         return 0;
     };
-    EXPECT_EQ(zorbat("-@"), 0);
+    EXPECT_EQ(zorbat("-@"), -1) << "the book was not rebuilt";
     EXPECT_NE(console.out.find(
                   "作業ファイル /work/zorfix が作れませんでした。データベースはそのままです。\n"),
               std::string::npos);
@@ -63,7 +63,7 @@ TEST_F(Safety, AWorkCopyThatDiffersStopsTheJobFirst) {
 
 TEST_F(Safety, AMissingBookFileIsNamed) {
     fs.remove(kKeyFile);
-    EXPECT_EQ(zorbat("-s"), 0);
+    EXPECT_EQ(zorbat("-s"), -1) << "the book was not rebuilt";
     EXPECT_NE(console.out.find("/data/ADDRESS.key がありません。データベースはそのままです。\n"),
               std::string::npos);
     EXPECT_EQ(record_file(), original_records);
@@ -73,7 +73,7 @@ TEST_F(Safety, AMissingBookFileIsNamed) {
 TEST_F(Safety, AFullDiskLeavesTheBookAsItWasAndTheCommandRepeatsIt) {
     for (const char* file : {"/data/ADDRESS.NRC", "/data/ADDRESS.NKY"}) {
         fs.fail_writes_after(file, 0, platform::file_error::kNoSpace);
-        EXPECT_EQ(zorbat("-s"), 0);
+        EXPECT_EQ(zorbat("-s"), -1) << "the book was not rebuilt";
         EXPECT_EQ(console.out,
                   "\033*データベース再編集  開  始\n"
                   "データ件数 :      4件  再編成件数 :      3件\n"
@@ -135,7 +135,7 @@ TEST_F(Safety, TheReorganisationRefusesAChainItCannotFollow) {
     std::string keys = original_key;
     keys.replace(36 + 4, 4, le32(3));
     fs.write_file(kKeyFile, keys);
-    EXPECT_EQ(zorbat("-s"), 0);
+    EXPECT_EQ(zorbat("-s"), -1) << "the book was not rebuilt";
     EXPECT_EQ(console.out,
               "\033*データベース再編集  開  始\n"
               "キーファイルの 3 番のブロックで、キーの連鎖が一度通ったブロックに戻っています。\n"
@@ -167,7 +167,7 @@ TEST_F(Safety, NewFilesThatCannotBePutInPlaceWaitForTheCommand) {
     NoRenames refusing(fs);
     {
         platform::ScopedFileSystem scoped(refusing);
-        EXPECT_EQ(zorbat("-s"), 0);
+        EXPECT_EQ(zorbat("-s"), -1) << "the book was not rebuilt";
     }
     EXPECT_NE(
         console.out.find("再編成の仕上げができませんでした。新しいファイルは /data/ADDRESS.NKY と "
