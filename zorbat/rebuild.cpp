@@ -9,8 +9,11 @@
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
 #include "platform/os/process.h"
+#include "zorbat/book_builder.h"
 #include "zorbat/messages.h"
 #include "zorbat/modes.h"
+#include "zorbat/progress.h"
+#include "zorbat/record_source.h"
 #include "zorbat/run_state.h"
 
 namespace zorbat {
@@ -278,6 +281,22 @@ bool Rebuild::finish() {
     run_state().rebuild_break_note.clear();
     drop_work_copies();
     return true;
+}
+
+std::int16_t Rebuild::build(RecordSource& records, const std::vector<std::uint32_t>& order,
+                            int counts_row) {
+    if (!begin()) return -1;
+    RebuildProgress progress(static_cast<std::int32_t>(records.entry_slots()), counts_row);
+    progress.show();
+    BuildResult result = build_book(records, order, record_handle_, key_handle_, progress);
+    progress.finish();
+    records.close();
+    if (result != BuildResult::done) {
+        out_printf("%s", result == BuildResult::write_failed ? kMsgPutError : kMsgFileReadError);
+        abandon();
+        return -1;
+    }
+    return finish() ? 0 : -1;
 }
 
 std::string Rebuild::work_copy_list() const {

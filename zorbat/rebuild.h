@@ -24,6 +24,8 @@
 
 namespace zorbat {
 
+class RecordSource;
+
 // The option that runs the rebuild of a mode ("-s", "-r", "-@"), or nullptr for a mode that
 // is no rebuild.
 const char* rebuild_option(std::int16_t mode);
@@ -55,6 +57,11 @@ class Rebuild {
     // Steps 3 and 4.  False when the new book could not be put in place (message out): it is
     // then either complete beside the book, with ".INS" saying so, or gone again.
     bool finish();
+
+    // Steps 2 to 4 for the source slots of order, stored in that order (book_builder.h),
+    // with the progress lines from counts_row on: 0, or -1 (message out).
+    std::int16_t build(RecordSource& records, const std::vector<std::uint32_t>& order,
+                       int counts_row);
 
   private:
     std::string work_copy_list() const;

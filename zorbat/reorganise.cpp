@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "platform/os/console.h"
-#include "zorbat/book_builder.h"
 #include "zorbat/jobs.h"
 #include "zorbat/key_image.h"
 #include "zorbat/messages.h"
 #include "zorbat/modes.h"
-#include "zorbat/progress.h"
 #include "zorbat/rebuild.h"
 #include "zorbat/record_source.h"
 #include "zorbat/run_state.h"
@@ -87,20 +85,7 @@ std::int16_t reorganise_database() {
         rebuild.drop_work_copies();
         return -1;
     }
-    if (!rebuild.begin()) return -1;
-
-    RebuildProgress progress(static_cast<std::int32_t>(records.entry_slots()), kCountsRow);
-    progress.show();
-    BuildResult result =
-        build_book(records, entries, rebuild.record_handle(), rebuild.key_handle(), progress);
-    progress.finish();
-    records.close();
-    if (result != BuildResult::done) {
-        out_printf("%s", result == BuildResult::write_failed ? kMsgPutError : kMsgFileReadError);
-        rebuild.abandon();
-        return -1;
-    }
-    return rebuild.finish() ? 0 : -1;
+    return rebuild.build(records, entries, kCountsRow);
 }
 
 }  // namespace zorbat

@@ -23,15 +23,6 @@ std::string live(std::uint32_t prev, std::uint32_t next, std::uint32_t self, con
 std::string freed(std::uint32_t prev, std::uint32_t next, std::uint32_t self) {
     return le32(prev) + le32(next) + le32(self) + std::string(24, '\0');
 }
-std::string counts(int registered, int readable) {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "\n登録されている件数            %6d\n"
-                  "DataBaseとして読み込める件数  %6d\n"
-                  "不正なレコード件数            %6d\n",
-                  registered, readable, registered - readable);
-    return text;
-}
 std::string damage(int block, const char* reason) {
     return "キーファイルの " + std::to_string(block) + " 番のブロックで、" + reason + "\n";
 }
@@ -51,27 +42,30 @@ TEST_F(CheckTest, CountsAndDamage) {
     // Three entries AAA (2), BBB (3), CCC (4), linked in that order.
     const std::string a = live(0, 3, 2, "AAA"), b = live(2, 4, 3, "BBB"), c = live(3, 0, 4, "CCC");
     const Case cases[] = {
-        {"sound", header(2) + a + b + c, counts(3, 3) + kSound},
-        {"a deletion", header(2, 5, 5) + a + b + c + freed(0, 0, 5), counts(4, 3) + kNotSound},
+        {"sound", header(2) + a + b + c, check_counts(3, 3) + kSound},
+        {"a deletion", header(2, 5, 5) + a + b + c + freed(0, 0, 5),
+         check_counts(4, 3) + kNotSound},
         {"a loop", header(2) + a + b + live(3, 3, 4, "CCC"),
-         counts(3, 3) + damage(4, "キーの連鎖が一度通ったブロックに戻っています。") + kNotSound},
+         check_counts(3, 3) + damage(4, "キーの連鎖が一度通ったブロックに戻っています。") +
+             kNotSound},
         {"a link past the end", header(2) + a + b + live(3, 9, 4, "CCC"),
-         counts(3, 3) + damage(4, "キーの連鎖がファイルの外を指しています。") + kNotSound},
+         check_counts(3, 3) + damage(4, "キーの連鎖がファイルの外を指しています。") + kNotSound},
         {"a freed block on the chain", header(2, 4, 4) + a + b + freed(0, 0, 4),
-         counts(3, 3) + damage(4, "キーの連鎖が削除済みのブロックに入っています。") + kNotSound},
+         check_counts(3, 3) + damage(4, "キーの連鎖が削除済みのブロックに入っています。") +
+             kNotSound},
         {"a wrong back link", header(2) + a + b + live(2, 0, 4, "CCC"),
-         counts(3, 3) + damage(4, "前のブロックへのつながりが合いません。") + kNotSound},
+         check_counts(3, 3) + damage(4, "前のブロックへのつながりが合いません。") + kNotSound},
         {"keys out of order", header(2) + a + b + live(3, 0, 4, "ABC"),
-         counts(3, 3) + damage(4, "キーの順序が乱れています。") + kNotSound},
+         check_counts(3, 3) + damage(4, "キーの順序が乱れています。") + kNotSound},
         {"a free list that ends elsewhere",
          header(2, 5, 6) + a + b + c + freed(0, 0, 5) + freed(5, 0, 6),
-         counts(5, 3) + damage(6, "空きブロックの連鎖が壊れています。") + kNotSound},
+         check_counts(5, 3) + damage(6, "空きブロックの連鎖が壊れています。") + kNotSound},
         {"a block of zeros", header(2) + a + b + c + std::string(36, '\0'),
-         counts(3, 3) + damage(5, "ブロックの番号が合いません。") + kNotSound},
+         check_counts(3, 3) + damage(5, "ブロックの番号が合いません。") + kNotSound},
         {"a part block at the end is a block no chain reaches",
-         header(2) + a + b + c + std::string(20, 'x'), counts(4, 3) + kNotSound},
+         header(2) + a + b + c + std::string(20, 'x'), check_counts(4, 3) + kNotSound},
         {"unless nothing was written into it", header(2) + a + b + c + std::string(20, '\0'),
-         counts(3, 3) + kSound},
+         check_counts(3, 3) + kSound},
         {"a wrong own number on the chain", header(2) + a + live(2, 4, 7, "BBB") + c,
          "キーファイルが破壊されている為、チェック継続不能\n"},
         {"no first block", header(0, 2, 2) + freed(0, 0, 2),

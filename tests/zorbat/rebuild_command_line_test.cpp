@@ -9,11 +9,13 @@
 #include "db/engine.h"
 #include "tests/support/support.h"
 #include "tests/zorbat/book_reader.h"
+#include "tests/zorbat/rebuild_fixture.h"
 
 namespace {
 
 using zortest::RunOptions;
 using zortest::RunResult;
+using rebuildtest::check_counts;
 
 RunOptions in(const zortest::TempDir& dir) {
     RunOptions options;
@@ -50,16 +52,6 @@ void delete_entries(const zortest::TempDir& dir, const std::vector<std::string>&
     zor::db_close(base.c_str());
 }
 
-std::string counts(int registered, int readable) {
-    char text[256];
-    std::snprintf(text, sizeof text,
-                  "\n登録されている件数            %6d\n"
-                  "DataBaseとして読み込める件数  %6d\n"
-                  "不正なレコード件数            %6d\n",
-                  registered, readable, registered - readable);
-    return text;
-}
-
 TEST(RebuildCommandLine, TheDemoBookCheckedRecoveredAndReorganised) {
     if (!zortest::file_exists(zortest::built_program("zorsift"))) GTEST_SKIP() << "no zorsift";
     zortest::TempDir dir;
@@ -75,7 +67,7 @@ TEST(RebuildCommandLine, TheDemoBookCheckedRecoveredAndReorganised) {
                                      demo.entries[40].key};
     delete_entries(dir, gone);
 
-    const std::string not_sound = counts(50, 47) +
+    const std::string not_sound = check_counts(50, 47) +
                                   "DataBase キーファイルが、正常では有りません。\n"
                                   "         リカバリーを行って下さい。\n\n";
     RunResult r = zorbat(dir, "-x");
@@ -109,7 +101,7 @@ TEST(RebuildCommandLine, TheDemoBookCheckedRecoveredAndReorganised) {
     EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.REC")).size(), 48u * 384);
 
     r = zorbat(dir, "-x");
-    EXPECT_EQ(r.out, "データベース CHECK  開  始\n" + counts(47, 47) +
+    EXPECT_EQ(r.out, "データベース CHECK  開  始\n" + check_counts(47, 47) +
                          "DataBase は正常です。\n\nデータベース CHECK  終  了\n");
 }
 

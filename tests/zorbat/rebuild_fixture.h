@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,17 @@ inline std::string record_file_of(const std::string& slot1,
     for (const std::string& r : records)
         file += scrambled(r);
     return file;
+}
+
+// The three counts of the check's report.
+inline std::string check_counts(int registered, int readable) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "\n登録されている件数            %6d\n"
+                  "DataBaseとして読み込める件数  %6d\n"
+                  "不正なレコード件数            %6d\n",
+                  registered, readable, registered - readable);
+    return text;
 }
 
 class RebuildTest : public ::testing::Test {
