@@ -7,6 +7,7 @@
 #include "screen/key_bar.h"
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/program.h"
+#include "zorlan/run_failure.h"
 #include "zorlan/run_settings.h"
 #include "zorlan/run_state.h"
 #include "zorlan/user_groups.h"
@@ -322,10 +323,12 @@ TEST_F(StartUp, AnUnfinishedRebuildKeepsZorlanOffTheBook) {
     for (const Case& c : cases) {
         fs_.write_file(c.marker, c.text);
         console_.err.clear();
-        EXPECT_NE(start(), 0) << c.marker;
-        EXPECT_EQ(console_.err, c.message);
+        EXPECT_EQ(start(), -1) << c.marker;
         EXPECT_FALSE(fs_.file_exists("/book/ADDRESS.REC")) << "nothing of the book made anew";
         zorlan::end_program();
+        EXPECT_EQ(zorlan::end_of_run(-1, 0), -1);
+        EXPECT_EQ(console_.err, c.message);
         fs_.remove(c.marker);
+        zorlan::reset_run();  // the next start is a new run
     }
 }
