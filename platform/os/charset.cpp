@@ -48,11 +48,12 @@ bool codeset_is_sjis() {
 // conversion tables); (iconv_t)-1 when iconv has no such conversion.
 iconv_t descriptor(const char* to, const char* from) {
     static std::mutex lock;
-    static std::map<std::string, iconv_t, std::less<>> open;
+    // Never destroyed: the descriptors stay open (and reachable) to the very end.
+    static auto* open = new std::map<std::string, iconv_t, std::less<>>;
     std::lock_guard<std::mutex> hold(lock);
     std::string key = std::string(to) + '\n' + from;
-    auto found = open.find(key);
-    if (found == open.end()) found = open.emplace(key, iconv_open(to, from)).first;
+    auto found = open->find(key);
+    if (found == open->end()) found = open->emplace(key, iconv_open(to, from)).first;
     return found->second;
 }
 
