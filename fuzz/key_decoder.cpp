@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoder.expire(now);
         drain(decoder, shift, now);
     }
-    now += platform::KeyDecoder::kEscTimeoutMs;
+    now += platform::KeyDecoder::kDefaultEscDelayMs;
     decoder.expire(now);
     drain(decoder, shift, now);
     if (decoder.deadline() != 0 || !decoder.empty()) std::abort();

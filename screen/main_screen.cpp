@@ -6,6 +6,7 @@
 #include "screen/colours.h"
 #include "screen/frame.h"
 #include "screen/geometry.h"
+#include "screen/key_bar.h"
 #include "screen/text_writer.h"
 
 namespace zor {
@@ -50,6 +51,17 @@ void blank_form(int form) {
 }
 
 }  // namespace
+
+void draw_main_screen(bool clear_spare_page) {
+    const ColourSet& c = colours();
+    draw_frame(clear_spare_page);
+    draw_title_and_labels(false, c.label);
+    draw_key_bar(kKeyBarMainMenu, c.key_bar);
+    blank_entry_forms(0);
+    blank_prompt_line();
+    draw_category_labels(1, 7);
+    clear_message_line();
+}
 
 void draw_title_and_labels(bool title_only, int label_colour) {
     draw_field(kTitleRow, kTitleColumn, kTitle, kTitleWidth, colours().field);

@@ -22,6 +22,11 @@ extern const FormField kFormTextField[kFormTextFields];
 constexpr int kCategoryRow = 7;
 constexpr int kMarkColumn = 48, kGroupColumn = 63;
 
+// The whole main screen without entries: the frame (with the spare page cleared when
+// asked), title and labels, key bar 0, both forms, the prompt line's boxes, the category
+// boxes and the message line, all empty.  At start-up and after the screen saver.
+void draw_main_screen(bool clear_spare_page);
+
 // Title and version; unless title_only, the labels of both forms in label_colour.
 void draw_title_and_labels(bool title_only, int label_colour);
 

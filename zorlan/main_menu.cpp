@@ -39,8 +39,9 @@ struct Idle {
     std::int32_t start = 0;
 };
 
-// True when the screen saver ran (and the screen was drawn afresh).
-bool idle_check(Idle& idle) {
+// 1 when the screen saver ran (and the screen was drawn afresh), 0 when it did not, -1
+// when the book could not be shown again.
+int idle_check(Idle& idle) {
     RunState& run = run_state();
     const std::int32_t now = seconds_since_midnight();
     if (idle.flag != 1) {
@@ -50,11 +51,10 @@ bool idle_check(Idle& idle) {
     const std::int32_t elapsed = now - idle.start;
     // A negative time has passed midnight.
     if (elapsed >= run.settings.idle_time || elapsed < 0) {
-        run_screen_saver();
         idle.flag = 0;
-        return true;
+        return run_screen_saver() < 0 ? -1 : 1;
     }
-    return false;
+    return 0;
 }
 
 // f·10 and SHIFT+f·10; then the entry chosen becomes the current entry.
@@ -111,11 +111,9 @@ int run_screen_saver() {
     const std::vector<std::string> argv = {run.settings.screen_saver};
     platform::processes().spawn(run.settings.screen_saver, argv, platform::Search::path);
     set_screen_mode(4);
-    draw_frame(true);
-    draw_title_and_labels(false, colours().label);
-    draw_key_bar(kKeyBarMainMenu, colours().key_bar);
-    search_entries(kSearchFirst, nullptr);
-    return 0;
+    draw_main_screen(true);
+    // A book that cannot be shown again is not left looking empty.
+    return search_entries(kSearchFirst, nullptr) < 0 ? -1 : 0;
 }
 
 int run_main_menu() {
@@ -236,7 +234,8 @@ int run_main_menu() {
                 idle.flag = 0;
                 break;
             default:
-                if (idle_check(idle)) redraw_bar = true;
+                r = idle_check(idle);
+                if (r > 0) redraw_bar = true;
                 break;
         }
         if (r < 0) return -1;

@@ -10,7 +10,7 @@ namespace zorlan {
 // 0 when the user ended the program (ESC or f·1), -1 when an operation failed.
 int run_main_menu();
 
-// 0 always.
+// 0; -1 when the book cannot be shown again afterwards (the failure is noted).
 int run_screen_saver();
 
 // The time of day in seconds since midnight.

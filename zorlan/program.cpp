@@ -18,6 +18,7 @@
 #include "platform/os/dos_name.h"
 #include "platform/os/environment.h"
 #include "platform/os/file_system.h"
+#include "platform/os/process.h"
 #include "platform/os/secrets.h"
 #include "platform/os/signals.h"
 #include "platform/os/user_directories.h"
@@ -233,17 +234,10 @@ bool refuse_unfinished_rebuild() {
 
 void put_up_first_screen() {
     RunState& run = run_state();
-    const ColourSet& c = colours();
     set_screen_mode(4);
-    draw_frame(false);
     set_key_label(kKeyBarShift, 7, run.settings.input_mode == kRetype ? "書替" : "上書");
     set_key_label(kKeyBarShift, 8, run.settings.input_method == kManual ? "手動" : "自動");
-    draw_title_and_labels(false, c.label);
-    draw_key_bar(kKeyBarMainMenu, c.key_bar);
-    blank_entry_forms(0);
-    blank_prompt_line();
-    draw_category_labels(1, 7);
-    clear_message_line();
+    draw_main_screen(false);
 }
 
 }  // namespace
@@ -364,6 +358,8 @@ int zorlan_main(std::vector<std::string> arguments) {
         }
     }
     platform::install_break_handler(on_break);
+    // A break in the editor or the screen saver ends that program and comes back to the book.
+    platform::set_child_break(platform::ChildBreak::child_only);
     platform::start_terminal_session();
     // start_program reads a C command line, the program name first.
     std::vector<std::string> words = {"zorlan"};

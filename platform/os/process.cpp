@@ -49,6 +49,8 @@ class BreakDeferred {
 constexpr int kStopGraceSteps = 40;  // of 50 ms: two seconds to end before a kill
 constexpr long kStopStepNs = 50'000'000;
 
+ChildBreak child_break = ChildBreak::ends_parent;
+
 // The child being waited for, so that a break handler can stop it.  Set and cleared with
 // the break signals held back, and cleared only once the child has been reaped.
 volatile sig_atomic_t running_child = 0;
@@ -149,8 +151,10 @@ int run_child(const std::string& native, const std::vector<std::string>& words, 
     posix_spawn_file_actions_destroy(&actions);
 
     if (handoff != nullptr) handoff->after_child();
-    // A break that ended the child was meant for us too.
-    if (ended_by == SIGINT || ended_by == SIGQUIT) ::raise(ended_by);
+    // A break that ended the child was meant for us too, unless we carry on after it.
+    if ((ended_by == SIGINT || ended_by == SIGQUIT) && child_break == ChildBreak::ends_parent) {
+        ::raise(ended_by);
+    }
     return result;
 }
 
@@ -237,6 +241,10 @@ bool stop_running_child() {
     }
     running_child = 0;
     return true;
+}
+
+void set_child_break(ChildBreak rule) {
+    child_break = rule;
 }
 
 ProcessRunner* install_processes(ProcessRunner* p) {

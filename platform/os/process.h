@@ -55,6 +55,13 @@ std::string child_path(std::string_view path);
 
 ProcessRunner& processes();
 
+// What a break (Ctrl-C, Ctrl-\) that ended a child means for the program that waited for
+// it.  While a child runs the break is the child's alone either way.  ends_parent: the
+// program takes the break up after the child, as zorbat's jobs do (the default);
+// child_only: it carries on, as after system() (zorlan).
+enum class ChildBreak { ends_parent, child_only };
+void set_child_break(ChildBreak rule);
+
 // Stops the child program that is running now, if there is one, and returns once it has
 // ended: asked to end first, killed when it has not after a short grace.  For a break
 // handler, so that the shutdown does not clear away the files of a child still writing them.

@@ -37,7 +37,7 @@ void install_break_handler(BreakHandler h) {
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_NODEFER;
-    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGILL}) {
+    for (int number : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGABRT, SIGSEGV, SIGILL}) {
         ::sigaction(number, &sa, nullptr);
     }
 }

@@ -1,6 +1,7 @@
-// The break handler: one function for interrupt, termination, hang-up, abort, segment
-// violation and illegal instruction.  The handler runs the program's shutdown; then the
-// platform's own clean-ups (the terminal) run and the process ends with exit code 255.
+// The break handler: one function for interrupt, quit (Ctrl-\, a break like Ctrl-C),
+// termination, hang-up, abort, segment violation and illegal instruction.  The handler runs the
+// program's shutdown; then the platform's own clean-ups (the terminal) run and the process ends
+// with exit code 255.
 #pragma once
 
 namespace platform {

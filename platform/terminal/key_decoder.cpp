@@ -56,6 +56,17 @@ bool KeyDecoder::next(InputEvent& event) {
     return true;
 }
 
+std::uint64_t KeyDecoder::esc_delay_from(const char* escdelay) {
+    if (escdelay == nullptr || *escdelay == '\0') return kDefaultEscDelayMs;
+    std::uint64_t ms = 0;
+    for (const char* p = escdelay; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return kDefaultEscDelayMs;
+        ms = ms * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (ms > kLongestEscDelayMs) return kDefaultEscDelayMs;
+    }
+    return ms;
+}
+
 std::uint64_t KeyDecoder::deadline() const {
     switch (state_) {
         case State::escape:
@@ -63,7 +74,7 @@ std::uint64_t KeyDecoder::deadline() const {
         case State::csi_skip:
         case State::ss3:
         case State::linux_function:
-            return last_byte_ms_ + kEscTimeoutMs;
+            return last_byte_ms_ + options_.esc_delay_ms;
         default:
             return 0;
     }

@@ -74,11 +74,18 @@ class KeyDecoder {
         // CSI 23 ~ and CSI 24 ~ are Shift+F1 and Shift+F2 (Linux console, rxvt), not F11
         // and F12.
         bool f11_f12_are_shifted = false;
+        // How long a lone ESC waits for the rest of a sequence, from the last byte.
+        std::uint64_t esc_delay_ms = kDefaultEscDelayMs;
     };
-    // How long a lone ESC waits for the rest of a sequence, from the last byte.
-    static constexpr std::uint64_t kEscTimeoutMs = 35;
+    // As curses programs wait: long enough for a sequence split by a slow link (a
+    // PageDown taken for ESC would end the program).
+    static constexpr std::uint64_t kDefaultEscDelayMs = 100;
+    static constexpr std::uint64_t kLongestEscDelayMs = 10000;
+    // The wait that the ESCDELAY variable gives (milliseconds, as curses reads it): a plain
+    // number up to kLongestEscDelayMs; anything else (or nullptr) gives the default.
+    static std::uint64_t esc_delay_from(const char* escdelay);
 
-    KeyDecoder() = default;
+    KeyDecoder() : KeyDecoder(Options{}) {}
     explicit KeyDecoder(Options options) : options_(options) {}
     void set_options(Options options) { options_ = options; }
 

@@ -223,6 +223,10 @@ void size(int& rows, int& columns) {
     columns = 80;
 }
 
+void request_redraw() {
+    redraw = 1;
+}
+
 bool take_redraw_request() {
     if (!redraw) return false;
     redraw = 0;

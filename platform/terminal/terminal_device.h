@@ -42,8 +42,10 @@ int read_input(char* buffer, int size, int timeout_ms);
 
 // The terminal's size (80x25 when unknown).
 void size(int& rows, int& columns);
-// True once after the terminal changed size or came back from a stop: draw everything.
+// True once after the terminal changed size, came back from a stop or was asked to
+// (Ctrl-L): draw everything.
 bool take_redraw_request();
+void request_redraw();
 
 // Standard error text written while the screen is taken waits here and is written after
 // the terminal is given back (it would be drawn over otherwise).

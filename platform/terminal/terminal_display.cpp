@@ -67,6 +67,7 @@ void configure_keyboard() {
     KeyDecoder::Options options;
     options.text = charset::locale_is_sjis() ? KeyDecoder::Text::sjis : KeyDecoder::Text::utf8;
     options.f11_f12_are_shifted = starts_with(term, "linux") || starts_with(term, "rxvt");
+    options.esc_delay_ms = KeyDecoder::esc_delay_from(std::getenv("ESCDELAY"));
     std::uint8_t status = 0;
     ShiftState::Source source = ShiftState::Source::stand_in;
     if (terminal::probe().kitty) {

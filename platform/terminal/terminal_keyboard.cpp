@@ -18,6 +18,8 @@ std::uint64_t now_ms() {
 }
 
 constexpr int kReplyWaitMs = 500;
+// Ctrl-L draws the whole screen again, as full-screen programs do; no program sees it.
+constexpr std::uint16_t kRedrawKey = keys::character(0x0C);
 constexpr int kModeSynchronized = 2026;
 
 }  // namespace
@@ -38,6 +40,10 @@ void TerminalKeyboard::take_events() {
         switch (e.kind) {
             case InputEvent::Kind::key: {
                 std::uint16_t code = e.code;
+                if (code == kRedrawKey) {
+                    terminal::request_redraw();
+                    break;
+                }
                 if (shift_.on_key(code, e.modifiers, e.modifiers_known, now_ms())) {
                     keys_.push_back(code);
                 }

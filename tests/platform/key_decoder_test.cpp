@@ -17,7 +17,7 @@ namespace keys = platform::keys;
 std::vector<std::uint16_t> decode(std::string_view bytes, KeyDecoder::Options options = {}) {
     KeyDecoder d(options);
     d.feed(bytes, 1000);
-    d.expire(1000 + KeyDecoder::kEscTimeoutMs);
+    d.expire(1000 + KeyDecoder::kDefaultEscDelayMs);
     std::vector<std::uint16_t> codes;
     InputEvent e;
     while (d.next(e)) {
@@ -186,10 +186,10 @@ TEST(KeyDecoder, LoneEscWaitsForItsTimeout) {
     KeyDecoder d;
     InputEvent e;
     d.feed("\x1b", 100);
-    EXPECT_EQ(d.deadline(), 100 + KeyDecoder::kEscTimeoutMs);
-    d.expire(100 + KeyDecoder::kEscTimeoutMs - 1);
+    EXPECT_EQ(d.deadline(), 100 + KeyDecoder::kDefaultEscDelayMs);
+    d.expire(100 + KeyDecoder::kDefaultEscDelayMs - 1);
     EXPECT_FALSE(d.next(e));
-    d.expire(100 + KeyDecoder::kEscTimeoutMs);
+    d.expire(100 + KeyDecoder::kDefaultEscDelayMs);
     ASSERT_TRUE(d.next(e));
     EXPECT_EQ(e.code, keys::kEsc);
 
@@ -203,7 +203,7 @@ TEST(KeyDecoder, LoneEscWaitsForItsTimeout) {
 
     // After the timeout the ESC stands alone and what follows is typed.
     d.feed("\x1b", 300);
-    d.feed("x", 300 + KeyDecoder::kEscTimeoutMs + 5);
+    d.feed("x", 300 + KeyDecoder::kDefaultEscDelayMs + 5);
     ASSERT_TRUE(d.next(e));
     EXPECT_EQ(e.code, keys::kEsc);
     ASSERT_TRUE(d.next(e));
@@ -211,6 +211,44 @@ TEST(KeyDecoder, LoneEscWaitsForItsTimeout) {
 
     EXPECT_EQ(decode("\x1b\x1b"), (std::vector<std::uint16_t>{keys::kEsc, keys::kEsc}));
     EXPECT_EQ(decode("\x1bx"), std::vector<std::uint16_t>{'x'}) << "Alt+x is x";
+}
+
+// A PageDown split by a slow link, its ESC first and the rest 80 ms later: with curses'
+// default wait it is PageDown; with ESCDELAY=25 the ESC stands alone.
+TEST(KeyDecoder, TheLoneEscWaitFollowsEscdelay) {
+    struct Wait {
+        const char* escdelay;
+        std::uint64_t wait;
+    };
+    const Wait waits[] = {{nullptr, 100}, {"", 100},
+                          {"25", 25},     {"0", 0},
+                          {"250", 250},   {"2x", 100},
+                          {"-5", 100},    {"10000", 10000},
+                          {"10001", 100}, {"99999999999999999999", 100}};
+    for (const Wait& c : waits) {
+        EXPECT_EQ(KeyDecoder::esc_delay_from(c.escdelay), c.wait)
+            << (c.escdelay ? c.escdelay : "unset");
+    }
+    EXPECT_EQ(KeyDecoder::kDefaultEscDelayMs, 100u);
+
+    for (std::uint64_t delay : {KeyDecoder::kDefaultEscDelayMs, std::uint64_t{25}}) {
+        KeyDecoder::Options options;
+        options.esc_delay_ms = delay;
+        KeyDecoder d(options);
+        d.feed("\x1b", 1000);
+        EXPECT_EQ(d.deadline(), 1000 + delay);
+        d.expire(1080);
+        d.feed("[6~", 1080);
+        std::vector<std::uint16_t> codes;
+        InputEvent e;
+        while (d.next(e))
+            codes.push_back(e.code);
+        if (delay == 25) {
+            EXPECT_EQ(codes, (std::vector<std::uint16_t>{keys::kEsc, '[', '6', '~'}));
+        } else {
+            EXPECT_EQ(codes, std::vector<std::uint16_t>{keys::kRollDown});
+        }
+    }
 }
 
 TEST(KeyDecoder, ModifierKeysSignalsAndReplies) {

@@ -90,6 +90,17 @@ TEST(Processes, ABreakIsTheChildsAndReachesUsOnlyWhenItEndedTheChild) {
     EXPECT_EQ(platform::processes().spawn(ended, {ended}, Search::path), 128 + SIGINT);
     EXPECT_EQ(breaks, 1);
 
+    // A program that carries on after a break in its child, as after system(); a quit
+    // (Ctrl-\) is a break as well.
+    platform::set_child_break(platform::ChildBreak::child_only);
+    EXPECT_EQ(platform::processes().spawn(ended, {ended}, Search::path), 128 + SIGINT);
+    std::string quit = dir.file("quit_self");
+    zortest::write_file(quit, "#!/bin/sh\nkill -QUIT $$\nsleep 5\n");
+    zortest::make_executable(quit);
+    EXPECT_EQ(platform::processes().spawn(quit, {quit}, Search::path), 128 + SIGQUIT);
+    EXPECT_EQ(breaks, 1);
+    platform::set_child_break(platform::ChildBreak::ends_parent);
+
     ::sigaction(SIGINT, &previous, nullptr);
 }
 

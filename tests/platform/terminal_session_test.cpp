@@ -28,8 +28,11 @@ std::string u8(const char8_t* s) {
 
 class PtyRun {
   public:
-    // replies: what the terminal answers to the start-up queries ("" answers nothing).
-    PtyRun(std::vector<std::string> args, std::string replies) : replies_(std::move(replies)) {
+    // replies: what the terminal answers to the start-up queries ("" answers nothing);
+    // variables: set in the program's environment ("NAME=value").
+    PtyRun(std::vector<std::string> args, std::string replies,
+           std::vector<std::string> variables = {})
+        : replies_(std::move(replies)) {
         struct winsize ws {};
         ws.ws_row = 25;
         ws.ws_col = 80;
@@ -43,6 +46,8 @@ class PtyRun {
             ::setenv("TERM", "xterm-256color", 1);
             ::unsetenv("COLORTERM");
             ::setenv("LC_ALL", "C.UTF-8", 1);
+            for (std::string& v : variables)
+                ::putenv(v.data());
             std::vector<char*> argv;
             std::string path = program();
             argv.push_back(path.data());
@@ -156,10 +161,48 @@ TEST(TerminalSession, EveryWayOutGivesTheTerminalBack) {
     {
         PtyRun run({}, kXtermReplies);
         ASSERT_TRUE(run.read_until(u8(u8"住")));
-        ::kill(run.pid(), SIGQUIT);  // not the break handler's: given back, then its death
-        EXPECT_EQ(run.wait(), 128 + SIGQUIT);
+        ::kill(run.pid(), SIGQUIT);  // Ctrl-\: a break like Ctrl-C
+        EXPECT_EQ(run.wait(), 255);
         EXPECT_NE(run.output().rfind("\x1b[?1049l"), std::string::npos);
         EXPECT_TRUE(run.modes_restored());
+    }
+}
+
+TEST(TerminalSession, CtrlLDrawsEverythingAgainAndReachesNoProgram) {
+    PtyRun run({}, kXtermReplies);
+    ASSERT_TRUE(run.read_until(u8(u8"住")));
+    run.mark();
+    run.send("\x0c");
+    ASSERT_TRUE(run.read_until("\x1b[2J"));
+    EXPECT_TRUE(run.read_until(u8(u8"住")));
+    run.send("a");
+    ASSERT_TRUE(run.read_until("key=0061"));
+    EXPECT_EQ(run.output().find("key=000C"), std::string::npos);
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 0);
+}
+
+// A PageDown whose ESC comes 150 ms before the rest: PageDown where ESCDELAY waits 400 ms,
+// ESC (the end of the program) where it waits 50.
+TEST(TerminalSession, TheLoneEscWaitsAsEscdelaySays) {
+    {
+        PtyRun run({}, kXtermReplies, {"ESCDELAY=400"});
+        ASSERT_TRUE(run.read_until(u8(u8"住")));
+        run.send("\x1b");
+        ::usleep(150000);
+        run.send("[6~");
+        ASSERT_TRUE(run.read_until("key=3700")) << run.output();
+        run.send("\x1b");
+        EXPECT_EQ(run.wait(), 0);
+    }
+    {
+        PtyRun run({}, kXtermReplies, {"ESCDELAY=50"});
+        ASSERT_TRUE(run.read_until(u8(u8"住")));
+        run.send("\x1b");
+        ::usleep(150000);
+        run.send("[6~");
+        EXPECT_EQ(run.wait(), 0);
+        EXPECT_EQ(run.output().find("key=3700"), std::string::npos);
     }
 }
 

@@ -210,6 +210,31 @@ TEST_F(MainMenu, ScreenSaverAfterTheIdleTimeFromTheFirstIdlePass) {
     EXPECT_EQ(text_at(25, 7, 4), "終了");
 }
 
+// The screen after the screen saver is the first screen again, every box of it: the
+// prompt line's and the category fields' too.
+TEST_F(MainMenu, AfterTheScreenSaverTheWholeMainScreenIsBack) {
+    with_screen_saver(5);
+    make_book({{"A"}, {"B"}, {"C"}});
+    ASSERT_EQ(start(), 0);
+    const platform::TextVram text = platform::text_vram();
+    const std::vector<std::uint8_t> page(platform::graphics().page_data(0),
+                                         platform::graphics().page_data(0) + 640 * 400);
+    processes_.on_start = [](const platform::RecordingProcesses::Start&) {
+        // The saver draws over everything.
+        platform::text_vram().clear();
+        platform::graphics().set_mode(0x55);
+        platform::graphics().set_active_page(0);
+        platform::graphics().clear_screen();
+        return 0;
+    };
+    keys_.idle(6, 1000);
+    EXPECT_EQ(zorlan::run_main_menu(), 0);
+    ASSERT_EQ(processes_.starts.size(), 1u);
+    EXPECT_TRUE(platform::text_vram().characters == text.characters);
+    EXPECT_TRUE(platform::text_vram().attributes == text.attributes);
+    EXPECT_TRUE(std::equal(page.begin(), page.end(), platform::graphics().page_data(0)));
+}
+
 TEST_F(MainMenu, CommandKeysRestartTheIdleMeasurement) {
     with_screen_saver();
     ASSERT_EQ(start(), 0);

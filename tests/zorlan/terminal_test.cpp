@@ -70,4 +70,25 @@ TEST_F(Terminal, AMissingDataDirectoryIsNamedInOneLine) {
         << joined_screen();
 }
 
+// Ctrl-C while the screen saver runs ends the saver only; zorlan shows the book again.
+TEST_F(Terminal, CtrlCInTheScreenSaverReturnsToTheBook) {
+    make_book({"青木一郎"});
+    zortest::EnvironmentBlock block;
+    block.string(zortest::env_at::dbms, dir_.path() + "/");
+    block.string(zortest::env_at::sever, "saver").number(zortest::env_at::time, 1);
+    zortest::write_file(dir_.file("ZORLAN.SYS"), block.bytes);
+    // The saver waits the first time; afterwards it ends at once.
+    const std::string ran = dir_.file("ran");
+    zortest::write_file(dir_.file("saver"), "#!/bin/sh\n[ -e '" + ran + "' ] && exit 0\n: > '" +
+                                                ran + "'\necho SAVER-WAITS\nexec sleep 30\n");
+    zortest::make_executable(dir_.file("saver"));
+    start("", "PATH='" + dir_.path() + ":/usr/bin:/bin'");
+    ASSERT_TRUE(wait_for("SAVER-WAITS")) << screen();
+    keys({"C-c"});
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    EXPECT_FALSE(shows("SAVER-WAITS"));
+    keys({"Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
 }  // namespace
