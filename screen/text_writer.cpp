@@ -33,7 +33,9 @@ void put_text(int row, int column, const char* text, int length, int colour) {
     int offset = platform::TextVram::offset(row - 1, column - 1);
     for (int i = 0; i < length; ++i) {
         unsigned char c = scratch[i];
-        if (c == '\n') c = ' ';
+        // A control character in a stored value (a TAB, a line feed from a file made
+        // elsewhere) is one blank, so that it never draws beyond its field.
+        if ((c > 0 && c < 0x20) || c == 0x7F) c = ' ';
         if (i + 1 < length && platform::sjis::is_lead_byte(c) &&
             platform::sjis::is_trail_byte(scratch[i + 1])) {
             std::uint16_t jis = platform::jis::from_sjis(c, scratch[i + 1]);
@@ -43,9 +45,6 @@ void put_text(int row, int column, const char* text, int length, int colour) {
             put_cell(offset + 2, static_cast<std::uint8_t>(first + 0x80), second, attribute);
             offset += 4;
             ++i;
-        } else if (c == '\t') {
-            for (int k = 0; k < 8; ++k, offset += 2)
-                put_cell(offset, ' ', 0, attribute);
         } else {
             put_cell(offset, c, 0, attribute);
             offset += 2;

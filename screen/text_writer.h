@@ -12,8 +12,9 @@ namespace zor {
 constexpr std::uint8_t kTextAttributes[16] = {0x01, 0x21, 0x81, 0xA1, 0x41, 0x61, 0xC1, 0xE1,
                                               0x05, 0x25, 0x85, 0xA5, 0x45, 0x65, 0xC5, 0xE5};
 
-// Writes length bytes of text at the 1-based row and column; no frame.  A line feed is
-// drawn as a space, a TAB as eight spaces.  Nothing is clipped except at the end of VRAM.
+// Writes length bytes of text at the 1-based row and column; no frame.  A control
+// character (a TAB, a line feed ...) is drawn as one space, so the text takes length cells
+// at most.  Nothing is clipped except at the end of VRAM.
 void put_text(int row, int column, const char* text, int length, int colour);
 
 }  // namespace zor

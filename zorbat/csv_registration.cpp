@@ -26,7 +26,7 @@ std::int16_t register_csv() {
     clear_entry(record, key);
     {
         BulkStore bulk(run.address_base.c_str());
-        while (read_input_line(run.input, line, kLineBufferSize)) {
+        while (read_bulk_line(run.input, line, kLineBufferSize)) {
             CsvLineResult parsed = parse_csv_line(line, record, key);
             if (parsed.name_seen) {
                 if (parsed.quote_error) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/os/charset.h"
+
 namespace zorbat {
 
 bool read_input_line(platform::TextReader& reader, char* line, int size) {
@@ -14,6 +16,12 @@ bool read_input_line(platform::TextReader& reader, char* line, int size) {
             if (n > 0 && rest[n - 1] == '\n') break;
         }
     }
+    return true;
+}
+
+bool read_bulk_line(platform::TextReader& reader, char* line, int size) {
+    if (!read_input_line(reader, line, size)) return false;
+    platform::charset::take_nec_selected(line, std::strlen(line));
     return true;
 }
 

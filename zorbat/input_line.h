@@ -10,4 +10,10 @@ namespace zorbat {
 // of the file.
 bool read_input_line(platform::TextReader& reader, char* line, int size);
 
+// A line of bulk input (tagged or CSV), as read_input_line reads it.  Files made on Windows
+// hold the IBM-extension kanji (髙, 﨑, ⅰ) at lead bytes FAh-FCh, which this system does not
+// take for characters: they become the NEC-selected codes that the screens show and that
+// typing them gives.
+bool read_bulk_line(platform::TextReader& reader, char* line, int size);
+
 }  // namespace zorbat

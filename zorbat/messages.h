@@ -18,6 +18,9 @@ inline constexpr const char* kMsgSortStart = "\nCSV Input File Sort Start\n";
 inline constexpr const char* kMsgSortEnd = "CSV Input File Sort End\n";
 inline constexpr const char* kMsgRegistered = "%32.32s 登録\n";  // the key
 inline constexpr const char* kMsgCsvLineError = "%32.32s 登録エラー\n";
+// A tagged entry whose name: line gives no name (the key, the line number).
+inline constexpr const char* kMsgNoNameSkipped =
+    "%32.32s 登録しません(%d 行目の name: に氏名がありません)\n";
 
 // Refusals before a job starts.
 inline constexpr const char* kMsgOneFileName = "ファイル名は一つだけ指定して下さい。[%s]\n";

@@ -1,5 +1,6 @@
 // Bulk registration from the tagged format: a "name:" line starts an entry, the tagged
-// lines after it fill its other fields in any order, a repeated tag overwrites.
+// lines after it fill its other fields in any order, a repeated tag overwrites.  An entry
+// whose name is blank is skipped with a line that says so.
 #include <cstring>
 
 #include "db/engine.h"
@@ -18,6 +19,13 @@ using namespace zor;
 namespace {
 
 namespace ar = address_record;
+
+bool name_is_blank(const char* key) {
+    for (int i = 0; i < ar::NAME.width; ++i) {
+        if (key[i] != ' ') return false;
+    }
+    return true;
+}
 
 // The value after the tag, without the line end.
 std::size_t value_length(const char* value) {
@@ -42,19 +50,26 @@ std::int16_t register_original() {
     bool pending = false;
     BulkStore bulk(run.address_base.c_str());
 
-    while (read_input_line(run.input, line, kLineBufferSize)) {
+    int line_number = 0;
+    while (read_bulk_line(run.input, line, kLineBufferSize)) {
+        ++line_number;
         const EntryField& name = kEntryFields[0];
         if (std::strncmp(line, name.tag, std::strlen(name.tag)) == 0) {
             if (pending && !bulk.store(key, record)) {
                 pending = false;
                 break;
             }
-            pending = true;
             clear_entry(record, key);
             const char* value = line + std::strlen(name.tag);
             std::size_t n = value_length(value);
             copy_value(value, n, key, ar::NAME.width);
             copy_value(value, n, record + ar::NAME.offset, ar::NAME.width);
+            // A name of blanks is no entry to the screens: it is skipped, with its fields.
+            pending = !name_is_blank(key);
+            if (!pending) {
+                bulk.write_pending();  // the lines stay in input order
+                platform::out_printf(kMsgNoNameSkipped, key, line_number);
+            }
             continue;
         }
         for (int i = 1; i < kEntryFieldCount; ++i) {

@@ -132,25 +132,32 @@ std::string nec_selected_twin(std::string_view utf8_char) {
     return found == twins.end() ? std::string() : found->second;
 }
 
-std::string utf8_to_sjis(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    convert("CP932", "UTF-8", utf8, out, false);
+void take_nec_selected(char* text, std::size_t length) {
     // Lead bytes FAh-FCh are no characters to the rest of the system (and FAh 5Ch would
     // hold a path separator): give those characters their NEC-selected twins.
-    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
-        const auto c = static_cast<unsigned char>(out[i]);
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
         if (c >= 0xFA && c <= 0xFC) {
             std::string utf8_char;
-            if (convert("UTF-8", "CP932", std::string_view(out).substr(i, 2), utf8_char, true)) {
-                std::string twin = nec_selected_twin(utf8_char);
-                if (twin.size() == 2) out.replace(i, 2, twin);
+            if (convert("UTF-8", "CP932", std::string_view(text + i, 2), utf8_char, true)) {
+                const std::string twin = nec_selected_twin(utf8_char);
+                if (twin.size() == 2) {
+                    text[i] = twin[0];
+                    text[i + 1] = twin[1];
+                }
             }
             ++i;
         } else if (sjis::is_lead_byte(c) || (c >= 0xF0 && c <= 0xF9)) {
             ++i;
         }
     }
+}
+
+std::string utf8_to_sjis(std::string_view utf8) {
+    std::string out;
+    out.reserve(utf8.size());
+    convert("CP932", "UTF-8", utf8, out, false);
+    take_nec_selected(out.data(), out.size());
     return out;
 }
 

@@ -5,6 +5,7 @@
 // convert pass through unchanged.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ std::string nec_selected_twin(std::string_view utf8_char);
 // Whether text is all characters of code page 932 / well-formed UTF-8 (ASCII is both).
 bool is_valid_sjis(std::string_view text);
 bool is_valid_utf8(std::string_view text);
+
+// Shift-JIS text as Windows writes it, with the IBM extensions at lead bytes FAh-FCh:
+// each of them becomes its NEC-selected twin, as typed text and arguments do (see
+// utf8_to_sjis); every other byte stays.  In place, since a twin has two bytes as well.
+void take_nec_selected(char* text, std::size_t length);
 
 // One character's UTF-8 form to its CP932 bytes; false (out untouched) when the
 // character has no CP932 form.

@@ -1,4 +1,5 @@
 #include "platform/os/charset.h"
+#include "platform/os/input_charset.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,34 @@ TEST(Charset, IbmExtensionsComeAsTheirNecSelectedTwins) {
     EXPECT_EQ(static_cast<unsigned char>(sjis[3]), 0xEE) << "髙 in the NEC selection";
     EXPECT_EQ(sjis.substr(5), "橋");
     EXPECT_EQ(cs::sjis_to_utf8(sjis), reinterpret_cast<const char*>(u8"纊/髙橋"));
+}
+
+// Shift-JIS from Windows: each IBM extension at FAh-FCh becomes the NEC-selected code
+// that typing the character gives; a FAh that is a trail byte (瓏, E0h FAh) stays.
+TEST(Charset, WindowsTextTakesTheNecSelectedCodes) {
+    struct Code {
+        const char* windows;
+        const char* nec;
+    };
+    const Code codes[] = {
+        {"\xFB\xFC", "\xEE\xE0"},  // 髙
+        {"\xFA\xB1", "\xED\x95"},  // 﨑
+        {"\xFA\x40", "\xEE\xEF"},  // ⅰ
+        {"\xFA\x5C", "\xED\x40"},  // 纊, whose 5Ch is no separator then
+        {"\xFA\x4A", "\x87\x54"},  // Ⅰ, NEC's own row 13
+        {"\xFA\x54", "\x81\xCA"},  // ￢, a JIS symbol
+    };
+    for (const Code& c : codes) {
+        std::string text = std::string("a") + c.windows + "\xE0\xFA" + c.windows + "b";
+        cs::take_nec_selected(text.data(), text.size());
+        EXPECT_EQ(text, std::string("a") + c.nec + "\xE0\xFA" + c.nec + "b") << c.windows;
+        std::string typed;
+        ASSERT_TRUE(platform::typed_char_to_sjis(cs::sjis_to_utf8(c.windows), typed));
+        EXPECT_EQ(typed, c.nec) << "typed as the terminal sends it";
+    }
+    std::string cut = "x\xFB";  // a lead byte without its trail byte stays
+    cs::take_nec_selected(cut.data(), cut.size());
+    EXPECT_EQ(cut, "x\xFB");
 }
 
 TEST(Charset, OneCharacterFromTheTerminal) {

@@ -55,11 +55,13 @@ TEST_F(TextWriter, TwentyFourBytesOfKanjiFillTwentyFourCells) {
     EXPECT_EQ(attribute(4, 40), 0xE1);
 }
 
-TEST_F(TextWriter, TabIsEightBlanksAndLineFeedOneBlank) {
-    platform::text_vram().characters[platform::TextVram::offset(0, 1)] = 'z';
-    zor::put_text(1, 1, "a\tb\nc", 5, 6);
-    EXPECT_EQ(cells(1, 1, 13), "a        b c ");
-    EXPECT_EQ(attribute(1, 5), 0xC1);
+// A TAB or another control character in a stored value is one blank cell, so that a
+// field never reaches past its width onto the labels beside it.
+TEST_F(TextWriter, ControlCharactersAreOneBlankEach) {
+    platform::text_vram().characters[platform::TextVram::offset(0, 7)] = 'z';
+    zor::put_text(1, 1, "a\tb\nc\x1B\x7F", 7, 6);
+    EXPECT_EQ(cells(1, 1, 8), "a b c  z");
+    EXPECT_EQ(attribute(1, 2), 0xC1);
 }
 
 TEST_F(TextWriter, KanaAndInvalidPairsAreSingleCells) {
@@ -68,7 +70,7 @@ TEST_F(TextWriter, KanaAndInvalidPairsAreSingleCells) {
     EXPECT_EQ(first(1, 1), 0xB1);
     EXPECT_EQ(first(1, 2), 0x81);
     EXPECT_EQ(second(1, 2), 0);
-    EXPECT_EQ(first(1, 3), 0x7F);
+    EXPECT_EQ(first(1, 3), ' ') << "7Fh is a control character";
 }
 
 TEST_F(TextWriter, NothingIsWrittenPastTheEndOfVram) {

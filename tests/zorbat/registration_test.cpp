@@ -94,13 +94,35 @@ class Registration : public ::testing::Test {
     platform::ScopedProcesses scoped_processes{processes};
 };
 
-TEST_F(Registration, TaggedEntryWithABlankName) {
-    EXPECT_EQ(run("-o", "name:\ntel:0123\n"), 0);
-    EXPECT_EQ(progress(), std::string(32, ' ') + " 登録\n");
+// A name of blanks would be no entry to the screens (Next wraps onto it, the prompts
+// ignore it): the entry is skipped with its fields, and a line says which.
+TEST_F(Registration, TaggedEntryWithABlankNameIsSkipped) {
+    EXPECT_EQ(run("-o", "name:\ntel:0123\nname:A\ntel:1\nname:   \r\nfax:2\nname:B\n"), 0);
+    const std::string blanks(32, ' ');
+    EXPECT_EQ(progress(), blanks + " 登録しません(1 行目の name: に氏名がありません)\n" +
+                              padded("A") + "         登録\n" + blanks +
+                              " 登録しません(5 行目の name: に氏名がありません)\n" + padded("B") +
+                              "         登録\n");
     zortest::Book b = book();
     ASSERT_EQ(b.problem, "");
-    ASSERT_EQ(b.entries.size(), 1u);
-    EXPECT_EQ(b.entries[0].record, zortest::address_record({.tel = "0123"}));
+    ASSERT_EQ(b.entries.size(), 2u);
+    EXPECT_EQ(b.entries[0].record, zortest::address_record({.name = "A", .tel = "1"}));
+    EXPECT_EQ(b.entries[1].record, zortest::address_record({.name = "B"}));
+}
+
+// Files made on Windows hold 髙, 﨑 and ⅰ at lead bytes FAh-FCh; they are stored as the
+// NEC-selected codes that the screens show and typing gives.
+TEST_F(Registration, WindowsKanjiAreStoredInTheirNecSelectedCodes) {
+    const std::string windows = "\xFB\xFC\x8B\xB4\xFA\xB1";  // 髙橋﨑
+    const std::string nec = "\xEE\xE0\x8B\xB4\xED\x95";
+    EXPECT_EQ(run("-o", "name:" + windows + "\nadr1:\xFA\x40\n"), 0);
+    EXPECT_EQ(run("-c", "\"" + windows + "X\",\"1\"\n"), 0);
+    zortest::Book b = book();
+    ASSERT_EQ(b.problem, "");
+    ASSERT_EQ(b.entries.size(), 2u);
+    EXPECT_EQ(b.entries[0].record, zortest::address_record({.name = nec, .adr1 = "\xEE\xEF"}));
+    EXPECT_EQ(b.entries[1].record, zortest::address_record({.name = nec + "X", .tel = "1"}));
+    EXPECT_NE(progress().find(padded(nec + "X")), std::string::npos) << progress();
 }
 
 TEST_F(Registration, TaggedRules) {

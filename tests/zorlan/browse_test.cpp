@@ -57,6 +57,17 @@ TEST_F(Browse, NextAndBackAtBothEndsOfTheBook) {
     EXPECT_EQ(forms(), "A/B");
 }
 
+// A TAB or a control character stored in a value (from a file made elsewhere) shows as
+// a blank inside its field; the labels beside it stay.
+TEST_F(Browse, ControlCharactersInAValueStayInsideTheirField) {
+    make_book({{"A\tB", "03\t" + std::string(13, '9') + "\t", "06\x1b" "1"}});
+    ASSERT_EQ(start(), 0);
+    EXPECT_EQ(form_name(0), "A B");
+    EXPECT_EQ(text_at(6, 16, 16), "03 " + std::string(13, '9'));
+    EXPECT_EQ(text_at(6, 36, 10), "Ｆａｘ番号");
+    EXPECT_EQ(text_at(6, 48, 16), "06 1");
+}
+
 TEST_F(Browse, HiddenAndExcludedEntriesAreSteppedOver) {
     Entry b{"B"}, c{"C"};
     b.mark = '1';

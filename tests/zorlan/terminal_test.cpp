@@ -91,4 +91,28 @@ TEST_F(Terminal, CtrlCInTheScreenSaverReturnsToTheBook) {
     EXPECT_EQ(exit_line(), "exit=0\n");
 }
 
+// A CSV made on Windows holds 髙 at FBh FCh: zorbat -c stores it in the code that typing 髙
+// gives, so the entry shows and a search for 髙 finds it.
+TEST_F(Terminal, AWindowsKanjiImportsAndIsFoundByTypingIt) {
+    make_book({"青木一郎", "井上花子"});
+    zortest::write_file(dir_.file("zorlan.cfg"), "dbms\t\t" + dir_.path() + "/\t\n");
+    zortest::write_file(dir_.file("windows.csv"), "\"\xFB\xFC\x8B\xB4\",\"03-9876\"\r\n");
+    zortest::RunOptions options;
+    options.cwd = dir_.path();
+    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"-c", "windows.csv"}, options)
+                  .exit_code,
+              0);
+    start();
+    ASSERT_TRUE(wait_for("井上花子")) << screen();
+    keys({"F3"});
+    ASSERT_TRUE(wait_for("検索対象氏名")) << screen();
+    keys({"-l", reinterpret_cast<const char*>(u8"髙")});
+    keys({"Enter"});
+    ASSERT_TRUE(wait_for("03-9876")) << screen();
+    EXPECT_TRUE(screen().find(reinterpret_cast<const char*>(u8"髙橋")) != std::string::npos)
+        << screen();
+    keys({"Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
 }  // namespace
