@@ -98,9 +98,11 @@ class FileSystem {
     virtual int resize(int handle, std::uint64_t size) = 0;
     // Puts what was written through the handle on stable storage, with what it takes to read
     // it back (the file's length): after 0, a power cut does not lose it.  0 or -1 (the
-    // cause in last_error).
+    // cause in last_error).  The real layer leaves out a flush where this process has written
+    // nothing to the file since its last one (a flush waits for the disk even then).
     virtual int sync(int handle) = 0;
-    // The same for a directory's entries: files created, renamed or removed in it.
+    // The same for a directory's entries: files created, renamed or removed in it (the real
+    // layer flushes a directory the first time in a run, then after this process changed it).
     virtual int sync_directory(std::string_view path) = 0;
 
     // An advisory lock on the file at path (created empty when missing), for one holder at

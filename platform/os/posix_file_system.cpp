@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "platform/os/charset.h"
 #include "platform/os/dos_name.h"
@@ -124,10 +126,89 @@ int open_private(const std::string& native) {
     return fd;
 }
 
+// What this process has flushed: a flush waits for the disk even when there is nothing to
+// write (it empties the drive's cache), so a sync is left out where this process has
+// written nothing since its last one.  A file counts by its inode, whatever handle wrote
+// it; a handle opened for writing makes its file unflushed until its first sync (it may hold
+// what a killed program wrote), and so does every write or resize through a handle.  A
+// directory is unflushed until its first sync in this run, and again after this process
+// created, removed or renamed a file in it.
+class FlushState {
+  public:
+    using Id = std::pair<dev_t, ino_t>;
+
+    void opened(int fd, bool writable) {
+        struct stat st;
+        if (!writable || ::fstat(fd, &st) != 0) return;
+        files_[fd] = {st.st_dev, st.st_ino};
+        clean_files_.erase(files_[fd]);
+    }
+    void closed(int fd) { files_.erase(fd); }
+    void written(int fd) {
+        auto it = files_.find(fd);
+        if (it != files_.end()) clean_files_.erase(it->second);
+    }
+    bool file_clean(int fd) const {
+        auto it = files_.find(fd);
+        return it != files_.end() && clean_files_.count(it->second) != 0;
+    }
+    void file_synced(int fd) {
+        auto it = files_.find(fd);
+        if (it != files_.end()) clean_files_.insert(it->second);
+    }
+
+    // An entry of native's directory was made, removed or renamed.
+    void entry_changed(const std::string& native) {
+        const std::size_t slash = native.rfind('/');
+        const std::string dir = slash == std::string::npos ? "."
+                                : slash == 0               ? "/"
+                                                           : native.substr(0, slash);
+        Id id;
+        if (directory_id(dir, id)) clean_dirs_.erase(id);
+    }
+    bool directory_clean(const std::string& native) const {
+        Id id;
+        return directory_id(native, id) && clean_dirs_.count(id) != 0;
+    }
+    void directory_synced(const std::string& native) {
+        Id id;
+        if (directory_id(native, id)) clean_dirs_.insert(id);
+    }
+
+  private:
+    static bool directory_id(const std::string& native, Id& id) {
+        struct stat st;
+        if (::stat(native.c_str(), &st) != 0) return false;
+        id = {st.st_dev, st.st_ino};
+        return true;
+    }
+
+    std::map<int, Id> files_;  // the handles open for writing
+    std::set<Id> clean_files_;
+    std::set<Id> clean_dirs_;
+};
+
 class PosixFileSystem final : public FileSystem {
   public:
     int open(std::string_view path, OpenMode mode) override {
-        if (mode == OpenMode::private_file) return open_private(resolve(path));
+        const std::string native = resolve(path);
+        const bool may_create = mode != OpenMode::read && mode != OpenMode::read_write;
+        const bool created = may_create && !native_exists(native);
+        const int fd =
+            mode == OpenMode::private_file ? open_private(native) : open_plain(native, mode);
+        if (fd < 0) return -1;
+        flushes_.opened(fd, mode != OpenMode::read);
+        if (created) flushes_.entry_changed(native);
+        return fd;
+    }
+
+    int close(int handle) override {
+        flushes_.closed(handle);
+        return handle >= 0 && ::close(handle) == 0 ? 0 : -1;
+    }
+
+  private:
+    int open_plain(const std::string& native, OpenMode mode) {
         int flags = O_CLOEXEC;
         switch (mode) {
             case OpenMode::read:
@@ -144,7 +225,6 @@ class PosixFileSystem final : public FileSystem {
                 flags |= O_RDWR | O_CREAT;
                 break;
         }
-        std::string native = resolve(path);
         int fd;
         do {
             fd = ::open(native.c_str(), flags, 0666);
@@ -169,8 +249,7 @@ class PosixFileSystem final : public FileSystem {
         return fd;
     }
 
-    int close(int handle) override { return handle >= 0 && ::close(handle) == 0 ? 0 : -1; }
-
+  public:
     std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
                          std::size_t size) override {
         error_ = file_error::kNone;
@@ -192,6 +271,7 @@ class PosixFileSystem final : public FileSystem {
     std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                           std::size_t size) override {
         error_ = file_error::kNone;
+        flushes_.written(handle);
         const auto* p = static_cast<const char*>(buffer);
         std::size_t done = 0;
         while (done < size) {
@@ -226,29 +306,41 @@ class PosixFileSystem final : public FileSystem {
     }
 
     int resize(int handle, std::uint64_t size) override {
+        flushes_.written(handle);
         return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? 0 : -1;
     }
 
     int sync(int handle) override {
+        error_ = file_error::kNone;
+        if (flushes_.file_clean(handle)) return 0;
         int r;
         do {
             r = ::fdatasync(handle);
         } while (r != 0 && errno == EINTR);
-        error_ = r == 0 ? file_error::kNone : errno;
-        return r == 0 ? 0 : -1;
+        if (r != 0) {
+            error_ = errno;
+            return -1;
+        }
+        flushes_.file_synced(handle);
+        return 0;
     }
 
     int sync_directory(std::string_view path) override {
-        int fd = ::open(resolve(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const std::string native = resolve(path);
+        int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) {
             error_ = errno;
             return -1;
         }
-        int r;
-        do {
-            r = ::fsync(fd);
-        } while (r != 0 && errno == EINTR);
-        error_ = r == 0 ? file_error::kNone : errno;
+        error_ = file_error::kNone;
+        int r = 0;
+        if (!flushes_.directory_clean(native)) {
+            do {
+                r = ::fsync(fd);
+            } while (r != 0 && errno == EINTR);
+            if (r != 0) error_ = errno;
+            if (r == 0) flushes_.directory_synced(native);
+        }
         ::close(fd);
         return r == 0 ? 0 : -1;
     }
@@ -260,6 +352,7 @@ class PosixFileSystem final : public FileSystem {
     int lock(std::string_view path, std::string_view who, std::string& holder) override {
         holder.clear();
         const std::string native = resolve(path);
+        if (!native_exists(native)) flushes_.entry_changed(native);
         int fd;
         do {
             fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -305,7 +398,9 @@ class PosixFileSystem final : public FileSystem {
         std::string native = resolve(path);
         struct stat st;
         if (::lstat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
-        return ::unlink(native.c_str()) == 0 ? 0 : -1;
+        if (::unlink(native.c_str()) != 0) return -1;
+        flushes_.entry_changed(native);
+        return 0;
     }
 
     int rename(std::string_view from, std::string_view to) override {
@@ -314,7 +409,10 @@ class PosixFileSystem final : public FileSystem {
         std::string target = resolve(to);
         if (!native_exists(source)) return -1;
         if (native_exists(target) && target != source) return -1;
-        return ::rename(source.c_str(), target.c_str()) == 0 ? 0 : -1;
+        if (::rename(source.c_str(), target.c_str()) != 0) return -1;
+        flushes_.entry_changed(source);
+        flushes_.entry_changed(target);
+        return 0;
     }
 
     bool file_exists(std::string_view path) override {
@@ -389,6 +487,7 @@ class PosixFileSystem final : public FileSystem {
 
     int error_ = file_error::kNone;
     std::set<int> locks_;
+    FlushState flushes_;
 };
 
 FileSystem* installed = nullptr;
