@@ -107,6 +107,15 @@ void fill_field_box(int row, int column, int width, int graphics_colour) {
                                    graphics_colour);
 }
 
+void highlight_field(int row, int column, int width, bool on) {
+    const ColourSet& c = colours();
+    if (c.monochrome) {
+        set_reverse(row, column, width, on);
+    } else {
+        fill_field_box(row, column, width, on ? c.highlight : c.box_fill);
+    }
+}
+
 void draw_field(int row, int column, const char* text, int width, int colour) {
     put_text(row, column, text, width, colour);
     draw_field_box(row, column, width);

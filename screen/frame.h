@@ -24,4 +24,9 @@ void draw_field_box(int row, int column, int width);
 // The interior of a field's box filled with a graphics colour (the row cursor bar).
 void fill_field_box(int row, int column, int width, int graphics_colour);
 
+// The row cursor bar on a field (on) or off it: the box interior in the highlight colour,
+// or in the box fill colour again.  In the monochrome set the bar and the text would both
+// be white, so there the field's cells turn to reverse video instead.
+void highlight_field(int row, int column, int width, bool on);
+
 }  // namespace zor

@@ -52,4 +52,15 @@ void put_text(int row, int column, const char* text, int length, int colour) {
     }
 }
 
+void set_reverse(int row, int column, int count, bool on) {
+    platform::TextVram& vram = platform::text_vram();
+    for (int i = 0; i < count; ++i) {
+        const int offset = platform::TextVram::offset(row - 1, column - 1 + i);
+        if (offset < 0 || offset >= platform::kVramBytes) return;
+        std::uint8_t& a = vram.attributes[offset];
+        a = static_cast<std::uint8_t>(on ? a | platform::kAttrReverse
+                                         : a & ~platform::kAttrReverse);
+    }
+}
+
 }  // namespace zor

@@ -17,4 +17,8 @@ constexpr std::uint8_t kTextAttributes[16] = {0x01, 0x21, 0x81, 0xA1, 0x41, 0x61
 // at most.  Nothing is clipped except at the end of VRAM.
 void put_text(int row, int column, const char* text, int length, int colour);
 
+// Turns reverse video on or off for count cells from the 1-based row and column, their
+// characters and colours kept.
+void set_reverse(int row, int column, int count, bool on);
+
 }  // namespace zor

@@ -170,8 +170,7 @@ int first_named_row() {
 
 void highlight(int i, bool on) {
     if (i < 0) return;
-    fill_field_box(kFirstRow + i, kNameColumn, kNameBytes24,
-                   on ? colours().highlight : colours().box_fill);
+    highlight_field(kFirstRow + i, kNameColumn, kNameBytes24, on);
 }
 
 // The condition typed on the entry form becomes the selection condition.

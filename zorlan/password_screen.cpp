@@ -108,9 +108,8 @@ void draw_screen(Screen& s) {
 }
 
 void highlight(int i, bool on) {
-    const int colour = on ? colours().highlight : colours().box_fill;
-    fill_field_box(kFirstRow + i, kGroupColumn, kGroupWidth, colour);
-    fill_field_box(kFirstRow + i, kPasswordColumn, kPasswordBytes, colour);
+    highlight_field(kFirstRow + i, kGroupColumn, kGroupWidth, on);
+    highlight_field(kFirstRow + i, kPasswordColumn, kPasswordBytes, on);
 }
 
 // The nearest open entry from i in direction step (not i itself), or -1.
@@ -228,6 +227,7 @@ int run_screen(int handle, Screen& s) {
                 return write_table(handle, s);
             case keys::kReturn:
                 if (!s.locked[cursor]) edit_entry(s, cursor);
+                highlight(cursor, true);  // the entry's fields were drawn afresh
                 break;
             case keys::kRollUp:
             case keys::kUp:

@@ -284,6 +284,8 @@ int start_program(int argument_count, char** arguments) {
     }
     set_key_label(kKeyBarMainMenu, 9,
                   run.settings.frequently_used_all == kFrequentlyUsed ? "常用" : "全件");
+    // A terminal without colour gets the monochrome set, as with -n.
+    if (!platform::terminal_shows_colour()) run.settings.monochrome = true;
     if (run.settings.monochrome) use_monochrome_set();
 
     // The lock file would be missing too, but the user is to hear of the directory.

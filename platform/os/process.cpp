@@ -103,6 +103,8 @@ int run_child(const std::string& native, const std::vector<std::string>& words, 
     if (argv.empty()) argv.push_back(const_cast<char*>(native.c_str()));
     argv.push_back(nullptr);
 
+    TerminalHandoff* handoff = terminal_handoff();
+    if (out_fd < 0 && handoff != nullptr) out_fd = handoff->child_output();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, STDOUT_FILENO);
@@ -120,7 +122,6 @@ int run_child(const std::string& native, const std::vector<std::string>& words, 
     // What we printed must come before what the child prints.
     console().flush();
     std::fflush(nullptr);
-    TerminalHandoff* handoff = terminal_handoff();
     if (handoff != nullptr) handoff->before_child();
 
     int result = -1;

@@ -75,6 +75,9 @@ class TerminalHandoff {
     virtual ~TerminalHandoff() = default;
     virtual void before_child() = 0;  // leave raw mode and the alternate screen
     virtual void after_child() = 0;   // take the terminal back and redraw everything
+    // Where a child's standard output goes when nothing redirects it: the terminal when
+    // the program's own output is redirected, so that the editor shows; -1: inherited.
+    virtual int child_output() { return -1; }
 };
 void install_terminal_handoff(TerminalHandoff* h);  // nullptr: nobody owns the terminal
 TerminalHandoff* terminal_handoff();

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_device.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <linux/kd.h>
 #include <linux/keyboard.h>
 #include <linux/tiocl.h>
@@ -17,7 +18,40 @@ namespace platform::terminal {
 
 namespace {
 
-constexpr int kIn = STDIN_FILENO, kOut = STDOUT_FILENO, kErr = STDERR_FILENO;
+constexpr int kIn = STDIN_FILENO, kErr = STDERR_FILENO;
+constexpr int kNotLookedFor = -2;
+
+// Where the screen goes: standard output when it is a terminal, else the controlling
+// terminal (standard output may be redirected, as full-screen programs allow); -1 when
+// there is none.  Found once, outside any signal handler.
+volatile sig_atomic_t screen_fd = kNotLookedFor;
+
+int open_terminal(const char* path) {
+    int fd;
+    do {
+        fd = ::open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0 && ::isatty(fd) != 1) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int find_screen() {
+    if (::isatty(STDOUT_FILENO) == 1) return STDOUT_FILENO;
+    int fd = open_terminal("/dev/tty");
+    if (fd < 0 && ::isatty(kIn) == 1) {
+        const char* name = ::ttyname(kIn);
+        if (name != nullptr) fd = open_terminal(name);
+    }
+    return fd;
+}
+
+int screen() {
+    if (screen_fd == kNotLookedFor) screen_fd = find_screen();
+    return screen_fd;
+}
 
 struct termios original;
 volatile sig_atomic_t have_original = 0;
@@ -29,6 +63,7 @@ volatile sig_atomic_t stopped_while_taken = 0;
 bool probed = false;
 Probe result;
 bool clears_on_leaving = false;  // a console without an alternate screen
+bool dumb = false;               // TERM=dumb
 
 // Held standard error text, written after the terminal is given back.
 char held[4096];
@@ -52,7 +87,7 @@ void write_raw(int fd, const char* data, std::size_t size) {
 }
 
 void write_text(const char* text) {
-    write_raw(kOut, text, std::strlen(text));
+    if (screen_fd >= 0) write_raw(screen_fd, text, std::strlen(text));
 }
 
 void enter_raw_mode() {
@@ -69,7 +104,7 @@ void enter_raw_mode() {
 // The kitty flags are pushed once the alternate screen is up and popped before it goes,
 // so that the shell never sees them.
 void enter_screen() {
-    if (!output_is_terminal()) return;
+    if (!output_is_terminal() || dumb) return;
     write_text("\x1b[?1049h\x1b[?25l\x1b[0m\x1b[r\x1b[?6l\x1b[?7h\x1b[4l");
     screen_taken = 1;
     if (kitty_on) write_text("\x1b[>27u\x1b[?1004h");
@@ -147,7 +182,11 @@ bool input_is_terminal() {
     return ::isatty(kIn) == 1;
 }
 bool output_is_terminal() {
-    return ::isatty(kOut) == 1;
+    return screen() >= 0;
+}
+
+int screen_descriptor() {
+    return screen();
 }
 bool error_is_terminal() {
     return ::isatty(kErr) == 1;
@@ -165,6 +204,9 @@ void take(Query query) {
         probed = true;
         const char* term = ::getenv("TERM");
         clears_on_leaving = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+        // A dumb terminal understands no sequence: neither screens nor queries.
+        dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+        if (dumb) return;
         kitty_on = 0;
         write_text("\x1b[?1049h\x1b[?25l");
         screen_taken = 1;
@@ -198,7 +240,7 @@ const Probe& probe() {
 }
 
 void write_all(std::string_view bytes) {
-    write_raw(kOut, bytes.data(), bytes.size());
+    if (screen() >= 0) write_raw(screen_fd, bytes.data(), bytes.size());
 }
 
 int read_input(char* buffer, int size, int timeout_ms) {
@@ -214,7 +256,8 @@ int read_input(char* buffer, int size, int timeout_ms) {
 
 void size(int& rows, int& columns) {
     struct winsize ws {};
-    if (::ioctl(kOut, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    if (screen() >= 0 && ::ioctl(screen_fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 &&
+        ws.ws_col > 0) {
         rows = ws.ws_row;
         columns = ws.ws_col;
         return;

@@ -1,6 +1,7 @@
-// The real terminal under zorlan: standard input and standard output when they are
-// terminals.  Raw mode (ISIG kept, so Ctrl-C still raises the break), the alternate
-// screen, the kitty keyboard protocol's flags, and the way back to the terminal as it was.
+// The real terminal under zorlan: standard input when it is a terminal, and standard
+// output, or the controlling terminal when standard output is not one.  Raw mode (ISIG kept, so
+// Ctrl-C still raises the break), the alternate screen, the kitty keyboard protocol's flags, and
+// the way back to the terminal as it was.
 //
 // give_back() is safe in a signal handler and when nothing was taken; the terminal is
 // given back on every way out: the clean-ups of normal exit and of the break handler,
@@ -22,7 +23,11 @@ struct Probe {
 };
 
 bool input_is_terminal();
+// Whether there is a terminal to show the screen on: standard output, or the controlling
+// terminal when standard output is redirected (zorlan > out.txt).
 bool output_is_terminal();
+// The descriptor the screen goes to (-1: none).
+int screen_descriptor();
 
 // Puts input in raw mode (when it is a terminal) and, when output is a terminal, enters
 // the alternate screen.  query: a function that writes the start-up queries and reads

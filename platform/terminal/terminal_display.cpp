@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_display.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,33 @@ bool starts_with(const char* s, const char* prefix) {
     return s != nullptr && std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
+bool ends_with(const char* s, const char* suffix) {
+    const std::size_t n = std::strlen(s), m = std::strlen(suffix);
+    return n >= m && std::strcmp(s + n - m, suffix) == 0;
+}
+
+bool is_dumb(const char* term) {
+    return term != nullptr && std::strcmp(term, "dumb") == 0;
+}
+
+constexpr const char* kNoticeSize = "この画面には 80x25 の大きさが要ります。";
+constexpr const char* kNoticeNow = "今は %dx%d です。ウィンドウを広げて下さい。";
+constexpr const char* kNoticeDumb = "TERM=dumb の端末には画面を出せません。";
+constexpr const char* kNoticeBreak = "Ctrl-C で終了します。";
+
+// The cells a Shift-JIS line takes: two for a double-byte character, one for any other.
+int cells_of(const std::string& sjis) {
+    int n = 0;
+    for (std::size_t i = 0; i < sjis.size(); ++i, ++n) {
+        const auto c = static_cast<unsigned char>(sjis[i]);
+        if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF)) {
+            ++i;
+            ++n;
+        }
+    }
+    return n;
+}
+
 void run_query(terminal::Probe& probe) {
     terminal_keyboard().query(probe);
 }
@@ -28,13 +56,40 @@ TerminalDisplay& terminal_display() {
     return display;
 }
 
+bool terminal_has_colour(const char* term, const char* no_color) {
+    if (no_color != nullptr && *no_color != '\0') return false;
+    if (term == nullptr) return true;
+    if (is_dumb(term) || ends_with(term, "-m") || ends_with(term, "-mono") ||
+        std::strstr(term, "-m-") != nullptr) {
+        return false;
+    }
+    // vt52, vt100, vt102, vt220 ... and their variants (vt100-am)
+    return !(term[0] == 'v' && term[1] == 't' && term[2] >= '0' && term[2] <= '9');
+}
+
+std::vector<std::string> notice_lines(int rows, int columns, bool dumb) {
+    std::vector<std::string> lines = {kNoticeSize};
+    if (dumb) {
+        lines.emplace_back(kNoticeDumb);
+    } else {
+        char now[128];
+        std::snprintf(now, sizeof now, kNoticeNow, columns, rows);
+        lines.emplace_back(now);
+    }
+    lines.emplace_back(kNoticeBreak);
+    return lines;
+}
+
 TerminalFeatures detect_terminal_features() {
     TerminalFeatures f;
     const char* term = std::getenv("TERM");
     const char* colorterm = std::getenv("COLORTERM");
     const bool linux_console = starts_with(term, "linux");
-    if (colorterm != nullptr &&
-        (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+    f.dumb = is_dumb(term);
+    if (!terminal_has_colour(term, std::getenv("NO_COLOR"))) {
+        f.colours = TerminalFeatures::Colours::none;
+    } else if (colorterm != nullptr &&
+               (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
         f.colours = TerminalFeatures::Colours::direct;
     } else if (linux_console) {
         f.colours = TerminalFeatures::Colours::palette16;
@@ -60,6 +115,33 @@ TerminalFeatures detect_terminal_features() {
 void TerminalDisplay::configure() {
     renderer_.set_features(detect_terminal_features());
     configured_ = true;
+}
+
+// The notice, centred in the window, once for each size; on a dumb terminal plain lines.
+void TerminalDisplay::show_notice() {
+    const TerminalFeatures& f = renderer_.features();
+    if (notice_shown_ && notice_rows_ == f.rows && notice_columns_ == f.columns) return;
+    notice_shown_ = true;
+    notice_rows_ = f.rows;
+    notice_columns_ = f.columns;
+    const std::vector<std::string> lines = notice_lines(f.rows, f.columns, f.dumb);
+    std::string out = f.dumb ? "\r\n" : "\x1b[0m\x1b[?25l\x1b[H\x1b[2J";
+    const int top = (f.rows - static_cast<int>(lines.size())) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const int width = cells_of(lines[i]);
+        const int left = f.columns > width ? (f.columns - width) / 2 : 0;
+        if (f.dumb) {
+            out += std::string(static_cast<std::size_t>(left), ' ');
+        } else {
+            char move[32];
+            std::snprintf(move, sizeof move, "\x1b[%d;%dH",
+                          (top > 0 ? top : 0) + 1 + static_cast<int>(i), left + 1);
+            out += move;
+        }
+        out += f.utf8 ? charset::sjis_to_utf8(lines[i]) : lines[i];
+        if (f.dumb) out += "\r\n";
+    }
+    terminal::write_all(out);
 }
 
 void configure_keyboard() {
@@ -90,6 +172,15 @@ void TerminalDisplay::present() {
         pc98_console().set_pass_through(false);  // the screen is up: printing shows there
     }
     if (terminal::take_redraw_request()) configure();
+    const TerminalFeatures& f = renderer_.features();
+    if (f.dumb || f.rows < kTextRows || f.columns < kTextColumns) {
+        show_notice();
+        return;
+    }
+    if (notice_shown_) {
+        notice_shown_ = false;
+        renderer_.invalidate();
+    }
     compositor_.compose(text_vram(), graphics(), frame_);
     frame_.cursor_row = row_;
     frame_.cursor_column = column_;

@@ -6,6 +6,7 @@
 #include "platform/os/clock.h"
 #include "platform/pc98/display.h"
 #include "platform/pc98/pc98_keys.h"
+#include "platform/terminal/terminal_display.h"
 
 namespace platform {
 
@@ -44,6 +45,8 @@ void TerminalKeyboard::take_events() {
                     terminal::request_redraw();
                     break;
                 }
+                // Nobody sees the screen while the notice stands in for it.
+                if (terminal_display().notice_shown()) break;
                 if (shift_.on_key(code, e.modifiers, e.modifiers_known, now_ms())) {
                     keys_.push_back(code);
                 }

@@ -114,6 +114,10 @@ int palette16(std::uint32_t rgb, int limit) {  // nearest of the first limit col
     return best;
 }
 
+int brightness(std::uint32_t rgb) {
+    return static_cast<int>((rgb >> 16 & 0xFF) * 3 + (rgb >> 8 & 0xFF) * 6 + (rgb & 0xFF));
+}
+
 void append_number(std::string& out, int n) {
     char buffer[12];
     int len = std::snprintf(buffer, sizeof buffer, "%d", n);
@@ -161,9 +165,15 @@ TerminalRenderer::Style TerminalRenderer::style_of(const Cell& cell, bool graphi
             s.bg = under;
         }
         if (cell.edge != Edge::none && features_.edges) s.fg = rgb_of(cell.edge_colour);
+        if (features_.colours == TerminalFeatures::Colours::none) {
+            // Light on dark in the terminal's own colours, dark on light in reverse.
+            s.reverse = brightness(s.bg) > brightness(s.fg);
+            s.fg = s.bg = kDefault;
+        }
     } else {
         // Text alone: on the terminal's own background, white in its own foreground.
-        s.fg = text == 0xFFFFFF ? kDefault : text;
+        s.fg = text == 0xFFFFFF || features_.colours == TerminalFeatures::Colours::none ? kDefault
+                                                                                        : text;
         s.bg = kDefault;
         s.reverse = a & kAttrReverse;
     }
@@ -187,6 +197,8 @@ void TerminalRenderer::emit_colour(bool background, std::uint32_t rgb) {
         case TerminalFeatures::Colours::palette256:
             out_ += background ? ";48;5;" : ";38;5;";
             append_number(out_, palette256(rgb));
+            return;
+        case TerminalFeatures::Colours::none:
             return;
         case TerminalFeatures::Colours::palette16: {
             out_ += ';';

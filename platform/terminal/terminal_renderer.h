@@ -7,7 +7,8 @@
 //   character the terminal draws one cell wide is followed by a blank, and one of
 //   ambiguous width (box drawing, ○, ①, Greek) is placed so that the grid cannot shift
 //   either way.
-// - Colours: 24-bit, or the nearest of the 256-colour or the 16-colour palette.
+// - Colours: 24-bit, or the nearest of the 256-colour or the 16-colour palette; on a
+//   terminal without colour only reverse video.
 // - One frame is one string; with synchronized update it is wrapped in mode 2026.
 // - The cursor ends at the console cursor, where the terminal's input method then draws.
 #pragma once
@@ -21,13 +22,16 @@
 namespace platform {
 
 struct TerminalFeatures {
-    enum class Colours : std::uint8_t { direct, palette256, palette16 };
+    // none: a terminal without colour (or NO_COLOR): no colour codes at all, a cell
+    // lighter behind than in front in reverse video.
+    enum class Colours : std::uint8_t { direct, palette256, palette16, none };
     Colours colours = Colours::direct;
     bool utf8 = true;           // else Shift-JIS bytes as they are
     int wide_width = 2;         // cells a wide (East Asian) character takes
     int ambiguous_width = 1;    // cells a character of ambiguous width takes
     bool synchronized = false;  // mode 2026 offered
     bool edges = true;          // eighth blocks for the box edges under blank cells
+    bool dumb = false;          // TERM=dumb: no cursor addressing, no screen at all
     int rows = kTextRows, columns = kTextColumns;  // the terminal's size; the rest is cut
 };
 

@@ -1,10 +1,14 @@
 #include "platform/terminal/terminal_session.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "platform/os/charset.h"
+#include "platform/os/environment.h"
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
 #include "platform/pc98/pc98_console.h"
@@ -34,6 +38,10 @@ class Handoff final : public TerminalHandoff {
         if (!active) return;
         terminal_display().invalidate();
         display().present();
+    }
+    int child_output() override {
+        const int fd = terminal::screen_descriptor();
+        return active && terminal_display().enabled() && fd != STDOUT_FILENO ? fd : -1;
     }
 };
 
@@ -81,6 +89,13 @@ void end_terminal_session() {
 
 bool terminal_session_active() {
     return active;
+}
+
+bool terminal_shows_colour() {
+    const std::optional<std::string> term = environment().get("TERM");
+    const std::optional<std::string> no_color = environment().get("NO_COLOR");
+    return terminal_has_colour(term ? term->c_str() : nullptr,
+                               no_color ? no_color->c_str() : nullptr);
 }
 
 }  // namespace platform

@@ -22,4 +22,8 @@ void start_terminal_session();
 void end_terminal_session();
 bool terminal_session_active();
 
+// False where the terminal shows no colour (TERM=vt100 and its kind) or NO_COLOR asks for
+// none, from the environment the program reads: zorlan then takes its monochrome set.
+bool terminal_shows_colour();
+
 }  // namespace platform

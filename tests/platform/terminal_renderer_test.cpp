@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/terminal/terminal_display.h"
+
 namespace {
 
 using platform::Cell;
@@ -264,6 +266,63 @@ TEST_F(RendererTest, EdgesHiddenTextAndTheCursor) {
     bytes = renderer.render(frame);
     EXPECT_EQ(bytes.rfind("\x1b[?2026h", 0), 0u) << "one frame, one synchronized update";
     EXPECT_EQ(bytes.substr(bytes.size() - 8), "\x1b[?2026l");
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal without colour gets no colour codes at all: white on black in its own
+// colours, and a cell whose background is the lighter in reverse video.
+TEST(TerminalWithoutColour, OnlyReverseVideoTellsTheCells) {
+    TerminalFeatures features;
+    features.colours = TerminalFeatures::Colours::none;
+    TerminalRenderer renderer;
+    renderer.set_features(features);
+    Frame frame = blank_frame();
+    for (Cell& c : frame.cells)
+        c.background = 0;  // the monochrome set: black under everything
+    frame.at(5, 10).text = "A";
+    frame.at(5, 11).text = "B";
+    frame.at(5, 11).attribute = 0xE5;  // white, reversed
+    const std::string bytes = renderer.render(frame);
+    // Every style is the reset alone or the reset and reverse video.
+    for (std::size_t at = bytes.find("\x1b[0"); at != std::string::npos;
+         at = bytes.find("\x1b[0", at + 1)) {
+        const std::size_t end = bytes.find('m', at);
+        const std::string style = bytes.substr(at, end + 1 - at);
+        EXPECT_TRUE(style == "\x1b[0m" || style == "\x1b[0;7m") << style;
+    }
+    EXPECT_NE(bytes.find("A\x1b[0;7mB\x1b[0m "), std::string::npos) << bytes;
+}
+
+TEST(TerminalWithoutColour, TermAndNoColorTellIt) {
+    struct Case {
+        const char* term;
+        const char* no_color;
+        bool colour;
+    };
+    const Case cases[] = {
+        {"xterm-256color", nullptr, true}, {"tmux-256color", nullptr, true},
+        {"linux", nullptr, true},          {"screen", nullptr, true},
+        {nullptr, nullptr, true},          {"xterm-256color", "", true},
+        {"xterm-256color", "1", false},    {"vt100", nullptr, false},
+        {"vt220", nullptr, false},         {"vt100-am", nullptr, false},
+        {"xterm-mono", nullptr, false},    {"linux-m", nullptr, false},
+        {"dumb", nullptr, false},          {"vte", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform::terminal_has_colour(c.term, c.no_color), c.colour)
+            << (c.term ? c.term : "unset") << " NO_COLOR=" << (c.no_color ? c.no_color : "unset");
+    }
+}
+
+TEST(TerminalNotice, AsksFor80x25AndSaysWhatThereIs) {
+    EXPECT_EQ(platform::notice_lines(24, 80, false),
+              (std::vector<std::string>{"この画面には 80x25 の大きさが要ります。",
+                                        "今は 80x24 です。ウィンドウを広げて下さい。",
+                                        "Ctrl-C で終了します。"}));
+    EXPECT_EQ(platform::notice_lines(25, 80, true)[1], "TERM=dumb の端末には画面を出せません。");
 }
 
 }  // namespace

@@ -119,6 +119,32 @@ TEST_F(List, RowChoiceKeys) {
     EXPECT_EQ(highlights, (std::vector<int>{0, 1, 1, 2, 2}));
 }
 
+// In monochrome the bar would be white under white text: the row's name cells are drawn
+// in reverse video instead, and only the cursor row's.
+TEST_F(List, TheMonochromeCursorRowIsInReverseVideo) {
+    make_numbered_book(3);
+    ASSERT_EQ(start({"-n"}), 0);
+    std::vector<int> reversed;
+    keys_.on_read = [&] {
+        int row = 0;
+        for (int i = 0; i < 15; ++i) {
+            bool all = true;
+            for (int column = 13; column < 13 + 24; ++column)
+                all = all && (attribute_at(6 + i, column) & 0x04);
+            if (all) row = row == 0 ? i + 1 : -1;  // -1: more than one row
+        }
+        reversed.push_back(row);
+    };
+    keys_.push(keys::function_key(3));
+    keys_.push(keys::kDown);
+    keys_.push(keys::kDown);
+    keys_.push(keys::kReturn);
+    EXPECT_EQ(zorlan::list_entries(0, chosen_), zorlan::kListSearch);
+    EXPECT_EQ(std::string(chosen_, 3), "E03");
+    EXPECT_EQ(reversed, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(highlighted_row(), 0) << "no bar in the graphics";
+}
+
 TEST_F(List, CancelledChoiceClosesTheListAsEscDoes) {
     make_numbered_book(4);
     ASSERT_EQ(start(), 0);

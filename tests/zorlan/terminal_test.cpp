@@ -2,7 +2,9 @@
 // cannot go on, the size and the kind of the terminal, the keys a user relies on.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "tests/support/support.h"
@@ -99,9 +101,9 @@ TEST_F(Terminal, AWindowsKanjiImportsAndIsFoundByTypingIt) {
     zortest::write_file(dir_.file("windows.csv"), "\"\xFB\xFC\x8B\xB4\",\"03-9876\"\r\n");
     zortest::RunOptions options;
     options.cwd = dir_.path();
-    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"-c", "windows.csv"}, options)
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        zortest::run(zortest::built_program("zorbat"), {"-c", "windows.csv"}, options).exit_code,
+        0);
     start();
     ASSERT_TRUE(wait_for("井上花子")) << screen();
     keys({"F3"});
@@ -113,6 +115,113 @@ TEST_F(Terminal, AWindowsKanjiImportsAndIsFoundByTypingIt) {
         << screen();
     keys({"Escape"});
     EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
+// With standard output redirected the screen still goes to the terminal, and so does a
+// child program's (the editor's) output; the file gets none of it.
+TEST_F(Terminal, TheScreenGoesToTheTerminalWhenStandardOutputIsRedirected) {
+    make_book({"青木一郎"});
+    const std::string editor = dir_.file("editor");
+    zortest::write_file(editor, "#!/bin/sh\n[ -t 1 ] && echo EDITOR-ON-TERMINAL\nsleep 1\n");
+    zortest::make_executable(editor);
+    Launch launch;
+    launch.redirect = "> out.txt";
+    launch.variables = "EDITOR='" + editor + "'";
+    start(launch);
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    EXPECT_TRUE(shows("Q.Harubo"));
+    keys({"S-F6"});
+    ASSERT_TRUE(wait_for("EDITOR-ON-TERMINAL")) << screen();
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    keys({"Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+    EXPECT_EQ(zortest::read_file(dir_.file("out.txt")), "");
+    EXPECT_EQ(zortest::read_file(dir_.file("after")), zortest::read_file(dir_.file("before")));
+}
+
+// An 80x24 window (the usual default) shows a centred notice instead of a screen it cannot
+// hold, and keys wait for the screen; once the window is 80x25 the book shows.
+TEST_F(Terminal, ASmallWindowShowsTheNoticeUntilItIsLargeEnough) {
+    make_book({"青木一郎", "井上花子", "上田次郎"});
+    Launch launch;
+    launch.rows = 24;
+    start(launch);
+    ASSERT_TRUE(wait_for("この画面には 80x25 の大きさが要ります。")) << screen();
+    EXPECT_TRUE(shows("今は 80x24 です。ウィンドウを広げて下さい。"));
+    EXPECT_FALSE(shows("井上花子"));
+    // Centred: the first line of the notice is the 11th of 24.
+    const std::string pane = screen();
+    std::size_t line = 0;
+    for (std::size_t at = 0; at < pane.find(zortest::utf8("この画面")); ++at)
+        line += pane[at] == '\n';
+    EXPECT_EQ(line, 10u) << pane;
+    keys({"PageDown"});  // dropped: nobody could see what it did
+    tmux({"resize-window", "-t", "zorlan", "-x", "80", "-y", "25"});
+    ASSERT_TRUE(wait_for("井上花子")) << screen();
+    EXPECT_TRUE(shows("上田次郎")) << "still the first entries";
+    EXPECT_FALSE(shows("80x25"));
+    tmux({"resize-window", "-t", "zorlan", "-x", "79", "-y", "30"});
+    ASSERT_TRUE(wait_for("今は 79x30 です。")) << screen();
+    tmux({"resize-window", "-t", "zorlan", "-x", "100", "-y", "30"});
+    ASSERT_TRUE(wait_for("井上花子")) << screen();
+    keys({"Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
+// zorlan -n: the list's current row shows in reverse video (the bar and the text would
+// both be white); a terminal without colour (TERM=vt100, NO_COLOR) gets the same
+// monochrome screen, with no colour codes at all.
+TEST_F(Terminal, TheMonochromeListShowsItsCurrentRow) {
+    const std::vector<std::string> variants = {"-n|", "|TERM=vt100", "|NO_COLOR=1"};
+    for (const std::string& v : variants) {
+        const std::string arguments = v.substr(0, v.find('|'));
+        const std::string variables = v.substr(v.find('|') + 1);
+        make_book({"青木一郎", "井上花子"});
+        start(arguments, variables);
+        ASSERT_TRUE(wait_for("井上花子")) << v << screen();
+        if (arguments.empty()) {
+            const std::string colours = tmux({"capture-pane", "-p", "-e", "-t", "zorlan"}).out;
+            EXPECT_EQ(colours.find("38;"), std::string::npos) << v << ": no colour";
+            EXPECT_EQ(colours.find("48;"), std::string::npos) << v << ": no colour";
+        }
+        keys({"F10"});
+        ASSERT_TRUE(wait_for("登録", false)) << v << screen();
+        keys({"F3"});
+        ASSERT_TRUE(wait_for("検索対象選択")) << v << screen();
+        // The first row, 井上花子, dark on light: reverse video, or black on white where the
+        // terminal has colours; the second row light on dark.
+        const std::string list = tmux({"capture-pane", "-p", "-e", "-t", "zorlan"}).out;
+        const auto style_before = [&](const std::string& text) {
+            const std::size_t at = list.find(zortest::utf8(text));
+            const std::size_t style = list.rfind("\x1b[", at);
+            return at == std::string::npos || style == std::string::npos
+                       ? std::string()
+                       : list.substr(style, list.find('m', style) + 1 - style);
+        };
+        const std::string light = arguments.empty() ? "\x1b[7m" : "48;5;231m";
+        EXPECT_NE(style_before("井上花子").find(light), std::string::npos)
+            << v << " " << style_before("井上花子");
+        EXPECT_EQ(style_before("青木一郎").find(light), std::string::npos)
+            << v << " " << style_before("青木一郎");
+        keys({"Escape"});
+        ASSERT_TRUE(wait_for("登録")) << v << screen();
+        keys({"Escape"});
+        EXPECT_EQ(exit_line(), "exit=0\n") << v;
+        tmux({"kill-server"});
+        std::remove(dir_.file("exit").c_str());
+    }
+}
+
+// TERM=dumb understands no sequence: the notice as plain lines, and Ctrl-C ends it with
+// the terminal as it was.
+TEST_F(Terminal, ADumbTerminalGetsThePlainNotice) {
+    make_book({"青木一郎"});
+    start("", "TERM=dumb");
+    ASSERT_TRUE(wait_for("TERM=dumb の端末には画面を出せません。")) << screen();
+    EXPECT_FALSE(shows("青木一郎"));
+    keys({"C-c"});
+    EXPECT_EQ(exit_line(), "exit=255\n");
+    EXPECT_EQ(zortest::read_file(dir_.file("after")), zortest::read_file(dir_.file("before")));
 }
 
 }  // namespace
