@@ -23,4 +23,8 @@ std::uint16_t poll_key(unsigned char* character, std::uint8_t* shift_status) {
     return code;
 }
 
+void allow_poll_wait(int ms) {
+    platform::keyboard().allow_wait(ms);
+}
+
 }  // namespace zor

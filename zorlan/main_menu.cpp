@@ -1,5 +1,7 @@
 #include "zorlan/main_menu.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +57,24 @@ int idle_check(Idle& idle) {
         return run_screen_saver() < 0 ? -1 : 1;
     }
     return 0;
+}
+
+constexpr std::int32_t kSecondsADay = 24 * 3600;
+constexpr std::int32_t kLongestWaitSeconds = INT32_MAX / 1000;
+
+// How long the next poll may sleep before a pass has something to do: until the idle time
+// is up or the clock passes midnight (either starts the screen saver).  A pass that starts
+// the measurement comes at once; without a screen saver nothing is due.
+int poll_wait_ms(const Idle& idle) {
+    RunState& run = run_state();
+    if (run.settings.screen_saver[0] == '\0') return -1;
+    if (idle.flag != 1) return 0;
+    const std::int32_t now = seconds_since_midnight();
+    std::int32_t wait = idle.start + run.settings.idle_time - now;
+    if (run.settings.idle_time > kSecondsADay) wait = kLongestWaitSeconds;
+    wait = std::min(wait, kSecondsADay - now);
+    // The seconds are whole: a wait of n seconds lands in the second that is due.
+    return wait <= 0 ? 0 : static_cast<int>(std::min(wait, kLongestWaitSeconds)) * 1000;
 }
 
 // f·10 and SHIFT+f·10; then the entry chosen becomes the current entry.
@@ -127,6 +147,7 @@ int run_main_menu() {
         move_cursor(kParkRow, kParkColumn);
         unsigned char character = 0;
         std::uint8_t shift = 0;
+        allow_poll_wait(poll_wait_ms(idle));
         const std::uint16_t key = poll_key(&character, &shift);
         const int bar = shift == kShiftAlone ? kKeyBarShift : kKeyBarMainMenu;
         if (bar != bar_shown) draw_key_bar(bar, colours().key_bar);

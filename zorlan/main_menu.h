@@ -1,6 +1,7 @@
-// The main menu: a busy poll of the keyboard that shows the key bar of the SHIFT key,
-// hands each command key to its operation and, when no command comes for the idle time,
-// runs the screen-saver program.
+// The main menu: a poll of the keyboard that shows the key bar of the SHIFT key, hands
+// each command key to its operation and, when no command comes for the idle time, runs
+// the screen-saver program.  Between passes it sleeps until a key, a signal or the next
+// thing due (the idle time, midnight, the end of a SHIFT display).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,8 @@
 // The CPU use of an idle polling loop over the terminal keyboard, as zorlan's main menu
-// runs it: every pass parks the cursor, asks whether a key waits and for the shift status,
-// and draws the key bar again.  The loop runs in a pseudo-terminal of its own for the
-// given seconds (default 10); the figure is the child's user + system time.
+// runs it: every pass parks the cursor, allows the keyboard to sleep until the next thing
+// due, asks whether a key waits and for the shift status, and draws the key bar again.  The loop
+// runs in a pseudo-terminal of its own for the given seconds (default 10); the figure is the
+// child's user + system time.
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -36,6 +37,8 @@ double now_seconds() {
     long passes = 0;
     while (now_seconds() < end) {
         platform::out_printf("\033[24;79H");
+        // As the menu does: nothing is due before the end of the run.
+        keyboard.allow_wait(static_cast<int>((end - now_seconds()) * 1000) + 1);
         if (keyboard.key_waiting()) keyboard.read_key();
         keyboard.shift_status();
         for (int i = 0; i < 10; ++i)

@@ -18,6 +18,10 @@ class Keyboard {
     virtual bool key_waiting() = 0;           // 01h: a key is in the buffer (may wait a
                                               // moment for one, so a polling loop idles)
     virtual std::uint8_t shift_status() = 0;  // 02h
+    // The next key_waiting() may wait up to ms milliseconds for a key (-1: until a key or a
+    // signal comes).  A polling loop with nothing to do before a deadline of its own says
+    // so, and sleeps instead of waking up to find nothing changed.
+    virtual void allow_wait(int /*ms*/) {}
     // Whether there is a keyboard to type on at all (the terminal's: standard input is a
     // terminal).  A program that waits for keys cannot run without one.
     virtual bool attached() { return true; }

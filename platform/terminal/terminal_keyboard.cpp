@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <cstdint>
+
 #include "platform/os/charset.h"
 #include "platform/os/clock.h"
 #include "platform/pc98/display.h"
@@ -103,12 +105,16 @@ void TerminalKeyboard::pump(int timeout_ms) {
 
 int TerminalKeyboard::wait_limit(int longest) const {
     const std::uint64_t now = now_ms();
-    std::uint64_t limit = now + static_cast<std::uint64_t>(longest);
+    constexpr std::uint64_t kNone = ~std::uint64_t{0};
+    std::uint64_t limit = longest < 0 ? kNone : now + static_cast<std::uint64_t>(longest);
     const std::uint64_t esc = decoder_.deadline();
     if (esc != 0 && esc < limit) limit = esc;
     const std::uint64_t flash = shift_.next_change(now);
     if (flash != 0 && flash < limit) limit = flash;
-    return limit > now ? static_cast<int>(limit - now) : 0;
+    if (limit == kNone) return -1;
+    if (limit <= now) return 0;
+    const std::uint64_t wait = limit - now;
+    return wait > static_cast<std::uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(wait);
 }
 
 void TerminalKeyboard::query(terminal::Probe& probe) {
@@ -152,11 +158,16 @@ std::uint16_t TerminalKeyboard::read_key() {
 }
 
 bool TerminalKeyboard::key_waiting() {
+    int longest = allowed_wait_ms_;
+    allowed_wait_ms_ = kIdleWaitMs;
     display().present();
     pump(0);
     if (!keys_.empty() || end_of_input_) return true;
-    const int longest =
-        shift_.source() == ShiftState::Source::console ? kConsoleWaitMs : kIdleWaitMs;
+    // The Linux console tells its shift state only when asked: that poll stays, there only.
+    if (shift_.source() == ShiftState::Source::console &&
+        (longest < 0 || longest > kConsoleWaitMs)) {
+        longest = kConsoleWaitMs;
+    }
     pump(wait_limit(longest));
     return !keys_.empty() || end_of_input_;
 }

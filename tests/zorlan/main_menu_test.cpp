@@ -235,6 +235,38 @@ TEST_F(MainMenu, AfterTheScreenSaverTheWholeMainScreenIsBack) {
     EXPECT_TRUE(std::equal(page.begin(), page.end(), platform::graphics().page_data(0)));
 }
 
+// Between passes the menu sleeps until something is due: the pass that starts the idle
+// measurement comes at once, then the poll may wait for the rest of the idle time, or up
+// to midnight when that comes first; without a screen saver nothing is due.
+TEST_F(MainMenu, TheIdleMenuSleepsUntilTheScreenSaverIsDue) {
+    with_screen_saver(300);
+    ASSERT_EQ(start(), 0);
+    keys_.idle(3, 150000);  // each idle pass 150 s after the one before
+    keys_.push(keys::kRollDown);
+    keys_.idle(1, 1000);
+    keys_.push(keys::kEsc);
+    zorlan::run_main_menu();
+    EXPECT_EQ(saver_starts, (std::vector<std::string>{"12:07:30"}));
+    // 12:00:00 starts the measurement at 12:02:30; after the saver it starts again.
+    EXPECT_EQ(keys_.waits, (std::vector<int>{0, 300000, 150000, 0, 0, 300000}));
+
+    keys_.waits.clear();
+    clock_.set_time_of_day(23, 58, 0);
+    keys_.idle(2, 1000);
+    keys_.push(keys::kEsc);
+    zorlan::run_main_menu();
+    EXPECT_EQ(keys_.waits, (std::vector<int>{0, 119000, 118000}));
+
+    write_environment(EnvironmentBlock());  // no screen saver
+    zorlan::end_program();
+    ASSERT_EQ(start(), 0);
+    keys_.waits.clear();
+    keys_.idle(2, 1000);
+    keys_.push(keys::kEsc);
+    zorlan::run_main_menu();
+    EXPECT_EQ(keys_.waits, (std::vector<int>{-1, -1, -1}));
+}
+
 TEST_F(MainMenu, CommandKeysRestartTheIdleMeasurement) {
     with_screen_saver();
     ASSERT_EQ(start(), 0);

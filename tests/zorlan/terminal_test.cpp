@@ -224,4 +224,38 @@ TEST_F(Terminal, ADumbTerminalGetsThePlainNotice) {
     EXPECT_EQ(zortest::read_file(dir_.file("after")), zortest::read_file(dir_.file("before")));
 }
 
+// The main menu idles asleep: no wake-ups while nothing happens (it used to wake twice a
+// second), with or without a screen saver due minutes later.
+TEST_F(Terminal, TheIdleMenuDoesNotWakeUp) {
+    for (const int idle_time : {0, 300}) {
+        make_book({"青木一郎"});
+        zortest::EnvironmentBlock block;
+        block.string(zortest::env_at::dbms, dir_.path() + "/");
+        if (idle_time > 0) {
+            block.string(zortest::env_at::sever, "saver").number(zortest::env_at::time, idle_time);
+        }
+        zortest::write_file(dir_.file("ZORLAN.SYS"), block.bytes);
+        start();
+        ASSERT_TRUE(wait_for("青木一郎")) << screen();
+        const std::string status = "/proc/" + zorlan_pid() + "/status";
+        const auto wake_ups = [&] {
+            const std::string text = zortest::read_file(status);
+            const std::size_t at = text.find("voluntary_ctxt_switches:");
+            return at == std::string::npos ? -1L : std::stol(text.substr(at + 24));
+        };
+        platform::clock().sleep_ms(300);  // the first frame settles
+        const long before = wake_ups();
+        platform::clock().sleep_ms(2500);
+        const long after = wake_ups();
+        ASSERT_GE(before, 0);
+        EXPECT_LE(after - before, 1) << "idle time " << idle_time;
+        keys({"PageDown"});  // awake at once for a key
+        ASSERT_TRUE(wait_for("該当データ無し")) << screen();
+        keys({"Escape"});
+        EXPECT_EQ(exit_line(), "exit=0\n");
+        tmux({"kill-server"});
+        std::remove(dir_.file("exit").c_str());
+    }
+}
+
 }  // namespace

@@ -64,12 +64,14 @@ class TestKeyboard final : public platform::Keyboard {
         return false;
     }
     std::uint8_t shift_status() override { return shift_; }
+    void allow_wait(int ms) override { waits.push_back(ms); }
 
     std::size_t remaining() const { return script_.size(); }
 
     std::vector<platform::TextVram> snapshots;  // at every read_key
     std::vector<platform::TextVram> polls;      // at every key_waiting
     std::vector<bool> method_on;                // the input method at every read_key
+    std::vector<int> waits;                     // what each poll was allowed to wait
     std::function<void()> on_read;              // called at every read_key
     bool exhausted = false;
     int initialised = 0;
