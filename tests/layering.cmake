@@ -7,8 +7,8 @@
 #   platform   the platform's libraries include only downwards: os/ includes no other
 #              platform library, pc98/ (the pure machine) neither the terminal nor any POSIX
 #              or terminal header, and no shipped library includes the fakes of testing/
-#   testing    nothing above platform/ includes platform/testing/ but tests, benchmarks and
-#              fuzz targets
+#   testing    nothing above platform/ includes platform/testing/ but tests, benchmarks,
+#              fuzz targets and the documentation's tools/ (never installed)
 #   book       the layout room stands on nothing: book/ includes only book/ and the standard
 #              library
 set(rooms book db integrity screen text_output memo zorlan zorbat zorsift lha)
@@ -42,7 +42,7 @@ function(check_includes dirs patterns why)
 endfunction()
 
 if(RULE STREQUAL "posix")
-    set(dirs "")
+    set(dirs ${SOURCE_DIR}/tools ${SOURCE_DIR}/tests/tools)
     foreach(room IN LISTS rooms)
         list(APPEND dirs ${SOURCE_DIR}/${room} ${SOURCE_DIR}/tests/${room})
     endforeach()

@@ -1,7 +1,6 @@
 // The headless display: each present() composes text VRAM over the displayed graphics
 // page into a Frame that tests read back as rows of text, attributes and backgrounds.
-// write_png() draws the frame as a picture for documentation (the graphics page, with
-// each character cell that holds text marked in its text colour).
+// tools/screen_picture.h draws the frame as a PNG for the documentation.
 #pragma once
 
 #include <string>
@@ -30,9 +29,6 @@ class HeadlessDisplay final : public Display {
     int cursor_row() const { return row_; }
     int cursor_column() const { return column_; }
     int presents() const { return presents_; }
-
-    // False when the file could not be written.
-    bool write_png(const std::string& path) const;
 
   private:
     Compositor compositor_;

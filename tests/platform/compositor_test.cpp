@@ -4,7 +4,6 @@
 
 #include "platform/pc98/jis_code.h"
 #include "platform/testing/headless_display.h"
-#include "tests/support/support.h"
 
 namespace {
 
@@ -141,7 +140,7 @@ TEST_F(CompositorTest, BackgroundAndEdgesComeFromTheGraphicsUnderTheCell) {
 
 namespace {
 
-TEST(HeadlessDisplay, ReadsRowsBackAndDrawsAPicture) {
+TEST(HeadlessDisplay, ReadsRowsBack) {
     platform::HeadlessDisplay display;
     platform::text_vram().clear();
     put(platform::text_vram(), 1, 28, "住所", 0x81);
@@ -151,13 +150,6 @@ TEST(HeadlessDisplay, ReadsRowsBackAndDrawsAPicture) {
     EXPECT_EQ(display.text_at(1, 28, 6), "住所  ") << "hidden text reads as blanks";
     EXPECT_EQ(display.row_text(1).substr(28, 4), "住所") << "each double-byte character once";
     EXPECT_EQ(display.frame().cursor_row, 23);
-
-    zortest::TempDir dir;
-    ASSERT_TRUE(display.write_png(dir.file("screen.png")));
-    const std::string png = zortest::read_file(dir.file("screen.png"));
-    ASSERT_GT(png.size(), 640u * 400u * 3u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    EXPECT_EQ(png.substr(12, 4), "IHDR");
     platform::text_vram().clear();
 }
 
