@@ -12,6 +12,7 @@
 #include "platform/os/process.h"
 #include "platform/testing/capture_console.h"
 #include "platform/testing/fake_clock.h"
+#include "platform/testing/fake_environment.h"
 #include "platform/testing/memory_file_system.h"
 #include "zorsift/zorsift.h"
 
@@ -55,6 +56,9 @@ class SiftTest : public ::testing::Test {
     platform::ScopedConsole use_console{console};
     platform::FakeClock clock;
     platform::ScopedClock use_clock{clock};
+    // No setting of the user's narrows a test's sort.
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment use_env{env};
 };
 
 // The least memory there is, and one merge of all runs: every chunk one block, sorted into
