@@ -20,6 +20,8 @@ constexpr int kSamplesPerPiece = 64;
 constexpr std::int64_t kMostCutRuns = 256;
 // A piece takes at least this many records per run on average, for the same reason.
 constexpr std::int64_t kPieceRecordsPerRun = 4;
+constexpr int kPiecesPerThread = 4;
+constexpr std::size_t kLeastPiece = std::size_t{64} << 10;
 
 std::int64_t runs_of(std::int64_t count, std::int64_t run_length) {
     return (count + run_length - 1) / run_length;
@@ -38,6 +40,12 @@ std::int64_t piece_count(std::int64_t count, std::int64_t run_length, int record
         static_cast<std::int64_t>(bytes / (work.piece_bytes > 0 ? work.piece_bytes : 1));
     std::int64_t runs = runs_of(count, run_length);
     if (runs > 1) {
+        // Enough pieces to keep every thread busy while the first ones are written (so a
+        // smaller output holds smaller pieces in memory), none smaller than kLeastPiece.
+        std::int64_t busy = std::int64_t{kPiecesPerThread} * work.threads;
+        std::int64_t most_small = static_cast<std::int64_t>(bytes / kLeastPiece);
+        if (busy > most_small) busy = most_small;
+        if (pieces < busy) pieces = busy;
         std::int64_t most = count / (kPieceRecordsPerRun * runs);
         if (pieces > most) pieces = most;
     }
