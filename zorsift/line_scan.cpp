@@ -64,6 +64,7 @@ LineCount count_lines(const unsigned char* text, std::size_t size, bool last_lin
     });
     LineCount total;
     for (const LineCount& c : counts) {
+        total.in_stretch.push_back(c.lines);
         total.lines += c.lines;
         total.too_long = total.too_long || c.too_long;
         if (c.longest > total.longest) total.longest = c.longest;
@@ -72,7 +73,8 @@ LineCount count_lines(const unsigned char* text, std::size_t size, bool last_lin
 }
 
 std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_line_counts,
-                        std::int64_t lines, int threads, std::uint64_t* refs, std::size_t& after) {
+                        std::int64_t lines, int threads, std::uint64_t* refs, std::size_t& after,
+                        const LineCount* counted) {
     after = 0;
     if (lines <= 0) return 0;
     int stretches = stretches_for(size, threads > 0 ? threads : 1);
@@ -81,12 +83,18 @@ std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_l
     };
     // How many of the wanted lines start in each stretch, then where each stretch's go.
     std::vector<std::int64_t> first(static_cast<std::size_t>(stretches) + 1, 0);
-    parallel_for(stretches, stretches, [&](std::int64_t p) {
-        std::int64_t n = 0;
-        walk_lines(text, size, last_line_counts, bound(p), bound(p + 1),
-                   [&](std::size_t, std::size_t) { return ++n < lines; });
-        first[static_cast<std::size_t>(p) + 1] = n;
-    });
+    if (counted != nullptr && counted->in_stretch.size() == static_cast<std::size_t>(stretches)) {
+        for (int p = 0; p < stretches; ++p)
+            first[static_cast<std::size_t>(p) + 1] =
+                counted->in_stretch[static_cast<std::size_t>(p)];
+    } else {
+        parallel_for(stretches, stretches, [&](std::int64_t p) {
+            std::int64_t n = 0;
+            walk_lines(text, size, last_line_counts, bound(p), bound(p + 1),
+                       [&](std::size_t, std::size_t) { return ++n < lines; });
+            first[static_cast<std::size_t>(p) + 1] = n;
+        });
+    }
     for (int p = 0; p < stretches; ++p)
         first[static_cast<std::size_t>(p) + 1] += first[static_cast<std::size_t>(p)];
     parallel_for(stretches, stretches, [&](std::int64_t p) {

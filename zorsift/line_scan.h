@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zorsift {
 
@@ -14,7 +15,8 @@ inline constexpr int kMaxLineCharacters = 1023;
 struct LineCount {
     std::int64_t lines = 0;
     int longest = 0;
-    bool too_long = false;  // a line of more than kMaxLineCharacters
+    bool too_long = false;                 // a line of more than kMaxLineCharacters
+    std::vector<std::int64_t> in_stretch;  // the lines that start in each stretch
 };
 
 // last_line_counts: text ends where the file does, so a last line without LF is a line
@@ -24,8 +26,10 @@ LineCount count_lines(const unsigned char* text, std::size_t size, bool last_lin
 
 // The first `lines` lines of text (or all there are, when fewer) as line_ref values (offset
 // in text, length) in refs; returns how many, and in after the offset just beyond the last
-// of them (after its line end).
+// of them (after its line end).  counted, when given, is count_lines of the same text with
+// the same threads, which spares a pass.
 std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_line_counts,
-                        std::int64_t lines, int threads, std::uint64_t* refs, std::size_t& after);
+                        std::int64_t lines, int threads, std::uint64_t* refs, std::size_t& after,
+                        const LineCount* counted = nullptr);
 
 }  // namespace zorsift

@@ -130,6 +130,7 @@ RecordInput::Result RecordInput::measure_lines(
     if (length < 0) return Result::read_error;
     std::int64_t lines = 0;
     int longest = 0;
+    LineCount counted;
     bool in_memory = static_cast<std::uint64_t>(length) <= text_limit &&
                      reserve(static_cast<std::size_t>(length), 0);
     if (in_memory) {
@@ -139,10 +140,10 @@ RecordInput::Result RecordInput::measure_lines(
             return Result::read_error;
         }
         text_end_ = before_ctrl_z(bytes_.get(), size);
-        LineCount c = count_lines(bytes_.get(), static_cast<std::size_t>(text_end_), true, threads);
-        if (c.too_long) return Result::record_length_over;
-        lines = c.lines;
-        longest = c.longest;
+        counted = count_lines(bytes_.get(), static_cast<std::size_t>(text_end_), true, threads);
+        if (counted.too_long) return Result::record_length_over;
+        lines = counted.lines;
+        longest = counted.longest;
     } else {
         release();
         Result result = count_streaming(lines, longest);
@@ -159,7 +160,7 @@ RecordInput::Result RecordInput::measure_lines(
         if (refs_ != nullptr) {
             std::size_t after;
             if (find_lines(bytes_.get(), static_cast<std::size_t>(text_end_), true, lines, threads,
-                           refs_.get(), after) != lines) {
+                           refs_.get(), after, &counted) != lines) {
                 return Result::read_error;
             }
             held_ += static_cast<std::uint64_t>(lines) * sizeof(std::uint64_t);
