@@ -134,7 +134,11 @@ int dispatch() {
         case kModeRecover: {
             // A check that could not be made calls for the forced recovery.
             std::int16_t found = check_database();
-            if (found < 0 || (found > 0 && recover_database() < 0)) return kExitFailed;
+            if (found < 0) {
+                out_printf("%s", kMsgUseForcedRecovery);
+                return kExitFailed;
+            }
+            if (found > 0 && recover_database() < 0) return kExitFailed;
             break;
         }
         case kModeForceRecover:

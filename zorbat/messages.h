@@ -125,7 +125,11 @@ inline constexpr const char* kMsgWorkCopyJoin = " と ";
 // The reorganisation refuses a chain it cannot follow to its end: entries would be lost.
 inline constexpr const char* kMsgCannotReorganise =
     "このままでは再編成できません。データベースはそのままです。"
-    "「zorbat -r」でリカバリーして下さい。\n";
+    "「zorbat -@」でリカバリーして下さい。\n";
+// -r after a check that could not be made: the recovery that needs no key file.
+inline constexpr const char* kMsgUseForcedRecovery =
+    "キーファイルを調べられないので、リカバリーしませんでした。"
+    "「zorbat -@」でリカバリーして下さい。\n";
 inline constexpr const char* kMsgRecordMissing =
     "%lu 番のブロックのレコードがレコードファイルにありません。\n";
 

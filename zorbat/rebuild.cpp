@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "db/book_lock.h"
 #include "db/rebuild_marker.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
@@ -321,7 +322,18 @@ Pending settle_interrupted_rebuild() {
     const char* name = job_name(m.job);
     const char* option = rebuild_option(run.mode);
     if (option == nullptr || m.job != option) {
-        err_printf(kMsgRebuildPending, run.address_base.c_str(), name, m.job.c_str());
+        // A job that takes no lock may meet a rebuild that is still running: then the lock
+        // says who runs it.
+        std::string refusal;
+        int lock = run.book_lock >= 0
+                       ? -1
+                       : zor::lock_book(run.address_base.c_str(), kProgramName, refusal);
+        zor::unlock_book(lock);
+        if (run.book_lock < 0 && lock < 0) {
+            err_printf("%s", refusal.c_str());
+        } else {
+            err_printf(kMsgRebuildPending, run.address_base.c_str(), name, m.job.c_str());
+        }
         return Pending::refused;
     }
     const BookFiles f = book_files();

@@ -5,8 +5,8 @@
 //
 // It needs the chain: one that cannot be followed to its end (a loop, a link outside the
 // file or to a freed block or to a block not carrying its number, an entry without its
-// record) would lose the entries beyond, so the book is left as it is and the recovery
-// named, which needs only the record file.
+// record) would lose the entries beyond, so the book is left as it is and the forced
+// recovery named, which needs only the record file.
 #include <vector>
 
 #include "platform/os/console.h"

@@ -105,6 +105,9 @@ TEST_F(CheckTest, RecoveryFollowsOnlyADifference) {
         fs.write_file(kRecordFile,
                       password_table() + scrambled(zortest::address_record({.name = "AAA"})));
         EXPECT_EQ(zorbat("-r"), k.exit_code);
+        EXPECT_EQ(console.out.find("「zorbat -@」でリカバリーして下さい。") != std::string::npos,
+                  k.exit_code != 0)
+            << console.out;
         EXPECT_EQ(console.out.find("リカバリーを行います") != std::string::npos, k.recovers)
             << console.out;
     }

@@ -13,9 +13,9 @@
 
 namespace {
 
+using rebuildtest::check_counts;
 using zortest::RunOptions;
 using zortest::RunResult;
-using rebuildtest::check_counts;
 
 RunOptions in(const zortest::TempDir& dir) {
     RunOptions options;

@@ -119,6 +119,21 @@ TEST_F(Safety, AnUnfinishedRebuildIsReportedAndItsOwnCommandStartsItAgain) {
     EXPECT_EQ(zorbat("-x"), 0);
 }
 
+TEST_F(Safety, ARebuildStillRunningIsNamedByItsLock) {
+    fs.write_file("/data/ADDRESS.BLD", "zorbat rebuild\njob -s\nend\n");
+    std::string holder;
+    int other = fs.lock("/data/ADDRESS.LCK", "zorbat", holder);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(zorbat("-x"), -1);  // the check takes no lock of its own
+    EXPECT_NE(console.err.find("/data/ADDRESS は zorbat (pid "), std::string::npos) << console.err;
+    EXPECT_NE(console.err.find("が使用中です。"), std::string::npos) << console.err;
+    fs.unlock(other);
+    EXPECT_EQ(zorbat("-x"), -1);
+    EXPECT_EQ(console.err,
+              "/data/ADDRESS の再編成が途中で止まっています。「zorbat -s」で完了させて下さい。\n");
+    EXPECT_FALSE(fs.locked("/data/ADDRESS.LCK"));
+}
+
 TEST_F(Safety, AMarkerThatIsNotOursIsLeftForAPerson) {
     fs.write_file("/data/ADDRESS.INS", "something else\n");
     EXPECT_EQ(zorbat("-s"), -1);
@@ -140,7 +155,7 @@ TEST_F(Safety, TheReorganisationRefusesAChainItCannotFollow) {
               "\033*データベース再編集  開  始\n"
               "キーファイルの 3 番のブロックで、キーの連鎖が一度通ったブロックに戻っています。\n"
               "このままでは再編成できません。データベースはそのままです。"
-              "「zorbat -r」でリカバリーして下さい。\n"
+              "「zorbat -@」でリカバリーして下さい。\n"
               "データベース再編集  終  了\n");
     EXPECT_EQ(key_file(), keys);
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
