@@ -82,8 +82,15 @@ bool KeyImage::all_zero(std::uint32_t n) const {
 
 LiveChain read_live_chain(const KeyImage& image) {
     LiveChain chain;
+    const zor::HeaderBlock header = image.header();
+    // A first store into an empty list writes its header first: cut short there, the
+    // header names the block after the last, which the engine reads as an empty list.
+    if (header.first_block == image.blocks() + 1 && header.free_head == 0 &&
+        header.free_tail == 0) {
+        return chain;
+    }
     std::vector<bool> seen(static_cast<std::size_t>(image.blocks()) + 1, false);
-    for (std::uint32_t link = image.header().first_block; link != 0;) {
+    for (std::uint32_t link = header.first_block; link != 0;) {
         const char* reason = nullptr;
         zor::KeyBlock block;
         if (link < 2 || link > image.blocks()) {

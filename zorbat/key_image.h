@@ -46,7 +46,9 @@ class KeyImage {
 
 // The live chain from first_block along next_block, as far as it can be trusted: every link
 // names a block of the file (2 up to the last) that carries its own number, holds a key and
-// has not been met before.  The walk stops at the first link that breaks this.
+// has not been met before.  The walk stops at the first link that breaks this.  A header
+// that names the block after the last with no free block (a first store cut short after
+// its header) is an empty chain, as the engine reads it.
 struct LiveChain {
     std::vector<std::uint32_t> blocks;  // in chain order
     std::uint32_t broken_at = 0;        // the link that broke it; 0 when the chain is whole

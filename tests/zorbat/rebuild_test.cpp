@@ -160,6 +160,19 @@ TEST_F(RebuildTest, ABookWithoutEntriesKeepsItsPasswordTable) {
     EXPECT_EQ(record_file(), "") << "no slot 1 to carry over, no entry to leave a gap";
 }
 
+TEST_F(RebuildTest, ReorganisationReadsWhatAnInterruptedStoreLeftAsTheEngineDoes) {
+    make_book({record("AAA"), record("BBB")}, {padded("AAA"), padded("BBB")});
+    std::string keys = key_file();
+    // A first store into the empty list, cut short after its header: first_block names
+    // block 4, beyond the file, and the free list is taken.
+    keys.replace(0, 16, le32(4) + le32(2) + le32(0) + le32(0));
+    keys.replace(36 + 4, 4, le32(0));  // block 2 no longer on a list: passed over
+    fs.write_file(kKeyFile, keys);
+    EXPECT_EQ(zorbat("-s"), 0) << console.out;
+    EXPECT_EQ(key_file(), "");
+    EXPECT_EQ(record_file(), password_table());
+}
+
 TEST_F(RebuildTest, CheckMeasuresAKeyFileLargerThan32767Bytes) {
     make_book(members(1000));
     ASSERT_EQ(key_file().size(), 1001u * 36);
