@@ -8,6 +8,7 @@
 #include "platform/os/console.h"
 #include "platform/os/process.h"
 #include "screen/popup.h"
+#include "zorlan/editor_command.h"
 #include "zorlan/messages.h"
 #include "zorlan/run_state.h"
 
@@ -58,9 +59,12 @@ int run_external_tool(int kind) {
     }
     std::memcpy(argument_list, argument, sizeof argument);
 
-    if (ready && program[0] != '\0') {
-        const std::vector<std::string> argv = {program, argument_list};
-        platform::processes().spawn(program, argv, search);
+    // An editor setting with options ("emacs -nw") is split into its words; no shell sees it.
+    const std::vector<std::string> argv =
+        kind == kToolMacroOutput ? std::vector<std::string>{program, argument_list}
+                                 : editor_words(run.settings.editor_command, argument_list);
+    if (ready && !argv.empty() && !argv.front().empty()) {
+        platform::processes().spawn(argv.front(), argv, search);
     }
     restore_screen();
     return 0;

@@ -338,6 +338,49 @@ TEST_F(MainMenu, ToolsStartTheirProgramsAndTheScreenComesBack) {
     EXPECT_EQ(platform::graphics().visual_page(), 0);
 }
 
+// An editor setting with options is split into words (blanks separate, quotes group);
+// no shell sees it, so shell characters in it are plain bytes of a word.
+TEST_F(MainMenu, AnEditorWithOptionsGetsThemAsWords) {
+    struct Case {
+        const char* editor;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {"emacs -nw", {"emacs", "-nw"}},
+        {"code --wait", {"code", "--wait"}},
+        {"  vi   -n ", {"vi", "-n"}},
+        {"'/opt/my editor/ed' -x", {"/opt/my editor/ed", "-x"}},
+        {"\"ed it\" 'a b' c\"d e\"f", {"ed it", "a b", "cd ef"}},
+        {"vi;rm -rf x $(id)", {"vi;rm", "-rf", "x", "$(id)"}},
+    };
+    make_book({{"A"}});
+    for (const Case& c : cases) {
+        env_.set("EDITOR", c.editor);
+        ASSERT_EQ(start(), 0);
+        processes_.starts.clear();
+        keys_.push(keys::shift_function_key(6));
+        keys_.push(keys::shift_function_key(4));
+        keys_.push(keys::kEsc);
+        EXPECT_EQ(zorlan::run_main_menu(), 0);
+        ASSERT_EQ(processes_.starts.size(), 2u) << c.editor;
+        std::vector<std::string> def = c.words, mac = c.words;
+        def.push_back("/zor/ADDRESS.DEF");
+        mac.push_back("/zor/ZORLAN.MAC");
+        EXPECT_EQ(processes_.starts[0].program, c.words[0]);
+        EXPECT_EQ(processes_.starts[0].argv, def) << c.editor;
+        EXPECT_EQ(processes_.starts[1].argv, mac) << c.editor;
+        zorlan::end_program();
+    }
+    // A setting of blanks names no program: nothing starts, the screen comes back.
+    env_.set("EDITOR", "   ");
+    ASSERT_EQ(start(), 0);
+    processes_.starts.clear();
+    keys_.push(keys::shift_function_key(6));
+    keys_.push(keys::kEsc);
+    EXPECT_EQ(zorlan::run_main_menu(), 0);
+    EXPECT_TRUE(processes_.starts.empty());
+}
+
 TEST_F(MainMenu, AToolThatCannotStartLeavesTheScreenAsItWas) {
     make_book({{"A"}});
     ASSERT_EQ(start(), 0);

@@ -258,4 +258,27 @@ TEST_F(Terminal, TheIdleMenuDoesNotWakeUp) {
     }
 }
 
+// EDITOR='vi -n': SHIFT+F6 starts vi with the option and the definition file, no shell in
+// between; -n (no swap file) shows that the option arrived as a word of its own.
+TEST_F(Terminal, AnEditorWithAnOptionOpensFromShiftF6) {
+    make_book({"青木一郎"});
+    const std::string zorlan = dir_.file("zorlan");  // its directory holds ADDRESS.DEF
+    zortest::write_file(zorlan, zortest::read_file(zortest::built_program("zorlan")));
+    zortest::make_executable(zorlan);
+    zortest::write_file(dir_.file("ADDRESS.DEF"), "$NAME SAMA\n");
+    Launch launch;
+    launch.program = zorlan;
+    launch.variables = "EDITOR='vi -n'";
+    start(launch);
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    keys({"S-F6"});
+    ASSERT_TRUE(wait_for("$NAME SAMA")) << screen();
+    EXPECT_FALSE(shows("Q.Harubo"));
+    EXPECT_FALSE(zortest::file_exists(dir_.file(".ADDRESS.DEF.swp"))) << "vi took -n";
+    keys({"Escape", ":q!", "Enter"});
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    keys({"Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
 }  // namespace
