@@ -185,24 +185,18 @@ TEST(TerminalSession, CtrlLDrawsEverythingAgainAndReachesNoProgram) {
 // A PageDown whose ESC comes 150 ms before the rest: PageDown where ESCDELAY waits 400 ms,
 // ESC (the end of the program) where it waits 50.
 TEST(TerminalSession, TheLoneEscWaitsAsEscdelaySays) {
-    {
-        PtyRun run({}, kXtermReplies, {"ESCDELAY=400"});
+    for (const bool long_wait : {true, false}) {
+        PtyRun run({}, kXtermReplies, {long_wait ? "ESCDELAY=400" : "ESCDELAY=50"});
         ASSERT_TRUE(run.read_until(u8(u8"住")));
         run.send("\x1b");
         ::usleep(150000);
         run.send("[6~");
-        ASSERT_TRUE(run.read_until("key=3700")) << run.output();
-        run.send("\x1b");
+        if (long_wait) {
+            ASSERT_TRUE(run.read_until("key=3700")) << run.output();
+            run.send("\x1b");
+        }
         EXPECT_EQ(run.wait(), 0);
-    }
-    {
-        PtyRun run({}, kXtermReplies, {"ESCDELAY=50"});
-        ASSERT_TRUE(run.read_until(u8(u8"住")));
-        run.send("\x1b");
-        ::usleep(150000);
-        run.send("[6~");
-        EXPECT_EQ(run.wait(), 0);
-        EXPECT_EQ(run.output().find("key=3700"), std::string::npos);
+        EXPECT_EQ(run.output().find("key=3700") != std::string::npos, long_wait);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/pc98/pc98_keys.h"
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/main_menu.h"
+#include "zorlan/program.h"
 
 namespace {
 
@@ -55,7 +56,6 @@ class Readable : public ZorlanTest {
     }
     // Every screen of the program, each key's screen checked before the key is read.
     void visit_every_screen() {
-        make_book({{"青木一郎", "03-1111"}, {"井上花子"}, {"上田次郎"}});
         keys_.on_read = [this] { check_screen(); };
         const std::uint16_t visits[] = {keys::function_key(10),
                                         keys::function_key(3),
@@ -90,20 +90,18 @@ class Readable : public ZorlanTest {
     int screens = 0;
 };
 
-TEST_F(Readable, EveryCharacterOfTheMonochromeSet) {
-    ASSERT_EQ(start({"-n", "-s"}), 0);
-    visit_every_screen();
-    EXPECT_GT(screens, 20);
-    EXPECT_TRUE(unreadable.empty())
-        << *unreadable.begin() << " and " << unreadable.size() - 1 << " more";
-}
-
-TEST_F(Readable, EveryCharacterOfTheColourSet) {
-    ASSERT_EQ(start({"-s"}), 0);
-    visit_every_screen();
-    EXPECT_GT(screens, 20);
-    EXPECT_TRUE(unreadable.empty())
-        << *unreadable.begin() << " and " << unreadable.size() - 1 << " more";
+TEST_F(Readable, EveryCharacterOfBothColourSets) {
+    make_book({{"青木一郎", "03-1111"}, {"井上花子"}, {"上田次郎"}});
+    for (const char* set : {"-ns", "-s"}) {
+        unreadable.clear();
+        screens = 0;
+        ASSERT_EQ(start({set}), 0);
+        visit_every_screen();
+        EXPECT_GT(screens, 20) << set;
+        EXPECT_TRUE(unreadable.empty())
+            << set << ": " << *unreadable.begin() << " and " << unreadable.size() - 1 << " more";
+        zorlan::end_program();
+    }
 }
 
 }  // namespace
