@@ -62,13 +62,13 @@ bool replace_first(std::string& line, std::string_view placeholder, std::string_
 
 namespace {
 
-// Every placeholder of line replaced; how many were, and whether $MEMO was one.
-int fill(std::string& line, const char* record, bool& memo) {
+// Every placeholder of the table replaced in line; how many were, and whether $MEMO was one.
+int fill(std::string& line, const char* record, std::span<const Placeholder> table, bool& memo) {
     memo = false;
     if (line.find('$') == std::string::npos) return 0;
     std::vector<Inserted> inserted;
     int replaced = 0;
-    for (const Placeholder& p : kPlaceholders) {
+    for (const Placeholder& p : table) {
         const std::string_view value =
             record != nullptr && p.field.width > 0 ? field_value(record, p.field) : "";
         if (!replace_first(line, p.text, value, inserted)) continue;
@@ -81,8 +81,12 @@ int fill(std::string& line, const char* record, bool& memo) {
 }  // namespace
 
 bool fill_placeholders(std::string& line, const char* record) {
+    return fill_placeholders(line, record, kPlaceholders);
+}
+
+bool fill_placeholders(std::string& line, const char* record, std::span<const Placeholder> table) {
     bool memo = false;
-    fill(line, record, memo);
+    fill(line, record, table, memo);
     return memo;
 }
 
@@ -97,7 +101,7 @@ void cut_line(std::string& line, std::size_t limit) {
 bool fill_placeholders(char* line, std::size_t limit, const char* record) {
     std::string text(line);
     bool memo = false;
-    if (fill(text, record, memo) == 0) return false;
+    if (fill(text, record, kPlaceholders, memo) == 0) return false;
     // Room for the line end as well as the text.
     const bool line_end = !text.empty() && text.back() == '\n';
     cut_line(text, line_end && limit > 0 ? limit - 1 : limit);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,16 @@ inline constexpr Placeholder kPlaceholders[kPlaceholderCount] = {
     {"$TEL", address_record::TEL},   {"$FAX", address_record::FAX},
     {"$ETC1", address_record::ETC1}, {"$ETC2", address_record::ETC2},
     {"$MEMO", RecordField{0, 0}},
+};
+
+// Macros also have "$FLAG", the group code (empty for an entry open to everyone), so that a
+// macro can write an entry as bulk registration reads it back.
+inline constexpr Placeholder kMacroPlaceholders[kPlaceholderCount + 1] = {
+    {"$NO", address_record::NO},           {"$ADR1", address_record::ADR1},
+    {"$ADR2", address_record::ADR2},       {"$NAME", address_record::NAME},
+    {"$TEL", address_record::TEL},         {"$FAX", address_record::FAX},
+    {"$ETC1", address_record::ETC1},       {"$ETC2", address_record::ETC2},
+    {"$FLAG", address_record::kGroupCode}, {"$MEMO", RecordField{0, 0}},
 };
 
 // The value cut where its trailing run of half-width spaces begins.
@@ -60,6 +71,9 @@ bool replace_first(std::string& line, std::string_view placeholder, std::string_
 // Every placeholder of line replaced from record (nullptr: every value is empty).  True
 // when the line held "$MEMO": the caller writes the memo after the line.
 bool fill_placeholders(std::string& line, const char* record);
+
+// The same with the placeholders of table.
+bool fill_placeholders(std::string& line, const char* record, std::span<const Placeholder> table);
 
 // Cuts the line's text before its line end ("\n") to at most limit bytes, never after the
 // first half of a double-byte character; the line end stays.

@@ -144,6 +144,9 @@ int dispatch() {
         case kModeForceRecover:
             if (recover_database() < 0) return kExitFailed;
             break;
+        case kModeMacro:
+            write_macro_output();
+            break;
         case kModeEnvironment:
             if (convert_settings_text() != 0) return kExitFailed;
             break;
@@ -162,6 +165,7 @@ void end_sequence() {
     // is then a partial copy and goes too.
     bool sort_stopped = platform::stop_running_child() && run.mode == kModeCsv;
     if (run.mode == kModeOriginal || run.mode == kModeCsv) run.input.close();
+    if (run.mode == kModeMacro) run.macro_output.close();  // what was written stays
     if (run.mode == kModeCsv && !run.sorted_file_name.empty()) {
         platform::CommandRequest erase;
         erase.program = "erase";
@@ -238,12 +242,6 @@ int zorbat_main(const std::vector<std::string>& words) {
     if (load_scramble_setting() != 0) {
         std::string value = platform::environment().get(scramble_variable).value_or("");
         err_printf(kMsgScrambleSetting, scramble_variable, value.c_str());
-        return kExitFailed;
-    }
-    if (run.mode == kModeMacro) {
-        std::string title = mode_title(run.mode);
-        title.erase(title.find_last_not_of(' ') + 1);
-        err_printf(kMsgNotInThisVersion, title.c_str());
         return kExitFailed;
     }
     // The end sequence erases the sort's output and zorsift deletes its own work file after

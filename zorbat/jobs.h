@@ -6,8 +6,9 @@
 
 namespace zorbat {
 
-std::int16_t register_original();  // tagged format, from the open input
-std::int16_t register_csv();       // CSV, from the sorted input
+std::int16_t register_original();   // tagged format, from the open input
+std::int16_t register_csv();        // CSV, from the sorted input
+std::int16_t write_macro_output();  // text output driven by the macro file ZORLAN.MAC
 
 // The maintenance jobs on the address database.
 std::int16_t reorganise_database();  // -s; 0, or -1 when the book was not rebuilt

@@ -26,7 +26,6 @@ inline constexpr const char* kMsgNoNameSkipped =
 inline constexpr const char* kMsgOneFileName = "ファイル名は一つだけ指定して下さい。[%s]\n";
 inline constexpr const char* kMsgScrambleSetting =
     "%s=%s は使えません。0 から 255 の数を指定して下さい。\n";
-inline constexpr const char* kMsgNotInThisVersion = "「%s」は、この版ではまだ使えません。\n";
 inline constexpr const char* kMsgWorkFileName =
     "%s は並べ替えの作業ファイル名です。別の名前にして下さい。[%s]\n";
 inline constexpr const char* kMsgNoInputFile = "登録ファイルが存在しません。[%s]\n";
@@ -132,6 +131,27 @@ inline constexpr const char* kMsgUseForcedRecovery =
     "「zorbat -@」でリカバリーして下さい。\n";
 inline constexpr const char* kMsgRecordMissing =
     "%lu 番のブロックのレコードがレコードファイルにありません。\n";
+
+// The macro output (zorbat -m).  An error in a macro is reported into the output: the
+// first line, the macro line, then the message of the error.  These texts hold "%" and are
+// written as they are, never as formats.
+inline constexpr const char* kMsgMacroError = "次のマクロ文に誤りがあります。\n";
+inline constexpr const char* kMsgMacroOfile = "%OFILE マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroDo = "%DO マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroEnddo = "%ENDDO マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroExit = "%EXIT マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroIf = "%IF マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroThen = "%THEN マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroEndif = "%ENDIF マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroCheck = "%CHECK マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroRead = "%READ マクロ定義エラー\n";
+inline constexpr const char* kMsgMacroUnknown = "マクロ未定義エラー\n";
+inline constexpr const char* kMsgMacroFileOpen = "マクロ定義ファイルＯＰＥＮエラー\n";
+inline constexpr const char* kMsgMacroLineTooLong = "マクロの行が 255 文字を超えています。\n";
+inline constexpr const char* kMsgMacroOfileName =
+    "%OFILE ファイル名エラー (作業ディレクトリの中の 63 バイトまでの名前にして下さい)\n";
+// On standard error, when the output could not be written to its end (a format).
+inline constexpr const char* kMsgMacroWrite = "%s に書き込めません。\n";
 
 // For an unknown option letter; the version text goes into it.
 inline constexpr const char* kUsage =

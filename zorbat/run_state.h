@@ -11,6 +11,7 @@
 #include "book/address_record.h"
 #include "book/memo_record.h"
 #include "platform/os/text_file.h"
+#include "zorbat/macro_output.h"
 
 namespace zorbat {
 
@@ -44,6 +45,7 @@ struct RunState {
 
     platform::TextReader input;  // the input of the registration modes
     std::string sorted_file_name;
+    MacroOutput macro_output;  // where the macro job writes
 
     char* line_buffer = nullptr;
     char* record_buffer = nullptr;

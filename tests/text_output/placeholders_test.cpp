@@ -166,3 +166,29 @@ TEST(FillPlaceholders, AShortBufferAsAMacroLineHasIsNeverOverrun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FillPlaceholders, MacrosAlsoHaveTheGroupCode) {
+    Fields f;
+    f.name = "山田";
+    const std::string open = record_of(f);
+    std::string grouped = open;
+    grouped[383] = 'A';  // the group code, the record's last byte
+    struct Case {
+        std::string record, line, out;
+    };
+    for (const Case& c : std::vector<Case>{
+             {grouped, "$FLAG|$NAME|$FLAG\n", "A|山田|$FLAG\n"},
+             {open, "[$FLAG]\n", "[]\n"},
+         }) {
+        std::string line = c.line;
+        EXPECT_FALSE(zor::fill_placeholders(line, c.record.c_str(), zor::kMacroPlaceholders));
+        EXPECT_EQ(line, c.out);
+    }
+    std::string line = "[$FLAG]\n";
+    zor::fill_placeholders(line, grouped.c_str());
+    EXPECT_EQ(line, "[$FLAG]\n") << "not a placeholder of the text output";
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// Where zorbat -m reads its macro and writes its output.
+#include <gtest/gtest.h>
+
+#include "tests/zorbat/macro_fixture.h"
+
+namespace {
+
+using zortest::macro_console;
+using zortest::MacroFixture;
+
+class MacroFiles : public MacroFixture {
+  protected:
+    void SetUp() override {
+        MacroFixture::SetUp();
+        store_small_book();
+    }
+};
+
+TEST_F(MacroFiles, ASecondRunAppends) {
+    EXPECT_EQ(run_macro("%READ()\n$NAME\n"), 0);
+    EXPECT_EQ(run_macro("%READ()\n$NAME\n"), 0);
+    EXPECT_EQ(output(), "Aoki\nAoki\n");
+}
+
+TEST_F(MacroFiles, TheOutputIsCreatedBeforeTheFirstLine) {
+    EXPECT_EQ(run_macro("%OFILE(other.txt)\n"), 0);
+    EXPECT_TRUE(fs.file_exists("/work/ADDRESS.TXT"));
+    EXPECT_EQ(output(), "");
+    EXPECT_TRUE(fs.file_exists("/work/other.txt"));
+}
+
+TEST_F(MacroFiles, OfileChoosesAFileOfTheWorkDirectoryOrTheConsole) {
+    const std::string name63(63, 'n');
+    EXPECT_EQ(run_macro("one\n%OFILE(list.txt)\ntwo\n%OFILE()\nthree\n%OFILE(" + name63 +
+                        ")\nfour\n%OFILE(nul)\nfive\n%OFILE(con)\nsix\n%OFILE(list.txt)\nseven\n"),
+              0);
+    EXPECT_EQ(output(), "one\n");
+    EXPECT_EQ(fs.read_file("/work/list.txt"), "two\nseven\n");
+    EXPECT_EQ(fs.read_file("/work/" + name63), "four\n");
+    EXPECT_EQ(console.out, macro_console("three\nsix\n"));
+    EXPECT_FALSE(fs.file_exists("/work/nul"));
+}
+
+TEST_F(MacroFiles, ErrorsGoWhereTheOutputIs) {
+    EXPECT_EQ(run_macro("%OFILE()\n%BOGUS\n"), 0);
+    EXPECT_EQ(console.out, macro_console("次のマクロ文に誤りがあります。\n%BOGUS\n"
+                                         "マクロ未定義エラー\n"));
+    EXPECT_EQ(output(), "");
+}
+
+TEST_F(MacroFiles, AnOutputThatCannotBeOpenedStopsTheJobQuietly) {
+    fs.write_file("/work/locked.txt", "");
+    fs.set_read_only("/work/locked.txt", true);
+    EXPECT_EQ(run_macro("one\n%OFILE(locked.txt)\ntwo\n%OFILE(after.txt)\n"), 0);
+    EXPECT_EQ(output(), "one\n");
+    EXPECT_FALSE(fs.file_exists("/work/after.txt"));
+    EXPECT_EQ(console.out, macro_console(""));
+    EXPECT_EQ(console.err, "");
+
+    fs.set_read_only("/work/ADDRESS.TXT", true);
+    EXPECT_EQ(run_macro("%OFILE(after.txt)\n"), 0);
+    EXPECT_FALSE(fs.file_exists("/work/after.txt"));
+    EXPECT_EQ(console.err, "");
+}
+
+TEST_F(MacroFiles, AFailedWriteIsReported) {
+    fs.write_file("/work/ADDRESS.TXT", "");
+    fs.fail_writes_after("/work/ADDRESS.TXT", 0, platform::file_error::kNoSpace);
+    EXPECT_EQ(run_macro("one\n"), 0);
+    EXPECT_EQ(console.err, "/work/ADDRESS.TXT に書き込めません。\n");
+}
+
+TEST_F(MacroFiles, TheCurrentDirectoryFirstThenTheProgramDirectory) {
+    fs.write_file("/zor/ZORLAN.MAC", "program directory\n");
+    EXPECT_EQ(run_macro("current directory\n"), 0);
+    fs.remove("ZORLAN.MAC");
+    EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
+    EXPECT_EQ(output(), "current directory\nprogram directory\n");
+}
+
+TEST_F(MacroFiles, NoMacroFileIsReportedOnTheConsole) {
+    EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
+    EXPECT_EQ(console.out, macro_console(""));
+    EXPECT_EQ(console.err,
+              "次のマクロ文に誤りがあります。\nZORLAN.MAC\nマクロ定義ファイルＯＰＥＮエラー\n");
+    EXPECT_FALSE(fs.file_exists("/work/ADDRESS.TXT"));
+}
+
+TEST_F(MacroFiles, AFileNameArgumentIsIgnored) {
+    fs.write_file("ZORLAN.MAC", "x\n");
+    EXPECT_EQ(zorbat::zorbat_main({"-m", "whatever.txt"}), 0);
+    EXPECT_EQ(output(), "x\n");
+}
+
+}  // namespace

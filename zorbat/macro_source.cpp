@@ -1,0 +1,64 @@
+#include "zorbat/macro_source.h"
+
+namespace zorbat {
+
+namespace {
+
+// A line too long for a macro is kept up to here for the error report; the rest is counted.
+constexpr std::size_t kKeptLength = 1024;
+
+}  // namespace
+
+bool MacroSource::open(const std::string& path) {
+    lines_.clear();
+    first_ = cursor_ = 0;
+    at_end_ = false;
+    return reader_.open(path);
+}
+
+void MacroSource::close() {
+    reader_.close();
+    lines_.clear();
+}
+
+bool MacroSource::read_line(std::string& text, std::size_t& length) {
+    text.clear();
+    length = 0;
+    char piece[kKeptLength];
+    bool any = false;
+    while (reader_.read_line(piece, sizeof piece)) {
+        any = true;
+        const std::string_view got(piece);
+        length += got.size();
+        if (text.size() < kKeptLength) text.append(got.substr(0, kKeptLength - text.size()));
+        if (!got.empty() && got.back() == '\n') {
+            if (text.back() != '\n') text += '\n';
+            break;
+        }
+    }
+    return any;
+}
+
+const MacroLine* MacroSource::next() {
+    if (cursor_ < first_) cursor_ = first_;
+    if (cursor_ - first_ < lines_.size()) return &lines_[cursor_++ - first_];
+    if (at_end_) return nullptr;
+    std::string text;
+    std::size_t length = 0;
+    if (!read_line(text, length)) {
+        at_end_ = true;
+        return nullptr;
+    }
+    lines_.push_back(parse_macro_line(std::move(text), length));
+    ++cursor_;
+    return &lines_.back();
+}
+
+void MacroSource::forget_before(std::size_t position) {
+    while (first_ < position && !lines_.empty()) {
+        lines_.pop_front();
+        ++first_;
+    }
+}
+
+}  // namespace zorbat
