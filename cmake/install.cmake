@@ -1,6 +1,7 @@
 # What cmake --install puts besides the programs (zor_program installs those in bin/):
 #   share/zorlan/zorlan.cfg       the sample settings text
 #   share/zorlan/ADDRESS.DEF      the sample output template, copied by zorbat --new-book
+#   share/zorlan/macros/          the macros that ship and make-macro (macros/CMakeLists.txt)
 #   share/doc/zorlan/             README, licence, changes and the docs
 #   share/man/man1, man5, ja/...  the manual pages, English and Japanese
 set(ZOR_SHARE ${CMAKE_INSTALL_DATADIR}/zorlan)

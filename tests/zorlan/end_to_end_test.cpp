@@ -60,6 +60,25 @@ TEST_F(EndToEnd, MonochromeAndF1) {
     EXPECT_EQ(exit_line(), "exit=0\n");
 }
 
+// SHIFT+f·5 (Macr) runs zorbat -m from zorlan's own directory on the same book: the macro of
+// the current directory writes ADDRESS.TXT, and the screen comes back as it was.
+TEST_F(EndToEnd, MacrWritesTheMacroOutputAndTheScreenComesBack) {
+    make_book({"青木一郎", "井上花子"});
+    zortest::write_file(dir_.file("ZORLAN.MAC"), "%DO\n%READ(NEXT)\n$NAME $TEL\n%ENDDO\n");
+    start();
+    ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    const std::string before = screen();
+    tmux({"send-keys", "-t", "zorlan", "S-F5"});
+    for (int i = 0; i < 200 && zortest::read_file(dir_.file("ADDRESS.TXT")).empty(); ++i)
+        platform::clock().sleep_ms(50);
+    EXPECT_EQ(zortest::read_file(dir_.file("ADDRESS.TXT")), "井上花子 03-1234\n青木一郎 03-1234\n");
+    for (int i = 0; i < 200 && screen() != before; ++i)
+        platform::clock().sleep_ms(50);
+    EXPECT_EQ(screen(), before);
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
 // The settings text through zorbat -w into the environment file, a book registered by
 // zorbat -o, and zorlan started on both: the data directory, the standing selection and
 // the frequently-used/all switch all come from zorlan.cfg.
