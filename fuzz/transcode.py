@@ -13,7 +13,7 @@ import shutil
 import sys
 
 ROOTS = ("CMakeLists.txt", "cmake", "book", "platform", "db", "integrity", "screen", "lha",
-         "zorsift", "zorbat", "zorlan", "fuzz")
+         "text_output", "memo", "zorsift", "zorbat", "zorlan", "macros", "fuzz")
 
 
 def escape_literal_text(text):

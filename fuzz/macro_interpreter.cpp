@@ -1,0 +1,92 @@
+// Macro files of any bytes, run by zorbat -m over a small fixed book on the in-memory file
+// system: open and hidden entries, a password table, a memo (a stand-in for lha takes the
+// archive bytes for the text).  The run must never crash, must end (loops hold at most 256
+// passes), and must leave no database open and no memo work file behind.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "db/engine.h"
+#include "db/scramble.h"
+#include "platform/os/console.h"
+#include "platform/os/environment.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_processes.h"
+#include "platform/testing/memory_file_system.h"
+#include "zorbat/driver.h"
+
+namespace {
+
+void store(const char* base, const std::string& name, std::string record) {
+    std::string key = name + std::string(24 - name.size(), ' ');
+    zor::db_store(base, key.data(), record.data(), static_cast<int>(record.size()));
+}
+
+std::string entry(const std::string& name, const std::string& tel, char group) {
+    std::string r(384, ' ');
+    r.replace(0, name.size(), name);
+    r.replace(24, tel.size(), tel);
+    r.replace(192, 8, "$TEL 100");
+    r[383] = group;
+    return r;
+}
+
+void make_book(platform::MemoryFileSystem& fs) {
+    zor::db_open("ADDRESS", true);
+    store("ADDRESS", "Aida", entry("Aida", "011", 'A'));
+    store("ADDRESS", "Aoki", entry("Aoki", "03-1111", ' '));
+    store("ADDRESS", "Kita", entry("Kita", "045", ' '));
+    store("ADDRESS", "Mori", entry("Mori", "", 'B'));
+    zor::db_close("ADDRESS");
+    std::string table(384, ' ');
+    for (int i = 0; i < 15; ++i) {
+        std::string pw = i == 0 ? "alpha" : "";
+        pw.resize(15, ' ');
+        zor::scramble(pw.data(), 15);
+        table[16 + 16 * static_cast<std::size_t>(i)] = i == 0 ? 'A' : '\0';
+        table.replace(17 + 16 * static_cast<std::size_t>(i), 15, pw);
+    }
+    std::string records = fs.read_file("ADDRESS.REC");
+    records.replace(0, 384, table);
+    fs.write_file("ADDRESS.REC", records);
+    std::string memo(2052, ' ');
+    const std::string text = "memo line\n";
+    memo[0] = static_cast<char>(text.size());
+    memo[1] = 0;
+    memo.replace(2, text.size(), text);
+    zor::db_open("ZORNOTE", true);
+    store("ZORNOTE", "Aoki", memo);
+    zor::db_close("ZORNOTE");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped(fs);
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console(console);
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment scoped_env(env);
+    env.set_own_path("/zorbat");
+    platform::RecordingProcesses processes;
+    platform::ScopedProcesses scoped_processes(processes);
+    processes.on_command = [&](const platform::CommandRequest& r) {
+        if (r.args.size() < 3) return 1;
+        fs.write_file(r.output.path, fs.read_file(r.args[2]));
+        return 0;
+    };
+    make_book(fs);
+    fs.write_file("ZORLAN.MAC", std::string(reinterpret_cast<const char*>(data), size));
+    if (zorbat::zorbat_main({"-m"}) != 0) std::abort();
+    if (fs.file_exists("zortmp@") || fs.file_exists("zortmp@.lzh")) std::abort();
+    // Every database was closed: both open again, and nothing else is held open.
+    if (zor::db_open("ADDRESS", false) != 0 || zor::db_open("ZORNOTE", false) != 0) std::abort();
+    zor::db_close("ADDRESS");
+    zor::db_close("ZORNOTE");
+    if (fs.open_handles() != 0) std::abort();
+    return 0;
+}
