@@ -56,24 +56,11 @@ TEST_F(Driver, TheLastModeLetterWins) {
         std::vector<std::string> words;
         const char* message;
     };
-    const Case refused[] = {
-        {{"/m"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
-        {{"-m", "file"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
-        {{"-M"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
-        {{"-s", "-m"}, "「マクロ編集テキスト出力」は、この版ではまだ使えません。\n"},
-    };
-    for (const Case& c : refused) {
-        console.err.clear();
-        EXPECT_EQ(run(c.words), -1) << c.words[0];
-        EXPECT_EQ(console.err, c.message) << c.words[0];
-    }
-    EXPECT_EQ(console.out, "") << "no banner for a job that is not there";
-
     // With no book to work on the rebuilds fail (255); the check reports it (0).
     const Case run_as[] = {
         {{"-x", "-s"}, "データベース再編集  "}, {{"-sx"}, "データベース CHECK  "},
         {{"-R"}, "データベース リカバリー  "},  {{"-@", "file"}, "データベース 強制リカバリー  "},
-        {{"-S"}, "データベース再編集  "},
+        {{"-S"}, "データベース再編集  "},       {{"-ms"}, "データベース再編集  "},
     };
     for (const Case& c : run_as) {
         console.out.clear();
@@ -81,6 +68,23 @@ TEST_F(Driver, TheLastModeLetterWins) {
         EXPECT_EQ(console.out.substr(0, console.out.find('\n') + 1),
                   "\033*" + std::string(c.message) + "開  始\n")
             << c.words[0];
+    }
+}
+
+// /m, -m and -M are one option; a file name beside it is ignored.  (No ZORLAN.MAC here: the
+// job says so on the console and the run still ends with 0.)
+TEST_F(Driver, SlashMDashMAndCapitalMRunTheMacroJob) {
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"/m"}, {"-m", "file"}, {"-M"}, {"-sm"}, {"-s", "-m"}}) {
+        console.out.clear();
+        console.err.clear();
+        EXPECT_EQ(run(words), 0) << words[0];
+        EXPECT_EQ(console.out,
+                  "\033*マクロ編集テキスト出力  開  始\nマクロ編集テキスト出力  終  了\n")
+            << words[0];
+        EXPECT_EQ(console.err,
+                  "次のマクロ文に誤りがあります。\nZORLAN.MAC\nマクロ定義ファイルＯＰＥＮエラー\n")
+            << words[0];
     }
 }
 
