@@ -39,25 +39,47 @@ std::string_view field_value(const char* record, RecordField field) {
         std::string_view(start, strnlen(start, static_cast<std::size_t>(field.width))));
 }
 
+namespace {
+
+// Where the occurrence of placeholder at or after from begins, or npos.  A placeholder
+// whose first byte can be no trail byte ("$" ...) stands at a character start wherever
+// that byte is, so the search jumps from one to the next; any other steps character by
+// character.
+std::size_t find_at_character(std::string_view line, std::string_view placeholder,
+                              std::size_t from) {
+    const auto first = static_cast<unsigned char>(placeholder[0]);
+    if (!platform::sjis::is_trail_byte(first)) {
+        for (std::size_t i = line.find(placeholder[0], from); i != std::string_view::npos;
+             i = line.find(placeholder[0], i + 1)) {
+            if (line.compare(i, placeholder.size(), placeholder) == 0) return i;
+        }
+        return std::string_view::npos;
+    }
+    for (std::size_t i = 0; i < line.size();) {
+        if (i >= from && line.compare(i, placeholder.size(), placeholder) == 0) return i;
+        i += platform::sjis::is_double_byte_at(line, i) ? 2 : 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
 bool replace_first(std::string& line, std::string_view placeholder, std::string_view value,
                    std::vector<Inserted>& inserted) {
     if (placeholder.empty()) return false;
-    for (std::size_t i = 0; i < line.size();) {
-        if (std::string_view(line).compare(i, placeholder.size(), placeholder) == 0 &&
-            !overlaps(inserted, i, i + placeholder.size())) {
-            line.replace(i, placeholder.size(), value);
-            for (Inserted& r : inserted) {
-                if (r.begin >= i + placeholder.size()) {
-                    r.begin = r.begin - placeholder.size() + value.size();
-                    r.end = r.end - placeholder.size() + value.size();
-                }
-            }
-            if (!value.empty()) inserted.push_back({i, i + value.size()});
-            return true;
+    std::size_t i = find_at_character(line, placeholder, 0);
+    while (i != std::string::npos && overlaps(inserted, i, i + placeholder.size()))
+        i = find_at_character(line, placeholder, i + 1);
+    if (i == std::string::npos) return false;
+    line.replace(i, placeholder.size(), value);
+    for (Inserted& r : inserted) {
+        if (r.begin >= i + placeholder.size()) {
+            r.begin = r.begin - placeholder.size() + value.size();
+            r.end = r.end - placeholder.size() + value.size();
         }
-        i += platform::sjis::is_double_byte_at(line, i) ? 2 : 1;
     }
-    return false;
+    if (!value.empty()) inserted.push_back({i, i + value.size()});
+    return true;
 }
 
 namespace {
