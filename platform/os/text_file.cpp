@@ -77,9 +77,13 @@ bool TextWriter::open(std::string_view path, Mode mode, LineEnd line_end) {
 
 bool TextWriter::write(std::string_view text) {
     if (handle_ < 0) return false;
-    for (char c : text) {
-        if (c == '\n' && line_end_ == LineEnd::crlf) buffer_ += '\r';
-        buffer_ += c;
+    if (line_end_ == LineEnd::lf) {
+        buffer_.append(text);
+    } else {
+        for (char c : text) {
+            if (c == '\n') buffer_ += '\r';
+            buffer_ += c;
+        }
     }
     if (buffer_.size() >= 16384) flush();
     return !failed_;
