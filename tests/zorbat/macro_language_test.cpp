@@ -74,6 +74,9 @@ TEST_F(MacroLanguage, LoopsAndReading) {
          "%DO(1)\n%READ(NEXT)\n%ENDDO\n%DO\n%READ(NEXT)\n$NAME\n%ENDDO\n",
          "Mori\nSato\n山田　太郎\n"},
         {"a statement line is never written", "text %CNTADD more\n", ""},
+        {"DONE is DO", "%DONE\nx\n%ENDDO\n", times(256, "x\n")},
+        {"text between statements is ignored",
+         "%READ()\n%IF the name %NAME(Ao) begins so %THEN\nyes\n%ENDIF\n", "yes\n"},
         {"a comment is ignored whole", "!$NAME %BOGUS\n", ""},
         {"template lines keep their ends", "a\n\nb", "a\n\nb\n"},
     });
@@ -196,6 +199,8 @@ TEST_F(MacroLanguage, Errors) {
         {"a text ending in %", "100%\n", error("100%\n", "マクロ未定義エラー\n")},
         {"an unknown keyword", "%BOGUS\n", error("%BOGUS\n", "マクロ未定義エラー\n")},
         {"lower case is unknown", "%read()\n", error("%read()\n", "マクロ未定義エラー\n")},
+        {"a keyword is taken by its beginning", "%NOTE(x)\n",
+         error("%NOTE(x)\n", "%CHECK" + macro_def)},
         {"OFILE without (", "%OFILE x\n", error("%OFILE x\n", "%OFILE" + macro_def)},
         {"OFILE without )", "%OFILE(x\n", error("%OFILE(x\n", "%OFILE" + macro_def)},
         {"DO in a loop", "%DO\n%DO\n", error("%DO\n", "%DO" + macro_def)},
