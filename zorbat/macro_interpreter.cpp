@@ -217,12 +217,10 @@ MacroInterpreter::Next MacroInterpreter::run_statement(const MacroLine& line, co
 
 bool MacroInterpreter::write_template(const MacroLine& line) {
     RunState& run = run_state();
-    if (!line.has_dollar) {
-        if (!write(line.text)) return false;
-        return line.text.back() == '\n' || write("\n");
-    }
+    const bool ended = !line.text.empty() && line.text.back() == '\n';
+    if (!line.has_dollar) return write(line.text) && (ended || write("\n"));
     std::string text = line.text;
-    if (text.back() != '\n') text += '\n';
+    if (!ended) text += '\n';
     // Before the first READ the record holds no entry: every value is empty.
     const bool memo =
         fill_placeholders(text, read_started_ ? run.record_buffer : nullptr, kMacroPlaceholders);

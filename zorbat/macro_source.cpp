@@ -1,5 +1,7 @@
 #include "zorbat/macro_source.h"
 
+#include <cstring>
+
 namespace zorbat {
 
 namespace {
@@ -26,9 +28,21 @@ bool MacroSource::read_line(std::string& text, std::size_t& length) {
     length = 0;
     char piece[kKeptLength];
     bool any = false;
-    while (reader_.read_line(piece, sizeof piece)) {
+    for (;;) {
+        // Cleared first, so that a NUL byte in the line is told from the end of the piece:
+        // the piece ends at its line feed, or else at its last byte that is not NUL.
+        std::memset(piece, 0, sizeof piece);
+        if (!reader_.read_line(piece, sizeof piece)) break;
         any = true;
-        const std::string_view got(piece);
+        const void* feed = std::memchr(piece, '\n', sizeof piece - 1);
+        std::size_t size = sizeof piece - 1;
+        if (feed != nullptr) {
+            size = static_cast<std::size_t>(static_cast<const char*>(feed) - piece) + 1;
+        } else {
+            while (size > 0 && piece[size - 1] == '\0')
+                --size;
+        }
+        const std::string_view got(piece, size);
         length += got.size();
         if (text.size() < kKeptLength) text.append(got.substr(0, kKeptLength - text.size()));
         if (!got.empty() && got.back() == '\n') {

@@ -79,6 +79,8 @@ TEST_F(MacroLanguage, LoopsAndReading) {
          "%READ()\n%IF the name %NAME(Ao) begins so %THEN\nyes\n%ENDIF\n", "yes\n"},
         {"a comment is ignored whole", "!$NAME %BOGUS\n", ""},
         {"template lines keep their ends", "a\n\nb", "a\n\nb\n"},
+        {"a NUL byte is a byte of its line", std::string("a\0b\n\0\nc\n", 8),
+         std::string("a\0b\n\0\nc\n", 8)},
     });
 }
 
