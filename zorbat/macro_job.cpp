@@ -36,9 +36,11 @@ std::int16_t write_macro_output() {
     db_open(run.note_base.c_str(), true);
     std::memset(run.record_buffer, address_record::kFill, kRecordBufferSize);
 
-    // The current directory's macro file, else the one beside the program.
+    // The current directory's macro file, else the one beside the program (the user's
+    // settings directory standing in for a program directory the user cannot write, as for
+    // M.FL, which edits it there).
     std::string path = kMacroFile;
-    if (!platform::file_system().file_exists(path)) path = run.program_directory + kMacroFile;
+    if (!platform::file_system().file_exists(path)) path = run.files_directory + kMacroFile;
     MacroSource source;
     if (!source.open(path)) {
         // The output is not open yet: the report goes to the console.

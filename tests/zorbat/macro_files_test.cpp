@@ -1,6 +1,7 @@
 // Where zorbat -m reads its macro and writes its output.
 #include <gtest/gtest.h>
 
+#include "platform/os/forwarding_file_system.h"
 #include "tests/zorbat/macro_fixture.h"
 
 namespace {
@@ -76,6 +77,26 @@ TEST_F(MacroFiles, TheCurrentDirectoryFirstThenTheProgramDirectory) {
     fs.remove("ZORLAN.MAC");
     EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
     EXPECT_EQ(output(), "current directory\nprogram directory\n");
+}
+
+// An installed zorbat: its directory is not the user's to write, so the macro file M.FL
+// edits is in the user's settings directory, and that is the one that runs.
+class InstalledFileSystem final : public platform::ForwardingFileSystem {
+  public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    bool directory_writable(std::string_view path) override { return path != "/zor/"; }
+};
+
+TEST_F(MacroFiles, AnInstalledZorbatRunsTheUsersMacroFile) {
+    InstalledFileSystem installed(fs);
+    platform::ScopedFileSystem scoped(installed);
+    for (const char* d : {"/home", "/home/u", "/home/u/.config", "/home/u/.config/zorlan"})
+        fs.make_directory(d);
+    env.set("HOME", "/home/u");
+    fs.write_file("/zor/ZORLAN.MAC", "program directory\n");
+    fs.write_file("/home/u/.config/zorlan/ZORLAN.MAC", "settings directory\n");
+    EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
+    EXPECT_EQ(output(), "settings directory\n");
 }
 
 TEST_F(MacroFiles, NoMacroFileIsReportedOnTheConsole) {
