@@ -25,8 +25,10 @@ namespace zortest {
 
 namespace {
 
-int remove_entry(const char* path, const struct stat*, int, struct FTW*) {
-    ::chmod(path, 0700);
+// chmod follows a symbolic link: a link is removed as it is, or a test's link to /dev/null
+// would take the device's permissions away from everyone.
+int remove_entry(const char* path, const struct stat*, int type, struct FTW*) {
+    if (type != FTW_SL && type != FTW_SLN) ::chmod(path, 0700);
     return ::remove(path);
 }
 
