@@ -123,10 +123,14 @@ void add_password(const char* word) {
 // no process list shows.  Child programs never get the variable, used or not.
 void take_password_variable() {
     RunState& run = run_state();
-    std::optional<std::string> value = platform::environment().take(kPasswordVariable);
-    if (!value) return;
-    if (run.settings.password_count == 0) add_password(value->c_str());
-    platform::wipe(*value);
+    char stored[password_table::kPasswordBytes];
+    if (!zor::take_password_variable(stored)) return;
+    if (run.settings.password_count == 0) {
+        char* slot = run.settings.active_passwords;
+        std::memcpy(slot + password_table::kEntryPassword.offset, stored, sizeof stored);
+        run.settings.password_count = 1;
+    }
+    platform::wipe(stored, sizeof stored);
 }
 
 void check_own_file(const std::string& own_path) {

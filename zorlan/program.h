@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "db/password_groups.h"
+
 namespace zorlan {
 
 // The texts of the command line's one-shot services.
@@ -27,7 +29,7 @@ int start_program(int argument_count, char** arguments);
 void end_program();
 
 // The variable that gives the password of a run started without one on its command line.
-inline constexpr const char* kPasswordVariable = "ZORLAN_PASSWORD";
+using zor::kPasswordVariable;
 
 // The whole run: the break handler, the terminal session, start-up, main menu, shutdown.
 // arguments: the command-line words after the program name, in Shift-JIS; they are wiped

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "db/block.h"
-#include "db/scramble.h"
 #include "platform/os/secrets.h"
 #include "zorlan/run_state.h"
 
@@ -30,13 +29,6 @@ int open_password_table(char* table, bool* valid) {
     return handle;
 }
 
-void store_password(char* stored, const char* text, std::size_t length) {
-    if (length > static_cast<std::size_t>(pt::kPasswordBytes)) length = pt::kPasswordBytes;
-    std::memset(stored, pt::kPasswordFill, pt::kPasswordBytes);
-    std::memcpy(stored, text, length);
-    scramble(stored, pt::kPasswordBytes);
-}
-
 int load_user_groups() {
     RunState& run = run_state();
     char table[pt::kLength];
@@ -46,19 +38,7 @@ int load_user_groups() {
     if (valid) {
         const int in_use = run.settings.password_count < kMatchedSlots ? run.settings.password_count
                                                                        : kMatchedSlots;
-        for (int i = 0; i < pt::kEntries; ++i) {
-            const char* entry = pt::entry(table, i);
-            const char group = entry[pt::kEntryGroupCode.offset];
-            if (group == pt::kFreeEntry) continue;
-            for (int s = 0; s < in_use; ++s) {
-                char* slot = run.settings.active_passwords + kPasswordSlotBytes * s;
-                if (std::memcmp(slot + pt::kEntryPassword.offset, entry + pt::kEntryPassword.offset,
-                                pt::kPasswordBytes) == 0) {
-                    slot[pt::kEntryGroupCode.offset] = group;
-                    break;
-                }
-            }
-        }
+        match_password_groups(table, run.settings.active_passwords, in_use);
     }
     close_file(handle);
     platform::wipe(table, sizeof table);

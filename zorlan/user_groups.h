@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "book/password_table.h"
+#include "db/password_groups.h"
 
 namespace zorlan {
 
@@ -19,8 +20,7 @@ int load_user_groups();
 // -1 (nothing left open) when the file cannot be opened or slot 1 cannot be read.
 int open_password_table(char* table, bool* valid);
 
-// The stored form of a password: its first length bytes (at most 15), padded with spaces
-// to 15 and scrambled, into stored.
-void store_password(char* stored, const char* text, std::size_t length);
+// The stored form of a password (db/password_groups.h, shared with zorbat).
+using zor::store_password;
 
 }  // namespace zorlan

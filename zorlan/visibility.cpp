@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "book/address_record.h"
+#include "db/password_groups.h"
 #include "zorlan/run_state.h"
 
 namespace zorlan {
@@ -17,8 +18,7 @@ bool entry_visible(const char* entry) {
         entry[ar::kClassificationMark.offset] == ar::kMarked) {
         return false;
     }
-    const char group = entry[ar::kGroupCode.offset];
-    return group == ar::kOpenToAll || group == user_group();
+    return group_visible(entry[ar::kGroupCode.offset], user_group());
 }
 
 bool condition_excludes(const char* condition, const char* entry) {

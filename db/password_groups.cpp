@@ -1,0 +1,66 @@
+#include "db/password_groups.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "db/block.h"
+#include "db/scramble.h"
+#include "platform/os/environment.h"
+#include "platform/os/secrets.h"
+
+namespace zor {
+
+namespace pt = password_table;
+
+void store_password(char* stored, const char* text, std::size_t length) {
+    if (length > static_cast<std::size_t>(pt::kPasswordBytes)) length = pt::kPasswordBytes;
+    std::memset(stored, pt::kPasswordFill, pt::kPasswordBytes);
+    std::memcpy(stored, text, length);
+    scramble(stored, pt::kPasswordBytes);
+}
+
+bool take_password_variable(char* stored) {
+    std::optional<std::string> value = platform::environment().take(kPasswordVariable);
+    if (!value) return false;
+    store_password(stored, value->data(), value->size());
+    platform::wipe(*value);
+    return true;
+}
+
+void match_password_groups(const char* table, char* slots, int in_use) {
+    for (int i = 0; i < pt::kEntries; ++i) {
+        const char* entry = pt::entry(table, i);
+        const char group = entry[pt::kEntryGroupCode.offset];
+        if (group == pt::kFreeEntry) continue;
+        for (int s = 0; s < in_use; ++s) {
+            char* slot = slots + pt::kEntryBytes * s;
+            if (std::memcmp(slot + pt::kEntryPassword.offset, entry + pt::kEntryPassword.offset,
+                            pt::kPasswordBytes) == 0) {
+                slot[pt::kEntryGroupCode.offset] = group;
+                break;
+            }
+        }
+    }
+}
+
+char password_group(const char* record_file, const char* stored) {
+    char table[pt::kLength];
+    std::memset(table, 0, sizeof table);
+    std::int32_t n = -1;
+    const int handle = open_file(record_file);
+    if (handle >= 0) {
+        n = read_block(handle, pt::kSlot, table, pt::kLength);
+        close_file(handle);
+    }
+    char slot[pt::kEntryBytes];
+    slot[pt::kEntryGroupCode.offset] = address_record::kOpenToAll;
+    std::memcpy(slot + pt::kEntryPassword.offset, stored, pt::kPasswordBytes);
+    if (n > 0 && pt::is_valid(table, n)) match_password_groups(table, slot, 1);
+    const char group = slot[pt::kEntryGroupCode.offset];
+    platform::wipe(table, sizeof table);
+    platform::wipe(slot, sizeof slot);
+    return group;
+}
+
+}  // namespace zor
