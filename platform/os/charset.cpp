@@ -271,6 +271,28 @@ bool utf8_char_to_sjis(std::string_view utf8_char, std::string& out) {
     return true;
 }
 
+std::size_t convert_prefix(std::string_view text, const std::string& from, const std::string& to,
+                           std::string& out) {
+    iconv_t cd = descriptor(to.c_str(), from.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    char buffer[4096];
+    char* src = const_cast<char*>(text.data());
+    std::size_t left = text.size();
+    while (left > 0) {
+        char* dst = buffer;
+        std::size_t room = sizeof buffer;
+        std::size_t rc = iconv(cd, &src, &left, &dst, &room);
+        out.append(buffer, static_cast<std::size_t>(dst - buffer));
+        if (rc == static_cast<std::size_t>(-1) && errno != E2BIG) break;
+    }
+    char* dst = buffer;
+    std::size_t room = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &dst, &room);  // a stateful target's closing sequence
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    return text.size() - left;
+}
+
 std::string SjisToLocaleStream::convert(std::string_view piece) {
     pending_.append(piece);
     // Hold back a lead byte that ends the piece: its trail byte is still to come.

@@ -29,6 +29,14 @@ std::string codeset_to_sjis(std::string_view text, const std::string& codeset);
 std::string sjis_to_locale(std::string_view sjis);
 std::string locale_to_sjis(std::string_view text);
 
+// Converts text from one codeset of codeset_for (or "UTF-8") to another as far as it
+// converts: appends the result to out and returns how many bytes of text it took, which is
+// text.size() when all of it converted.  Conversion stops before a sequence that has no
+// form in the target or is not a character of the source (an incomplete one at the end
+// included).  The files of other systems (vCard, CSV) are read and written with it.
+std::size_t convert_prefix(std::string_view text, const std::string& from, const std::string& to,
+                           std::string& out);
+
 // Always between CP932 and UTF-8, whatever the locale.
 std::string sjis_to_utf8(std::string_view sjis);
 // IBM extensions come out as their NEC-selected twins (see nec_selected_twin).
