@@ -44,11 +44,13 @@ void BulkStore::write_pending() {
 
 bool BulkStore::report(const Name& name, int result) {
     if (result >= 0) {
-        platform::out_printf(kMsgRegistered, name.data());
+        if (lines_) platform::out_printf(kMsgRegistered, name.data());
         return true;
     }
+    ++failed_;
     if (result == db_key_file_damaged) {
-        platform::err_printf(kMsgBookDamaged, base_);
+        if (!damaged_) platform::err_printf(kMsgBookDamaged, base_);
+        damaged_ = true;
         return false;
     }
     platform::err_printf(kMsgNotStored, name.data(), result);

@@ -12,7 +12,8 @@ namespace zorbat {
 
 class BulkStore {
   public:
-    explicit BulkStore(const char* base) : base_(base) {}
+    // lines: print the "登録" line of every stored entry (the import counts them instead).
+    explicit BulkStore(const char* base, bool lines = true) : base_(base), lines_(lines) {}
     ~BulkStore() { write_pending(); }
     BulkStore(const BulkStore&) = delete;
     BulkStore& operator=(const BulkStore&) = delete;
@@ -24,11 +25,18 @@ class BulkStore {
     // job is printed, and at its end.
     void write_pending();
 
+    // Stores that failed (reported on standard error) and whether the book was damaged.
+    long failed() const { return failed_; }
+    bool damaged() const { return damaged_; }
+
   private:
     using Name = std::array<char, 33>;
     bool report(const Name& name, int result);
 
     const char* base_;
+    bool lines_;
+    long failed_ = 0;
+    bool damaged_ = false;
     std::vector<Name> pending_;
 };
 

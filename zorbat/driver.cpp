@@ -16,6 +16,7 @@
 #include "platform/os/user_directories.h"
 #include "zorbat/environment_file.h"
 #include "zorbat/input_encoding.h"
+#include "zorbat/interchange.h"
 #include "zorbat/jobs.h"
 #include "zorbat/messages.h"
 #include "zorbat/modes.h"
@@ -103,15 +104,6 @@ int stop_before_job() {
     return kExitFailed;
 }
 
-// False (reported) when the book was written with another scramble constant.
-bool book_scramble_agrees(const char* address_base) {
-    const ScrambleCheck check = check_book_scramble(address_base);
-    if (check.agrees) return true;
-    const unsigned book = check.book_constant;
-    err_printf(scramble_mismatch_message, address_base, book, unsigned{scramble_constant()}, book);
-    return false;
-}
-
 // The exit code of the run.  A job's outcome is its own messages, except that a settings
 // conversion that wrote no environment file must not pass for one that did (a script that
 // goes on to start zorlan would find none), nor a rebuild that left the book as it was for
@@ -158,6 +150,14 @@ int dispatch() {
 
 }  // namespace
 
+bool book_scramble_agrees(const char* address_base) {
+    const ScrambleCheck check = check_book_scramble(address_base);
+    if (check.agrees) return true;
+    const unsigned book = check.book_constant;
+    err_printf(scramble_mismatch_message, address_base, book, unsigned{scramble_constant()}, book);
+    return false;
+}
+
 void end_sequence() {
     RunState& run = run_state();
     // A break during the CSV sort: zorsift must end before its files are erased, or it
@@ -175,6 +175,11 @@ void end_sequence() {
         run.sorted_file_name.clear();
     }
     release_buffers();
+    // A broken-off export leaves no file: it would hold part of the book in the clear.
+    if (!run.partial_export.empty()) {
+        platform::file_system().remove(run.partial_export);
+        run.partial_export.clear();
+    }
     if (!run.rebuild_break_note.empty()) {
         out_printf("%s", run.rebuild_break_note.c_str());
         run.rebuild_break_note.clear();
@@ -199,6 +204,7 @@ int zorbat_main(const std::vector<std::string>& words) {
     for (const std::string& word : words) {
         if (word == "--help") {
             print_usage();
+            out_printf("%s", kUsageLongOptions);
             return kExitDone;
         }
         if (word == "--version") {
@@ -210,6 +216,8 @@ int zorbat_main(const std::vector<std::string>& words) {
             return make_new_book() == 0 ? kExitDone : kExitFailed;
         }
     }
+    // The interchange with other address books (interchange.h): long options only.
+    if (asks_for_interchange(words)) return interchange_main(words);
 
     bool file_name_given = false;
     for (const std::string& word : words) {

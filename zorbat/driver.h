@@ -21,4 +21,8 @@ int zorbat_main(const std::vector<std::string>& words);
 // The end sequence, from wherever the run has got to; safe to run twice.
 void end_sequence();
 
+// False (reported) when the book of the address database base was written with another
+// scramble constant: a job must then neither read nor write it.
+bool book_scramble_agrees(const char* address_base);
+
 }  // namespace zorbat

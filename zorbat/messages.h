@@ -153,6 +153,54 @@ inline constexpr const char* kMsgMacroOfileName =
 // On standard error, when the output could not be written to its end (a format).
 inline constexpr const char* kMsgMacroWrite = "%s に書き込めません。\n";
 
+// The interchange: zorbat --import and --export (docs/interchange.md).
+// Why a card or row is read past (the reason of kMsgSkippedEntry).
+inline constexpr const char* kReasonNoEnd = "END:VCARD がありません";
+inline constexpr const char* kReasonNoColon = "「:」のない行です";
+inline constexpr const char* kReasonCharset = "文字コード %s は読めません";  // the charset
+inline constexpr const char* kReasonNoName = "氏名がありません";
+inline constexpr const char* kReasonOpenQuote = "引用符 \" が閉じていません";
+// The file, the line of the fault, the reason.
+inline constexpr const char* kMsgSkippedEntry = "%s の %ld 行目: %s。読み飛ばしました。\n";
+inline constexpr const char* kMsgUnknownHeader =
+    "%ld 行目の見出しに氏名の列がありません。--columns で列を指定して下さい。\n";
+inline constexpr const char* kMsgUnknownColumn =
+    "--columns の %s は列の名前ではありません (NAME FAMILY GIVEN YOMI TEL FAX NO ADR1 ADR2 "
+    "ETC1 ETC2 NOTE FLAG MARK, 読まない列は -)。\n";
+// The line, the name, the fields (NAME ADR1 ...).
+inline constexpr const char* kMsgFieldsCut = "%ld 行目 %s: %s を切り詰めました。\n";
+// The name, its line, what was done.
+inline constexpr const char* kMsgDuplicate = "重複 %s (%ld 行目): %s\n";
+inline constexpr const char* kDuplicateSkipped = "登録しませんでした";
+inline constexpr const char* kDuplicateInBookSkipped = "住所録にあるので登録しませんでした";
+inline constexpr const char* kDuplicateReplaced = "置き換えました";
+inline constexpr const char* kMsgImportProgress = "\r取り込み中 %ld 件";
+// Entries stored (of them replacing one), duplicates and what became of them, fields cut,
+// characters that became 〓, cards or rows read past.
+inline constexpr const char* kMsgImportSummary =
+    "取り込み %ld 件 (置き換え %ld 件)、重複 %ld 件 (%s)、切り詰め %ld 項目、〓 %ld 文字、"
+    "読み飛ばし %ld 件\n";
+inline constexpr const char* kSummarySkipped = "登録せず";
+inline constexpr const char* kSummaryReplaced = "置き換え";
+inline constexpr const char* kMsgCannotRead = "%s が読めません。\n";
+inline constexpr const char* kMsgUnknownCharset =
+    "--charset %s は iconv の知らない文字コードです。\n";
+inline constexpr const char* kMsgOptionValue = "%s の後に値がありません。\n";
+inline constexpr const char* kMsgUnknownOption = "%s はここでは使えません。\n";
+inline constexpr const char* kMsgExportFormat = "--export の形式は vcard か csv です。[%s]\n";
+inline constexpr const char* kMsgExportCreate = "%s が作れません。\n";
+inline constexpr const char* kMsgExportWrite = "%s に書き込めません。\n";
+inline constexpr const char* kMsgExportSummary = "書き出し %ld 件、〓 %ld 文字\n";
+inline constexpr const char* kStandardOutput = "標準出力";
+// --help: the long options, after the usage text.
+inline constexpr const char* kUsageLongOptions =
+    "\tzorbat --import FILENAME [--replace] [--columns LIST] [--no-header] [--charset NAME]\n"
+    "\t\t : vCard (2.1/3.0/4.0) か CSV (UTF-8 / Shift-JIS) を取り込む\n"
+    "\tzorbat --export vcard|csv [FILENAME]\n"
+    "\t\t : 見える全件を vCard 4.0 か CSV (UTF-8) で書き出す (パスワードは ZORLAN_PASSWORD)\n"
+    "\tzorbat --new-book : 新しい住所録を作る\n"
+    "\tzorbat --help | --version\n";
+
 // For an unknown option letter; the version text goes into it.
 inline constexpr const char* kUsage =
     "\n\n\033[33m"

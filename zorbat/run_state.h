@@ -57,6 +57,8 @@ struct RunState {
     // While a rebuild is under way: what a break says on its way out (the work copies, and
     // the command that completes the rebuild).
     std::string rebuild_break_note;
+    // While an export writes a file: its name, for a break to remove it.
+    std::string partial_export;
 };
 
 RunState& run_state();

@@ -47,6 +47,11 @@ bool codeset_is_sjis() {
 // One descriptor per direction and codeset for the whole run (opening one loads the
 // conversion tables); (iconv_t)-1 when iconv has no such conversion.
 iconv_t descriptor(const char* to, const char* from) {
+    // The conversions of a run come in long streaks of one kind: the last one is kept at hand.
+    thread_local bool have_last = false;
+    thread_local std::string last_to, last_from;
+    thread_local iconv_t last = reinterpret_cast<iconv_t>(-1);
+    if (have_last && last_to == to && last_from == from) return last;
     static std::mutex lock;
     // Never destroyed: the descriptors stay open (and reachable) to the very end.
     static auto* open = new std::map<std::string, iconv_t, std::less<>>;
@@ -54,7 +59,11 @@ iconv_t descriptor(const char* to, const char* from) {
     std::string key = std::string(to) + '\n' + from;
     auto found = open->find(key);
     if (found == open->end()) found = open->emplace(key, iconv_open(to, from)).first;
-    return found->second;
+    last_to = to;
+    last_from = from;
+    last = found->second;
+    have_last = true;
+    return last;
 }
 
 // Converts with iconv; an input sequence that does not convert is copied as it is, one
@@ -133,6 +142,11 @@ std::string nec_selected_twin(std::string_view utf8_char) {
 }
 
 void take_nec_selected(char* text, std::size_t length) {
+    // Most text has no byte from FAh up at all.
+    bool any = false;
+    for (std::size_t i = 0; i < length; ++i)
+        any |= static_cast<unsigned char>(text[i]) >= 0xFA;
+    if (!any) return;
     // Lead bytes FAh-FCh are no characters to the rest of the system (and FAh 5Ch would
     // hold a path separator): give those characters their NEC-selected twins.
     for (std::size_t i = 0; i + 1 < length; ++i) {
@@ -230,6 +244,14 @@ bool is_valid_sjis(std::string_view text) {
 bool is_valid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
+        // Runs of ASCII eight bytes at a time.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, sizeof word);
+            if ((word & 0x8080808080808080ull) != 0) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
         int length = 0;
         std::uint32_t lowest = 0;

@@ -1,0 +1,142 @@
+// zorbat --export: every entry that zorlan would show with the password in ZORLAN_PASSWORD
+// (only the open ones without it), in key order, as vCard 4.0 or CSV in UTF-8, to standard
+// output or to a file that only its owner may read.
+#include <cstdint>
+#include <string>
+
+#include "book/address_record.h"
+#include "db/engine.h"
+#include "db/password_groups.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
+#include "platform/os/secrets.h"
+#include "zorbat/driver.h"
+#include "zorbat/interchange.h"
+#include "zorbat/interchange_writers.h"
+#include "zorbat/messages.h"
+#include "zorbat/run_state.h"
+
+namespace zorbat {
+
+using namespace zor;
+
+namespace {
+
+namespace ar = address_record;
+using platform::err_printf;
+
+// Output is written in pieces of about this size.
+constexpr std::size_t kPiece = 1 << 16;
+
+class Output {
+  public:
+    // file: "" for standard output.
+    explicit Output(const std::string& file) : file_(file) {}
+    ~Output() {
+        if (handle_ >= 0) platform::file_system().close(handle_);
+    }
+
+    bool open() {
+        if (file_.empty()) return true;
+        handle_ = platform::file_system().open(file_, platform::OpenMode::private_file);
+        if (handle_ < 0) {
+            err_printf(kMsgExportCreate, file_.c_str());
+            return false;
+        }
+        run_state().partial_export = file_;
+        return true;
+    }
+    bool write(std::string& text) {
+        bool ok;
+        if (file_.empty()) {
+            ok = platform::console().write_out_binary(text);
+        } else {
+            ok = platform::file_system().write_at(handle_, offset_, text.data(), text.size()) ==
+                 static_cast<std::int64_t>(text.size());
+            offset_ += text.size();
+        }
+        text.clear();
+        if (!ok) err_printf(kMsgExportWrite, file_.empty() ? kStandardOutput : file_.c_str());
+        return ok;
+    }
+    // The export is whole: the file stays.
+    void keep() { run_state().partial_export.clear(); }
+    // It is not: a file goes again.
+    void drop() {
+        if (file_.empty()) return;
+        platform::file_system().close(handle_);
+        handle_ = -1;
+        platform::file_system().remove(file_);
+        run_state().partial_export.clear();
+    }
+
+  private:
+    const std::string& file_;
+    int handle_ = -1;
+    std::uint64_t offset_ = 0;
+};
+
+// The group that ZORLAN_PASSWORD unlocks in the book, or a blank.
+char user_group_of_run() {
+    RunState& run = run_state();
+    char stored[password_table::kPasswordBytes];
+    if (!take_password_variable(stored)) return ar::kOpenToAll;
+    const char group = password_group((run.address_base + ".REC").c_str(), stored);
+    platform::wipe(stored, sizeof stored);
+    return group;
+}
+
+}  // namespace
+
+int export_entries(bool vcard, const std::string& file) {
+    RunState& run = run_state();
+    const char* base = run.address_base.c_str();
+    const char group = user_group_of_run();
+    const std::int16_t opened = db_open(base, false);
+    if (opened < 0) {
+        err_printf(kMsgDatabaseOpen, base, opened);
+        return kExitFailed;
+    }
+    Output output(file);
+    if (!output.open()) {
+        db_close(base);
+        return kExitFailed;
+    }
+    std::string text;
+    text.reserve(kPiece + 1024);
+    if (!vcard) append_csv_header(text);
+    long written = 0;
+    std::size_t replaced = 0;
+    bool ok = true;
+    char record[ar::kLength];
+    std::int16_t result = db_first(base, record, ar::kLength);
+    for (; result == db_done && ok; result = db_next(base, record, ar::kLength)) {
+        if (!group_visible(record[ar::kGroupCode.offset], group)) continue;
+        if (vcard) {
+            append_vcard(record, text, replaced);
+        } else {
+            append_csv_row(record, text, replaced);
+        }
+        ++written;
+        if (text.size() >= kPiece) ok = output.write(text);
+    }
+    if (ok && result < 0) {
+        if (result == db_key_file_damaged) {
+            err_printf(kMsgBookDamaged, base);
+        } else {
+            err_printf(kMsgDatabaseOpen, base, result);
+        }
+        ok = false;
+    }
+    if (ok && !text.empty()) ok = output.write(text);
+    db_close(base);
+    if (!ok) {
+        output.drop();
+        return kExitFailed;
+    }
+    output.keep();
+    err_printf(kMsgExportSummary, written, static_cast<long>(replaced));
+    return kExitDone;
+}
+
+}  // namespace zorbat

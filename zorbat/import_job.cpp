@@ -1,0 +1,290 @@
+// zorbat --import: the cards or rows of a file of another address book into the book.
+// All of the file is read into entries first; they are stored in key order (so that the
+// engine writes them in groups where they follow the book's last entry, and a new book
+// is laid out as a reorganised one), each duplicate name is dealt with as asked, and the
+// book is flushed once at the end.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "book/address_record.h"
+#include "db/engine.h"
+#include "db/sync.h"
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
+#include "zorbat/bulk_store.h"
+#include "zorbat/contact_record.h"
+#include "zorbat/csv_reader.h"
+#include "zorbat/driver.h"
+#include "zorbat/entry_fields.h"
+#include "zorbat/interchange.h"
+#include "zorbat/messages.h"
+#include "zorbat/run_state.h"
+#include "zorbat/vcard_reader.h"
+
+namespace zorbat {
+
+using namespace zor;
+
+namespace {
+
+namespace ar = address_record;
+using platform::err_printf;
+using platform::out_printf;
+
+constexpr int kKeyBytes = ar::NAME.width;
+constexpr long kProgressEvery = 1000;
+
+struct Entry {
+    char record[ar::kLength];
+    long line;
+};
+
+// The entries of a file, in blocks that never move: an entry keeps its address.
+class Entries {
+  public:
+    std::size_t size() const { return size_; }
+    Entry& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+    // Room for the next entry; it counts once added.
+    Entry& next() {
+        if (size_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+        return (*this)[size_];
+    }
+    void add() { ++size_; }
+
+  private:
+    static constexpr std::size_t kBlock = 4096;
+    std::vector<std::unique_ptr<Entry[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
+// The name of a record as the messages show it: without its padding.
+std::string name_of(const char* record) {
+    std::string name(record, kKeyBytes);
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+// The entries of the file, and what reading them found.
+class Collector : public ContactSink {
+  public:
+    explicit Collector(const std::string& file) : file_(file) {}
+
+    void contact(Contact& c) override {
+        Entry& entry = entries_.next();
+        entry.line = c.line;
+        RecordReport report;
+        if (!record_of(c, entry.record, report)) {
+            bad(c.line, kReasonNoName);
+            return;
+        }
+        replaced_ += static_cast<long>(report.replaced);
+        if (report.cut != 0) {
+            std::string fields;
+            for (int f = 0; f < kContactFields; ++f) {
+                if ((report.cut & (1u << f)) == 0) continue;
+                if (!fields.empty()) fields += ' ';
+                fields += contact_field_name(f);
+                ++cut_;
+            }
+            out_printf(kMsgFieldsCut, c.line, name_of(entry.record).c_str(), fields.c_str());
+        }
+        entries_.add();
+    }
+    void bad(long line, const std::string& reason) override {
+        err_printf(kMsgSkippedEntry, file_.c_str(), line, reason.c_str());
+        ++bad_;
+    }
+
+    Entries& entries() { return entries_; }
+    long cut() const { return cut_; }
+    long replaced() const { return replaced_; }
+    long bad_count() const { return bad_; }
+
+  private:
+    const std::string& file_;
+    Entries entries_;
+    long cut_ = 0, replaced_ = 0, bad_ = 0;
+};
+
+// The whole file, in a buffer that is not cleared first (it is read over at once).
+bool read_whole_file(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size) {
+    platform::FileSystem& fs = platform::file_system();
+    const int handle = fs.open(path, platform::OpenMode::read);
+    if (handle < 0) return false;
+    const std::int64_t length = fs.length(handle);
+    bool ok = length >= 0;
+    if (ok) {
+        size = static_cast<std::size_t>(length);
+        bytes.reset(new char[size + 1]);
+        ok = fs.read_at(handle, 0, bytes.get(), size) == length;
+    }
+    fs.close(handle);
+    return ok;
+}
+
+// An entry's place in key order: its 24-byte name as three big-endian numbers (so that
+// they compare as the bytes do, unsigned), then its place in the file.
+struct SortKey {
+    std::uint64_t part[3];
+    std::uint32_t index;
+    bool operator<(const SortKey& o) const {
+        for (int i = 0; i < 3; ++i) {
+            if (part[i] != o.part[i]) return part[i] < o.part[i];
+        }
+        return index < o.index;
+    }
+    bool same_name(const SortKey& o) const {
+        return part[0] == o.part[0] && part[1] == o.part[1] && part[2] == o.part[2];
+    }
+};
+static_assert(kKeyBytes == 24);
+
+SortKey sort_key(const char* record, std::uint32_t index) {
+    SortKey k{};
+    for (int i = 0; i < 3; ++i) {
+        std::uint64_t v = 0;
+        for (int b = 0; b < 8; ++b)
+            v = v << 8 | static_cast<unsigned char>(record[i * 8 + b]);
+        k.part[i] = v;
+    }
+    k.index = index;
+    return k;
+}
+
+// Whether the book holds an entry of the record's name.
+bool in_book(const char* base, const char* record) {
+    char key[kKeyBytes + 1] = {};
+    std::memcpy(key, record, kKeyBytes);
+    char found[ar::kLength] = {};  // zero: a key scan
+    return db_find(base, key, found, ar::kLength) == db_done;
+}
+
+}  // namespace
+
+int import_entries(const ImportOptions& options) {
+    RunState& run = run_state();
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    if (!read_whole_file(options.file, bytes, size)) {
+        err_printf(kMsgCannotRead, options.file.c_str());
+        return kExitFailed;
+    }
+    const std::string_view text(bytes.get(), size);
+    Collector collected(options.file);
+    if (looks_like_vcard(text)) {
+        read_vcards(text, options.codeset.empty() ? "UTF-8" : options.codeset, collected);
+    } else {
+        CsvLayout layout;
+        layout.codeset = options.codeset;
+        layout.columns = options.columns;
+        layout.header = options.header;
+        std::string error;
+        if (read_csv(text, layout, collected, error) != 0) {
+            err_printf("%s", error.c_str());
+            return kExitFailed;
+        }
+    }
+    bytes.reset();
+
+    // Key order; of entries of one name the first in the file, or with --replace the last.
+    Entries& entries = collected.entries();
+    std::vector<SortKey> keys(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        keys[i] = sort_key(entries[i].record, static_cast<std::uint32_t>(i));
+    std::sort(keys.begin(), keys.end());
+    std::vector<Entry*> order(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        order[i] = &entries[keys[i].index];
+    struct Duplicate {
+        std::string name;
+        long line;
+        const char* what;
+    };
+    std::vector<Duplicate> duplicates;
+    std::vector<Entry*> kept;
+    kept.reserve(order.size());
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t j = i + 1;
+        while (j < order.size() && keys[i].same_name(keys[j]))
+            ++j;
+        Entry* keep = options.replace ? order[j - 1] : order[i];
+        for (std::size_t k = i + 1; k < j; ++k) {
+            Entry* later = order[k];
+            duplicates.push_back({name_of(later->record), later->line,
+                                  options.replace ? kDuplicateReplaced : kDuplicateSkipped});
+        }
+        kept.push_back(keep);
+        i = j;
+    }
+
+    const char* base = run.address_base.c_str();
+    const std::int16_t opened = db_open(base, true);
+    if (opened < 0) {
+        err_printf(kMsgDatabaseOpen, base, opened);
+        return kExitFailed;
+    }
+    // Names the book has already: looked up before the first store, which the engine may
+    // hold back to write in groups.
+    std::vector<bool> existing(kept.size(), false);
+    char first[ar::kLength];
+    if (db_first(base, first, ar::kLength) == db_done) {
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            existing[i] = in_book(base, kept[i]->record);
+    }
+
+    long stored = 0, replaced_in_book = 0, skipped = 0;
+    const bool terminal = platform::console().out_is_terminal();
+    bool damaged = false;
+    long failed = 0;
+    {
+        BulkStore bulk(base, false);
+        char key[kKeyBufferSize];
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            Entry* e = kept[i];
+            if (existing[i]) {
+                duplicates.push_back(
+                    {name_of(e->record), e->line,
+                     options.replace ? kDuplicateReplaced : kDuplicateInBookSkipped});
+                if (!options.replace) {
+                    ++skipped;
+                    continue;
+                }
+                ++replaced_in_book;
+            }
+            std::memset(key, ' ', sizeof key);
+            std::memcpy(key, e->record, kKeyBytes);
+            if (!bulk.store(key, e->record)) break;
+            ++stored;
+            if (terminal && stored % kProgressEvery == 0) out_printf(kMsgImportProgress, stored);
+        }
+        bulk.write_pending();
+        damaged = bulk.damaged();
+        failed = bulk.failed();
+    }
+    if (terminal && stored >= kProgressEvery) {
+        out_printf(kMsgImportProgress, stored);
+        out_printf("\n");
+    }
+    const std::int16_t flushed = db_sync(base);
+    if (flushed < 0) err_printf(kMsgNotFlushed, base, flushed);
+    db_close(base);
+
+    // What became of each duplicate, in the order of their names, then the summary.
+    std::stable_sort(duplicates.begin(), duplicates.end(),
+                     [](const Duplicate& a, const Duplicate& b) { return a.name < b.name; });
+    for (const Duplicate& d : duplicates)
+        out_printf(kMsgDuplicate, d.name.c_str(), d.line, d.what);
+    const long file_duplicates = static_cast<long>(order.size() - kept.size());
+    out_printf(kMsgImportSummary, stored - failed, replaced_in_book,
+               file_duplicates + replaced_in_book + skipped,
+               options.replace ? kSummaryReplaced : kSummarySkipped, collected.cut(),
+               collected.replaced(), collected.bad_count());
+    return damaged || failed > 0 || flushed < 0 ? kExitFailed : kExitDone;
+}
+
+}  // namespace zorbat

@@ -1,0 +1,38 @@
+// The interchange with other address books, beside the written modes of zorbat and reached
+// only by long options, so that no option letter changes:
+//
+//   zorbat --import FILE [--replace] [--columns LIST] [--no-header] [--charset NAME]
+//   zorbat --export vcard|csv [FILE]
+//
+// The import reads vCard or CSV (vcard_reader.h, csv_reader.h) into entries
+// (contact_record.h) and stores them through the engine under the book lock, flushing once
+// at the end.  The export writes every entry that the password in ZORLAN_PASSWORD lets
+// zorlan show, in key order, to standard output or to FILE (made readable by its owner
+// only: it holds the book in the clear).  docs/interchange.md has the whole mapping.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zorbat {
+
+// Whether the command line asks for the interchange (--import or --export among words).
+bool asks_for_interchange(const std::vector<std::string>& words);
+
+// The whole run of an import or an export: the exit code (kExitDone, kExitFailed, or
+// kExitUsage for a command line it cannot take).
+int interchange_main(const std::vector<std::string>& words);
+
+struct ImportOptions {
+    std::string file;
+    bool replace = false;  // duplicates replace the entries of their name
+    std::string codeset;   // --charset, as foreign_text::charset_named gives it
+    std::vector<std::string> columns;
+    bool header = true;
+};
+
+// The jobs, once the book is ready (the lock taken for the import): exit codes.
+int import_entries(const ImportOptions& options);
+int export_entries(bool vcard, const std::string& file);
+
+}  // namespace zorbat
