@@ -44,7 +44,7 @@ void match_password_groups(const char* table, char* slots, int in_use) {
     }
 }
 
-char password_group(const char* record_file, const char* stored) {
+char password_group(const char* record_file, const char* stored, char unmatched) {
     char table[pt::kLength];
     std::memset(table, 0, sizeof table);
     std::int32_t n = -1;
@@ -54,7 +54,7 @@ char password_group(const char* record_file, const char* stored) {
         close_file(handle);
     }
     char slot[pt::kEntryBytes];
-    slot[pt::kEntryGroupCode.offset] = address_record::kOpenToAll;
+    slot[pt::kEntryGroupCode.offset] = unmatched;
     std::memcpy(slot + pt::kEntryPassword.offset, stored, pt::kPasswordBytes);
     if (n > 0 && pt::is_valid(table, n)) match_password_groups(table, slot, 1);
     const char group = slot[pt::kEntryGroupCode.offset];

@@ -33,9 +33,10 @@ bool take_password_variable(char* stored);
 void match_password_groups(const char* table, char* slots, int in_use);
 
 // The user group that the stored password (15 bytes) unlocks in the book whose record file
-// is record_file: the matching table entry's group code, or a blank when none matches, the
+// is record_file: the matching table entry's group code; unmatched when none matches, the
 // book has no table or its record file cannot be read.
-char password_group(const char* record_file, const char* stored);
+char password_group(const char* record_file, const char* stored,
+                    char unmatched = address_record::kOpenToAll);
 
 // Whether an entry of the group code may be shown to a run of the user group.
 constexpr bool group_visible(char group_code, char user_group) {

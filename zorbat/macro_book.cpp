@@ -5,9 +5,9 @@
 
 #include "book/address_record.h"
 #include "book/password_table.h"
-#include "db/block.h"
 #include "db/engine.h"
-#include "db/scramble.h"
+#include "db/password_groups.h"
+#include "platform/os/secrets.h"
 
 namespace zorbat {
 
@@ -20,8 +20,7 @@ constexpr int kKeyBytes = address_record::NAME.width;
 }  // namespace
 
 bool entry_visible(const char* record, char user_group) {
-    const char group = record[address_record::kGroupCode.offset];
-    return group == address_record::kOpenToAll || group == user_group;
+    return group_visible(record[address_record::kGroupCode.offset], user_group);
 }
 
 std::int16_t read_visible(const char* base, ReadForm form, std::string_view name, char user_group,
@@ -57,32 +56,12 @@ std::int16_t read_visible(const char* base, ReadForm form, std::string_view name
 }
 
 char password_group(const char* record_file, std::string_view pw, char user_group) {
-    namespace pt = password_table;
-    char slot[pt::kPasswordBytes];
-    std::memset(slot, pt::kPasswordFill, sizeof slot);
-    std::memcpy(slot, pw.data(), std::min<std::size_t>(pw.size(), sizeof slot));
-    if (pw.empty()) user_group = address_record::kOpenToAll;
-    scramble(slot, sizeof slot);
-
-    char table[pt::kLength];
-    std::memset(table, 0, sizeof table);
-    std::int32_t n = -1;
-    const int handle = open_file(record_file);
-    if (handle >= 0) {
-        n = read_block(handle, pt::kSlot, table, pt::kLength);
-        close_file(handle);
-    }
-    if (n > 0 && pt::is_valid(table, n)) {
-        for (int i = 0; i < pt::kEntries; ++i) {
-            const char* e = pt::entry(table, i);
-            const char group = e[pt::kEntryGroupCode.offset];
-            if (group == pt::kFreeEntry) continue;
-            if (std::memcmp(e + pt::kEntryPassword.offset, slot, sizeof slot) == 0) {
-                user_group = group;
-            }
-        }
-    }
-    return user_group;
+    char stored[password_table::kPasswordBytes];
+    store_password(stored, pw.data(), pw.size());
+    const char group = zor::password_group(record_file, stored,
+                                           pw.empty() ? address_record::kOpenToAll : user_group);
+    platform::wipe(stored, sizeof stored);
+    return group;
 }
 
 }  // namespace zorbat
