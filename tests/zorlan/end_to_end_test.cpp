@@ -272,4 +272,36 @@ TEST_F(EndToEnd, AMemoFromTheEditorComesBackAndGoesIntoTheTextOutput) {
     EXPECT_EQ(zortest::read_file(dir_.file("after")), zortest::read_file(dir_.file("before")));
 }
 
+// Cards that another address book wrote (abook's vCard conversion) brought in with
+// zorbat --import, then shown and found by zorlan.
+TEST_F(EndToEnd, CardsOfAnotherAddressBookShowInZorlan) {
+    const std::string abook = "/usr/bin/abook";
+    if (!zortest::file_exists(abook)) GTEST_SKIP() << "abook is not installed";
+    make_book({});
+    zortest::write_file(
+        dir_.file("book.abook"),
+        reinterpret_cast<const char*>(u8"[format]\nprogram=abook\nversion=0.6.1\n\n"
+                                      u8"[0]\nname=青木 一郎\nphone=03-1111-2222\n\n"
+                                      u8"[1]\nname=井上 花子\nphone=090-3333-4444\nzip=164-0001\n"
+                                      u8"address=本町1-1\ncity=中野区\nstate=東京都\n"));
+    zortest::RunResult made = zortest::run(
+        abook, {"--convert", "--informat", "abook", "--infile", dir_.file("book.abook"),
+                "--outformat", "vcard", "--outfile", dir_.file("cards.vcf")});
+    ASSERT_EQ(made.exit_code, 0) << made.err;
+    zortest::RunOptions options;
+    options.cwd = dir_.path();
+    options.env["ZOR_CONSOLE"] = "sjis";
+    zortest::RunResult imported =
+        zortest::run(zortest::built_program("zorbat"), {"--import", "cards.vcf"}, options);
+    ASSERT_EQ(imported.exit_code, 0) << imported.err;
+
+    start();
+    ASSERT_TRUE(wait_for("井上 花子")) << screen();  // 井 sorts before 青
+    EXPECT_TRUE(shows("東京都中野区本町1-1"));
+    EXPECT_TRUE(shows("青木 一郎"));
+    EXPECT_TRUE(shows("03-1111-2222"));
+    tmux({"send-keys", "-t", "zorlan", "Escape"});
+    EXPECT_EQ(exit_line(), "exit=0\n");
+}
+
 }  // namespace

@@ -1,0 +1,268 @@
+// zorbat --import and --export as programs: the book they make or read (through the tests'
+// own reading of the files), their output byte for byte, their exit codes and refusals.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "db/book_lock.h"
+#include "tests/zorbat/interchange_fixture.h"
+
+namespace {
+
+using interchangetest::records_of;
+using interchangetest::u8s;
+using interchangetest::zorbat;
+using zortest::Fields;
+using zortest::RunResult;
+
+std::string hex(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        char h[3];
+        std::snprintf(h, sizeof h, "%02X", c);
+        out += h;
+    }
+    return out;
+}
+
+const std::string kCards =
+    u8s(u8"BEGIN:VCARD\r\n"                                  // 1
+        u8"VERSION:3.0\r\n"                                  // 2
+        u8"FN:青木 一郎\r\n"                                 // 3
+        u8"TEL;TYPE=HOME:03-1111-1111\r\n"                   // 4
+        u8"TEL;TYPE=FAX:03-1111-1112\r\n"                    // 5
+        u8"ADR:;;本町1-1;中野区;東京都;164-0001;日本\r\n"    // 6
+        u8"NOTE:テスト\r\n"                                  // 7
+        u8"END:VCARD\r\n"                                    // 8
+        u8"BEGIN:VCARD\r\n"                                  // 9: never ended
+        u8"FN:途中\r\n"                                      // 10
+        u8"BEGIN:VCARD\r\n"                                  // 11
+        u8"FN:井上 花子\r\n"                                 // 12
+        u8"TEL:090-2222-2222\r\n"                            // 13
+        u8"END:VCARD\r\n"                                    // 14
+        u8"BEGIN:VCARD\r\n"                                  // 15: a second 青木 一郎
+        u8"FN:青木 一郎\r\n"                                 // 16
+        u8"TEL:03-9999-9999\r\n"                             // 17
+        u8"END:VCARD\r\n"                                    // 18
+        u8"BEGIN:VCARD\r\n"                                  // 19
+        u8"FN:長い名前の人がここにいてとても長いのです\r\n"  // 20: longer than 24 bytes
+        u8"END:VCARD\r\n"                                    // 21
+        u8"BEGIN:VCARD\r\n"                                  // 22: no name at all
+        u8"N:;;;;\r\n"                                       // 23
+        u8"TEL:1\r\n"                                        // 24
+        u8"END:VCARD\r\n");                                  // 25
+
+// The book after the cards; with replaced, the later card of 青木 一郎 is his entry.
+std::vector<std::string> expected_from_cards(bool replaced) {
+    Fields inoue, aoki, long_name;
+    inoue.name = "井上 花子";
+    inoue.tel = "090-2222-2222";
+    aoki.name = "青木 一郎";
+    if (replaced) {
+        aoki.tel = "03-9999-9999";
+    } else {
+        aoki.tel = "03-1111-1111";
+        aoki.fax = "03-1111-1112";
+        aoki.no = "164-0001";
+        aoki.adr1 = "東京都中野区本町1-1";
+        aoki.etc1 = "テスト";
+    }
+    long_name.name = "長い名前の人がここにいて";
+    // Key order of the Shift-JIS names: 井 88E4h, 青 90C2h, 長 92B7h.
+    return {zortest::address_record(inoue), zortest::address_record(aoki),
+            zortest::address_record(long_name)};
+}
+
+TEST(InterchangeCommandLine, CardsComeInAndWhatDidNotIsSaid) {
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("cards.vcf"), kCards);
+    RunResult r = zorbat(dir, {"--import", "cards.vcf"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "19 行目 長い名前の人がここにいて: NAME を切り詰めました。\n"
+              "重複 青木 一郎 (15 行目): 登録しませんでした\n"
+              "取り込み 3 件 (置き換え 0 件)、重複 1 件 (登録せず)、切り詰め 1 項目、〓 0 文字、"
+              "読み飛ばし 2 件\n");
+    EXPECT_EQ(r.err,
+              "cards.vcf の 9 行目: END:VCARD がありません。読み飛ばしました。\n"
+              "cards.vcf の 22 行目: 氏名がありません。読み飛ばしました。\n");
+    EXPECT_EQ(records_of(dir), expected_from_cards(false));
+    // The book lock is given back, and its file says so.
+    EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.LCK")), "");
+
+    // Again: every name is in the book now.
+    r = zorbat(dir, {"--import", "cards.vcf"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("重複 井上 花子 (11 行目): 住所録にあるので登録しませんでした\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("取り込み 0 件 (置き換え 0 件)、重複 4 件 (登録せず)"), std::string::npos);
+    EXPECT_EQ(records_of(dir), expected_from_cards(false));
+
+    // With --replace the later card of a name wins, and every name replaces its entry.
+    r = zorbat(dir, {"--import", "cards.vcf", "--replace"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_NE(r.out.find("重複 青木 一郎 (15 行目): 置き換えました\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("取り込み 3 件 (置き換え 3 件)、重複 4 件 (置き換え)"), std::string::npos);
+    EXPECT_EQ(records_of(dir), expected_from_cards(true));
+}
+
+TEST(InterchangeCommandLine, ShiftJisCsvOfTheCsvMacroAndCharactersWithoutAForm) {
+    zortest::TempDir dir;
+    // What macros/csv.mac writes: Shift-JIS, no header.
+    zortest::write_file(dir.file("ADDRBOOK.CSV"),
+                        "\"鈴木\",\"03-1\",\"\",\"100\",\"東京\",\"\",\"備考\",\"\",\"B\"\r\n");
+    // UTF-8 with an emoji and a Hangul syllable, which Shift-JIS lacks.
+    zortest::write_file(dir.file("utf8.csv"), "NAME,ETC1\r\nx\xF0\x9F\x98\x80,\xED\x95\x9C\r\n");
+    RunResult r = zorbat(dir, {"--import", "ADDRBOOK.CSV"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    r = zorbat(dir, {"--import", "utf8.csv"});
+    EXPECT_EQ(r.out,
+              "取り込み 1 件 (置き換え 0 件)、重複 0 件 (登録せず)、切り詰め 0 項目、〓 2 文字、"
+              "読み飛ばし 0 件\n");
+    Fields suzuki, x;
+    suzuki.name = "鈴木";
+    suzuki.tel = "03-1";
+    suzuki.no = "100";
+    suzuki.adr1 = "東京";
+    suzuki.etc1 = "備考";
+    suzuki.group = 'B';
+    x.name = "x〓";
+    x.etc1 = "〓";
+    EXPECT_EQ(records_of(dir), (std::vector<std::string>{zortest::address_record(x),
+                                                         zortest::address_record(suzuki)}));
+}
+
+// A book of an open entry, a marked one and one of group G with the password "himitsu".
+void make_grouped_book(const zortest::TempDir& dir) {
+    Fields open, marked, secret;
+    open.name = "公開太郎";
+    open.tel = "03-1";
+    open.fax = "03-2";
+    open.no = "100-0001";
+    open.adr1 = "東京都千代田区1,2";
+    open.adr2 = "ビル;3F";
+    open.etc1 = "一";
+    open.etc2 = "二";
+    marked.name = "Marked";
+    secret.name = "秘密花子";
+    secret.tel = "06-9";
+    secret.group = 'G';
+    std::string marked_record = zortest::address_record(marked);
+    marked_record[337] = '1';
+    interchangetest::make_book(
+        dir, {zortest::address_record(secret), marked_record, zortest::address_record(open)});
+    interchangetest::write_password_table(dir, {{'G', "himitsu"}});
+}
+
+TEST(InterchangeCommandLine, ExportShowsWhatThePasswordLetsZorlanShowInKeyOrder) {
+    zortest::TempDir dir;
+    make_grouped_book(dir);
+    RunResult r = zorbat(dir, {"--export", "vcard"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "書き出し 2 件、〓 0 文字\n");
+    EXPECT_EQ(r.out,
+              u8s(u8"BEGIN:VCARD\r\nVERSION:4.0\r\nUID:zorlan-4D61726B6564\r\n"
+                  u8"FN:Marked\r\nN:Marked;;;;\r\nX-ZORLAN-MARK:1\r\nEND:VCARD\r\n"
+                  u8"BEGIN:VCARD\r\nVERSION:4.0\r\nUID:zorlan-") +
+                  hex("公開太郎") +
+                  u8s(u8"\r\nFN:公開太郎\r\nN:公開太郎;;;;\r\nTEL:03-1\r\n"
+                      u8"TEL;TYPE=fax:03-2\r\nADR:;ビル\\;3F;東京都千代田区1\\,2;;;100-0001;\r\n"
+                      u8"NOTE:一\\n二\r\nEND:VCARD\r\n"));
+
+    r = zorbat(dir, {"--export", "csv", "book.csv"}, {{"ZORLAN_PASSWORD", "himitsu"}});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "書き出し 3 件、〓 0 文字\n");
+    EXPECT_EQ(zortest::file_mode(dir.file("book.csv")), 0600u);
+    EXPECT_EQ(zortest::read_file(dir.file("book.csv")),
+              u8s(u8"NAME,TEL,FAX,NO,ADR1,ADR2,ETC1,ETC2,FLAG,MARK\r\n"
+                  u8"Marked,,,,,,,,,1\r\n"
+                  u8"公開太郎,03-1,03-2,100-0001,\"東京都千代田区1,2\",ビル;3F,一,二,,\r\n"
+                  u8"秘密花子,06-9,,,,,,,G,\r\n"));
+
+    // A wrong password shows what no password shows.
+    r = zorbat(dir, {"--export", "csv"}, {{"ZORLAN_PASSWORD", "wrong"}});
+    EXPECT_EQ(r.out.find(u8s(u8"秘密")), std::string::npos);
+    EXPECT_EQ(r.err, "書き出し 2 件、〓 0 文字\n");
+}
+
+TEST(InterchangeCommandLine, TheCsvExportComesBackAsTheSameBook) {
+    zortest::TempDir from, to;
+    // Entries stored in no particular order, then reorganised: the book as -s leaves it.
+    std::vector<std::string> records;
+    // 髙 in its NEC-selected code (EEE0h), as typing it in zorlan stores it.
+    const char* names[] = {"山田太郎", "Lee, Ann", " 先頭空白", "\"引用\"",
+                           "ｶﾀｶﾅ",     "①②",       "\xEE\xE0橋"};
+    int n = 0;
+    for (const char* name : names) {
+        Fields f;
+        f.name = name;
+        f.tel = "03-" + std::to_string(++n);
+        f.adr1 = "東京都\t港区";
+        f.etc2 = "二行目だけ";
+        f.group = n % 3 == 0 ? 'G' : ' ';
+        records.push_back(zortest::address_record(f));
+        if (n == 2) records.back()[337] = '0';
+    }
+    interchangetest::make_book(from, records);
+    interchangetest::write_password_table(from, {{'G', "pw"}});
+    ASSERT_EQ(zorbat(from, {"-s"}).exit_code, 0);
+
+    RunResult r =
+        zorbat(from, {"--export", "csv", to.file("book.csv")}, {{"ZORLAN_PASSWORD", "pw"}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "書き出し 7 件、〓 0 文字\n");
+    r = zorbat(to, {"--import", "book.csv"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(zortest::read_file(to.file("ADDRESS.KEY")),
+              zortest::read_file(from.file("ADDRESS.KEY")));
+    // Slot 1 holds the password table, which is no entry and stays behind.
+    EXPECT_EQ(zortest::read_file(to.file("ADDRESS.REC")).substr(384),
+              zortest::read_file(from.file("ADDRESS.REC")).substr(384));
+}
+
+TEST(InterchangeCommandLine, Refusals) {
+    zortest::TempDir dir;
+    struct Case {
+        std::vector<std::string> args;
+        int exit_code;
+        std::string err;
+    } cases[] = {
+        {{"--import", "missing.vcf"}, 255, "登録ファイルが存在しません。[missing.vcf]\n"},
+        {{"--import"}, 254, "--import の後に値がありません。\n"},
+        {{"--export", "ldif"}, 254, "--export の形式は vcard か csv です。[ldif]\n"},
+        {{"--export", "csv", "--replace"}, 254, "--replace はここでは使えません。\n"},
+        {{"--import", "x.csv", "-c"}, 254, "-c はここでは使えません。\n"},
+        {{"--import", "x.csv", "--charset", "NO-SUCH"},
+         254,
+         "--charset NO-SUCH は iconv の知らない文字コードです。\n"},
+        {{"--import", "x.csv"},
+         255,
+         "1 行目の見出しに氏名の列がありません。--columns で列を指定して下さい。\n"},
+    };
+    zortest::write_file(dir.file("x.csv"), "a,b\r\n1,2\r\n");
+    for (const Case& c : cases) {
+        RunResult r = zorbat(dir, c.args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.args[0] << " " << r.err;
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+    }
+    EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY"))) << "nothing was made";
+    RunResult no_book = zorbat(dir, {"--export", "vcard"});
+    EXPECT_EQ(no_book.exit_code, 255);
+    EXPECT_TRUE(no_book.err.starts_with("ADDRESS が開けません。")) << no_book.err;
+    EXPECT_EQ(no_book.out, "");
+
+    // Another program holds the book: nothing is read or written.
+    zortest::write_file(dir.file("cards.vcf"), kCards);
+    std::string refusal;
+    const int lock = zor::lock_book(dir.file("ADDRESS").c_str(), "zorlan", refusal);
+    ASSERT_GE(lock, 0);
+    RunResult r = zorbat(dir, {"--import", "cards.vcf"});
+    zor::unlock_book(lock);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_NE(r.err.find("が使用中です。"), std::string::npos) << r.err;
+    EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY")));
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "tests/zorbat/interchange_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "db/block.h"
+#include "db/engine.h"
+
+namespace interchangetest {
+
+zortest::RunOptions in(const zortest::TempDir& dir,
+                       const std::map<std::string, std::optional<std::string>>& env) {
+    zortest::RunOptions options;
+    options.cwd = dir.path();
+    options.env["ZOR_CONSOLE"] = "sjis";
+    options.env["ZOR_SCRAMBLE"] = std::nullopt;
+    options.env["ZORLAN_PASSWORD"] = std::nullopt;
+    for (const auto& [name, value] : env)
+        options.env[name] = value;
+    return options;
+}
+
+zortest::RunResult zorbat(const zortest::TempDir& dir, const std::vector<std::string>& args,
+                          const std::map<std::string, std::optional<std::string>>& env) {
+    return zortest::run(zortest::built_program("zorbat"), args, in(dir, env));
+}
+
+void make_book(const zortest::TempDir& dir, const std::vector<std::string>& records) {
+    const std::string base = dir.file("ADDRESS");
+    ASSERT_GE(zor::db_open(base.c_str(), true), 0);
+    for (std::string record : records) {
+        std::string key = record.substr(0, 24);
+        ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 384), 0);
+    }
+    zor::db_close(base.c_str());
+}
+
+void write_password_table(const zortest::TempDir& dir,
+                          const std::vector<std::pair<char, std::string>>& entries) {
+    std::string table(384, ' ');
+    for (std::size_t i = 0; i < 15; ++i) {
+        std::string password(15, ' ');
+        char code = 0;
+        if (i < entries.size()) {
+            code = entries[i].first;
+            password.replace(0, entries[i].second.size(), entries[i].second);
+        }
+        for (std::size_t k = 0; k < 15; ++k)
+            password[k] = static_cast<char>(password[k] ^ static_cast<char>(k) ^ 0x55);
+        table[16 + 16 * i] = code;
+        table.replace(17 + 16 * i, 15, password);
+    }
+    const int handle = zor::open_file(dir.file("ADDRESS.REC").c_str());
+    ASSERT_GE(handle, 0);
+    ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);
+    zor::close_file(handle);
+}
+
+zortest::Book book_in(const zortest::TempDir& dir) {
+    return zortest::read_book(zortest::read_file(dir.file("ADDRESS.KEY")),
+                              zortest::read_file(dir.file("ADDRESS.REC")));
+}
+
+std::vector<std::string> records_of(const zortest::TempDir& dir) {
+    zortest::Book book = book_in(dir);
+    EXPECT_EQ(book.problem, "");
+    std::vector<std::string> records;
+    for (const zortest::BookEntry& e : book.entries)
+        records.push_back(e.record);
+    return records;
+}
+
+}  // namespace interchangetest
