@@ -1,0 +1,54 @@
+// The interchange's readers over any bytes: vCard (2.1/3.0/4.0, a default charset) and CSV
+// (detected charset, a header or given columns), each contact made into an entry and that
+// entry written back as a vCard and a CSV row.  Nothing may crash, hang or read out of
+// bounds, and every record made must have a name.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "zorbat/contact_record.h"
+#include "zorbat/csv_reader.h"
+#include "zorbat/interchange_writers.h"
+#include "zorbat/vcard_reader.h"
+
+namespace {
+
+struct Sink : zorbat::ContactSink {
+    void contact(zorbat::Contact& c) override {
+        char record[384];
+        zorbat::RecordReport report;
+        if (!zorbat::record_of(c, record, report)) return;
+        bool named = false;
+        for (int i = 0; i < 24; ++i)
+            named = named || record[i] != ' ';
+        if (!named) std::abort();
+        std::string out;
+        std::size_t replaced = 0;
+        zorbat::append_vcard(record, out, replaced);
+        zorbat::append_csv_row(record, out, replaced);
+    }
+    void bad(long line, const std::string&) override {
+        if (line < 1) std::abort();
+    }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const std::uint8_t how = data[0];
+    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+    Sink sink;
+    if ((how & 1) == 0) {
+        zorbat::read_vcards(text, (how & 2) != 0 ? "CP932" : "UTF-8", sink);
+        return 0;
+    }
+    zorbat::CsvLayout layout;
+    if ((how & 2) != 0) layout.codeset = "UTF-8";
+    if ((how & 4) != 0) layout.columns = {"NAME", "FAMILY", "GIVEN", "-", "TEL", "NOTE", "FLAG"};
+    layout.header = (how & 8) == 0;
+    std::string error;
+    zorbat::read_csv(text, layout, sink, error);
+    return 0;
+}
