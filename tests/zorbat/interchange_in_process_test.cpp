@@ -1,0 +1,81 @@
+// The interchange in-process on the in-memory file system: the one flush at the end of an
+// import, and what a failed write or flush leaves behind.
+#include <gtest/gtest.h>
+
+#include "platform/os/console.h"
+#include "platform/os/environment.h"
+#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_environment.h"
+#include "platform/testing/memory_file_system.h"
+#include "tests/zorbat/book_reader.h"
+#include "zorbat/driver.h"
+#include "zorbat/run_state.h"
+
+namespace {
+
+class Interchange : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        env.set_own_path("/zorbat");
+        fs.write_file("cards.vcf",
+                      "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"
+                      "BEGIN:VCARD\r\nFN:B\r\nTEL:1\r\nEND:VCARD\r\n");
+    }
+    int run(const std::vector<std::string>& words) {
+        console.out.clear();
+        console.err.clear();
+        return zorbat::zorbat_main(words);
+    }
+
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped_fs{fs};
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment scoped_env{env};
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console{console};
+};
+
+TEST_F(Interchange, AnImportFlushesTheBookOnceAtItsEnd) {
+    ASSERT_EQ(run({"--import", "cards.vcf"}), 0) << console.err;
+    EXPECT_EQ(fs.unsynced_writes("ADDRESS.REC"), 0);
+    EXPECT_EQ(fs.unsynced_writes("ADDRESS.KEY"), 0);
+    int flushes = 0;
+    for (const std::string& synced : fs.syncs())
+        flushes += synced == "ADDRESS.REC" || synced == "ADDRESS.KEY";
+    EXPECT_EQ(flushes, 2) << "each file once";
+    zortest::Book book =
+        zortest::read_book(fs.read_file("ADDRESS.KEY"), fs.read_file("ADDRESS.REC"));
+    EXPECT_EQ(book.problem, "");
+    EXPECT_EQ(book.entries.size(), 2u);
+}
+
+TEST_F(Interchange, AFailedFlushOrStoreIsSaidAndEndsWith255) {
+    fs.fail_syncs("ADDRESS.REC", platform::file_error::kIo);
+    EXPECT_EQ(run({"--import", "cards.vcf"}), zorbat::kExitFailed);
+    EXPECT_EQ(console.err, "ADDRESS: 登録した内容をディスクに書き込めませんでした。(-14)\n");
+
+    platform::MemoryFileSystem full;
+    platform::ScopedFileSystem scoped{full};
+    full.write_file("cards.vcf", fs.read_file("cards.vcf"));
+    full.fail_writes_after("ADDRESS.REC", 0, platform::file_error::kNoSpace);
+    EXPECT_EQ(run({"--import", "cards.vcf"}), zorbat::kExitFailed);
+    EXPECT_NE(console.err.find("登録できませんでした。"), std::string::npos) << console.err;
+}
+
+// An export that cannot be written to its end leaves no file, and a break leaves none
+// either: a part of the book in the clear is of no use to anyone.
+TEST_F(Interchange, AnExportThatDidNotEndLeavesNoFile) {
+    ASSERT_EQ(run({"--import", "cards.vcf"}), 0);
+    fs.fail_writes_after("out.vcf", 0, platform::file_error::kNoSpace);
+    EXPECT_EQ(run({"--export", "vcard", "out.vcf"}), zorbat::kExitFailed);
+    EXPECT_EQ(console.err, "out.vcf に書き込めません。\n");
+    EXPECT_FALSE(fs.file_exists("out.vcf"));
+
+    fs.write_file("partial.csv", "NAME,TEL\r\nA,");
+    zorbat::run_state().partial_export = "partial.csv";
+    zorbat::end_sequence();  // as the break handler runs it
+    EXPECT_FALSE(fs.file_exists("partial.csv"));
+    EXPECT_EQ(zorbat::run_state().partial_export, "");
+}
+
+}  // namespace
