@@ -181,6 +181,13 @@ TEST(InterchangeCommandLine, ExportShowsWhatThePasswordLetsZorlanShowInKeyOrder)
                   u8"公開太郎,03-1,03-2,100-0001,\"東京都千代田区1,2\",ビル;3F,一,二,,\r\n"
                   u8"秘密花子,06-9,,,,,,,G,\r\n"));
 
+    // The cards come back as the same entries.
+    zortest::TempDir again;
+    r = zorbat(dir, {"--export", "vcard", again.file("book.vcf")}, {{"ZORLAN_PASSWORD", "himitsu"}});
+    ASSERT_EQ(r.exit_code, 0);
+    ASSERT_EQ(zorbat(again, {"--import", "book.vcf"}).exit_code, 0);
+    EXPECT_EQ(records_of(again), records_of(dir));
+
     // A wrong password shows what no password shows.
     r = zorbat(dir, {"--export", "csv"}, {{"ZORLAN_PASSWORD", "wrong"}});
     EXPECT_EQ(r.out.find(u8s(u8"秘密")), std::string::npos);
