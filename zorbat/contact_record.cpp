@@ -37,16 +37,16 @@ bool has_non_ascii(std::string_view text) {
     return false;
 }
 
-// The parts that are not blank, with sep between them.
-std::string joined(std::initializer_list<std::string_view> parts, std::string_view sep) {
-    std::string out;
+// The parts that are not blank, with sep between them, into out.
+void join_into(std::string& out, std::initializer_list<std::string_view> parts,
+               std::string_view sep) {
+    out.clear();
     for (std::string_view part : parts) {
         part = trimmed(part);
         if (part.empty()) continue;
         if (!out.empty()) out += sep;
         out += part;
     }
-    return out;
 }
 
 bool is_home_country(std::string_view country) {
@@ -58,20 +58,18 @@ bool is_home_country(std::string_view country) {
            country == "\xE6\x97\xA5\xE6\x9C\xAC\xE5\x9B\xBD";
 }
 
-std::string name_of(const Contact& c) {
-    if (!trimmed(c.formatted_name).empty()) return std::string(trimmed(c.formatted_name));
-    if (!trimmed(c.family).empty() || !trimmed(c.given).empty()) {
+void name_into(const Contact& c, std::string& out) {
+    if (!trimmed(c.formatted_name).empty()) {
+        out.assign(trimmed(c.formatted_name));
+    } else if (!trimmed(c.family).empty() || !trimmed(c.given).empty()) {
         if (has_non_ascii(c.family) || has_non_ascii(c.given)) {
-            return joined({c.family, c.given, c.additional}, " ");
+            join_into(out, {c.family, c.given, c.additional}, " ");
+        } else {
+            join_into(out, {c.given, c.additional, c.family}, " ");
         }
-        return joined({c.given, c.additional, c.family}, " ");
+    } else {
+        out.assign(trimmed(c.organisation));
     }
-    return std::string(trimmed(c.organisation));
-}
-
-std::string yomi_of(const Contact& c) {
-    if (!trimmed(c.yomi).empty()) return std::string(trimmed(c.yomi));
-    return joined({c.yomi_family, c.yomi_given}, " ");
 }
 
 // The best number of the kind (fax or not): the lowest rank, then the first.
@@ -88,57 +86,83 @@ const Phone* best_phone(const Contact& c, bool fax) {
     return best;
 }
 
-struct AddressLines {
-    std::string code, line1, line2;
-};
-
-AddressLines lines_of(const PostalAddress& a) {
-    AddressLines lines;
-    lines.code = std::string(trimmed(a.code));
+// The address as the postal code and the two lines of an entry.
+void lines_into(const PostalAddress& a, std::string& code, std::string& line1, std::string& line2) {
+    code.assign(trimmed(a.code));
     const std::string_view country = is_home_country(a.country) ? "" : trimmed(a.country);
     if (has_non_ascii(a.street) || has_non_ascii(a.locality) || has_non_ascii(a.region) ||
         has_non_ascii(a.extended)) {
         // A Japanese address runs from the prefecture down, without separators.
-        lines.line1 = std::string(trimmed(a.region)) + std::string(trimmed(a.locality)) +
-                      std::string(trimmed(a.street));
-        lines.line2 = joined({a.extended, a.pobox, country}, " ");
+        line1.assign(trimmed(a.region));
+        line1 += trimmed(a.locality);
+        line1 += trimmed(a.street);
+        join_into(line2, {a.extended, a.pobox, country}, " ");
     } else {
-        lines.line1 = joined({a.street, a.pobox}, ", ");
-        lines.line2 = joined({a.extended, a.locality, a.region, country}, ", ");
+        join_into(line1, {a.street, a.pobox}, ", ");
+        join_into(line2, {a.extended, a.locality, a.region, country}, ", ");
     }
-    return lines;
 }
 
 // The first address (a preferred one before the others), and the one after it.
 void pick_addresses(const Contact& c, const PostalAddress*& first, const PostalAddress*& second) {
     first = second = nullptr;
-    std::vector<const PostalAddress*> order;
-    for (const PostalAddress& a : c.addresses)
-        if (a.pref) order.push_back(&a);
-    for (const PostalAddress& a : c.addresses)
-        if (!a.pref) order.push_back(&a);
-    if (!order.empty()) first = order[0];
-    if (order.size() > 1) second = order[1];
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const PostalAddress& a : c.addresses) {
+            if (a.pref != (pass == 0)) continue;
+            if (first == nullptr) {
+                first = &a;
+            } else if (second == nullptr) {
+                second = &a;
+            }
+        }
+    }
 }
+
+// The remark lines: the first into etc1, the others that are not blank into etc2.
+class Remarks {
+  public:
+    Remarks(std::string& etc1, std::string& etc2) : etc1_(etc1), etc2_(etc2) {}
+    void line(std::string_view text) {
+        if (first_) {
+            etc1_.assign(text);
+            first_ = false;
+            return;
+        }
+        if (trimmed(text).empty()) return;
+        if (!etc2_.empty()) etc2_ += ' ';
+        etc2_ += text;
+    }
+
+  private:
+    std::string& etc1_;
+    std::string& etc2_;
+    bool first_ = true;
+};
 
 void remarks_of(const Contact& c, const PostalAddress* second, std::string& etc1,
                 std::string& etc2) {
-    std::vector<std::string> lines;
-    const std::string yomi = yomi_of(c);
-    if (!yomi.empty()) lines.push_back(yomi);
+    thread_local std::string scratch, code, line1, line2;
+    Remarks remarks(etc1, etc2);
+    if (!trimmed(c.yomi).empty()) {
+        remarks.line(trimmed(c.yomi));
+    } else {
+        join_into(scratch, {c.yomi_family, c.yomi_given}, " ");
+        if (!scratch.empty()) remarks.line(scratch);
+    }
     for (const std::string& note : c.notes) {
-        for (std::string_view line : text_lines(note))
-            lines.emplace_back(trimmed_end(line));
+        std::string_view rest = note;
+        while (true) {
+            const std::size_t end = rest.find_first_of("\r\n");
+            remarks.line(trimmed_end(rest.substr(0, end)));
+            if (end == std::string_view::npos) break;
+            const std::size_t skip = rest.substr(end).starts_with("\r\n") ? 2 : 1;
+            rest.remove_prefix(end + skip);
+        }
     }
     if (second != nullptr) {
-        const AddressLines a = lines_of(*second);
-        lines.push_back(joined({a.code, a.line1, a.line2}, " "));
-    }
-    if (!lines.empty()) etc1 = lines[0];
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (trimmed(lines[i]).empty()) continue;
-        if (!etc2.empty()) etc2 += ' ';
-        etc2 += lines[i];
+        lines_into(*second, code, line1, line2);
+        join_into(scratch, {code, line1, line2}, " ");
+        remarks.line(scratch);
     }
 }
 
@@ -161,7 +185,9 @@ bool byte_form(std::string_view value, char& byte) {
 // One value in Shift-JIS into its field: line breaks and NULs as blanks, cut to fit.
 void put_sjis(std::string_view sjis, int field, char* record, RecordReport& report) {
     const RecordField f = kFields[field];
-    const std::size_t n = platform::sjis::cut_length(sjis, static_cast<std::size_t>(f.width));
+    const auto width = static_cast<std::size_t>(f.width);
+    const std::size_t n =
+        sjis.size() <= width ? sjis.size() : platform::sjis::cut_length(sjis, width);
     if (n < sjis.size()) report.cut |= 1u << field;
     char* to = record + f.offset;
     std::memcpy(to, sjis.data(), n);
@@ -186,7 +212,8 @@ void put(std::string_view utf8, int field, char* record, RecordReport& report) {
 bool put_text_fields(const std::string (&values)[kContactFields], char* record,
                      RecordReport& report) {
     constexpr int kText = ar::kTextFieldCount;
-    std::string joined;
+    thread_local std::string joined;  // room kept from one entry to the next
+    joined.clear();
     for (int f = 0; f < kText; ++f) {
         const std::string_view v = without_padding(values[f]);
         if (v.find('\0') != std::string_view::npos) return false;
@@ -216,17 +243,17 @@ const char* contact_field_name(int field) {
 }
 
 bool record_of(const Contact& c, char* record, RecordReport& report) {
-    std::string values[kContactFields];
-    values[index_of(Direct::NAME)] = name_of(c);
-    if (const Phone* p = best_phone(c, false)) values[index_of(Direct::TEL)] = p->number;
-    if (const Phone* p = best_phone(c, true)) values[index_of(Direct::FAX)] = p->number;
+    thread_local std::string values[kContactFields];  // room kept from one entry to the next
+    for (std::string& v : values)
+        v.clear();
+    name_into(c, values[index_of(Direct::NAME)]);
+    if (const Phone* p = best_phone(c, false)) values[index_of(Direct::TEL)].assign(p->number);
+    if (const Phone* p = best_phone(c, true)) values[index_of(Direct::FAX)].assign(p->number);
     const PostalAddress *first = nullptr, *second = nullptr;
     pick_addresses(c, first, second);
     if (first != nullptr) {
-        const AddressLines a = lines_of(*first);
-        values[index_of(Direct::NO)] = a.code;
-        values[index_of(Direct::ADR1)] = a.line1;
-        values[index_of(Direct::ADR2)] = a.line2;
+        lines_into(*first, values[index_of(Direct::NO)], values[index_of(Direct::ADR1)],
+                   values[index_of(Direct::ADR2)]);
     }
     remarks_of(c, second, values[index_of(Direct::ETC1)], values[index_of(Direct::ETC2)]);
     for (int f = 0; f < kContactFields; ++f) {
@@ -246,23 +273,46 @@ bool record_of(const Contact& c, char* record, RecordReport& report) {
 }
 
 void values_of(const char* record, std::string (&values)[kContactFields], std::size_t& replaced) {
-    for (int f = 0; f < kContactFields; ++f) {
+    // The text fields in one conversion, joined with NUL bytes as record_of joins them; a
+    // record that holds a NUL of its own goes field by field.
+    constexpr int kText = ar::kTextFieldCount;
+    thread_local std::string joined;
+    joined.clear();
+    bool has_nul = false;
+    for (int f = 0; f < kText; ++f) {
         const RecordField field = kFields[f];
-        std::string_view bytes = without_padding(
+        const std::string_view bytes = without_padding(
             std::string_view(record + field.offset, static_cast<std::size_t>(field.width)));
-        if (field.width == 1 && bytes.size() == 1) {
-            const auto b = static_cast<unsigned char>(bytes[0]);
-            std::size_t bad = 0;
-            std::string one = ft::sjis_to_utf8(bytes, bad);
-            if (bad != 0 || b < 0x20 || b == 0x7F) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "0x%02X", b);
-                one = hex;
-            }
-            values[f] = one;
+        has_nul = has_nul || bytes.find('\0') != std::string_view::npos;
+        joined += bytes;
+        joined += '\0';
+    }
+    std::size_t start = 0;
+    const std::string utf8 = has_nul ? std::string() : ft::sjis_to_utf8(joined, replaced);
+    for (int f = 0; f < kText; ++f) {
+        const RecordField field = kFields[f];
+        if (has_nul) {
+            values[f] =
+                ft::sjis_to_utf8(without_padding(std::string_view(
+                                     record + field.offset, static_cast<std::size_t>(field.width))),
+                                 replaced);
             continue;
         }
-        values[f] = ft::sjis_to_utf8(bytes, replaced);
+        const std::size_t end = utf8.find('\0', start);
+        values[f].assign(utf8, start, end - start);
+        start = end + 1;
+    }
+    for (int f = kText; f < kContactFields; ++f) {
+        const RecordField field = kFields[f];
+        const auto b = static_cast<unsigned char>(record[field.offset]);
+        std::size_t bad = 0;
+        values[f] = b == ' ' ? std::string()
+                             : ft::sjis_to_utf8(std::string_view(record + field.offset, 1), bad);
+        if (bad != 0 || (b < 0x20 && b != ' ') || b == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", b);
+            values[f] = hex;
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "zorbat/interchange_writers.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "book/address_record.h"
@@ -21,6 +20,10 @@ constexpr std::string_view kCrLf = "\r\n";
 
 // A vCard text value: backslash, comma, semicolon and line breaks escaped.
 void append_escaped(std::string_view value, std::string& out) {
+    if (value.find_first_of("\\,;\n\r") == std::string_view::npos) {
+        out += value;
+        return;
+    }
     for (char c : value) {
         switch (c) {
             case '\\':
@@ -70,10 +73,10 @@ void append_vcard(const char* record, std::string& out, std::size_t& replaced) {
     out += "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:zorlan-";
     const std::string_view name = without_padding(
         std::string_view(record, static_cast<std::size_t>(zor::address_record::NAME.width)));
+    static constexpr char kHex[] = "0123456789ABCDEF";
     for (unsigned char c : name) {
-        char hex[3];
-        std::snprintf(hex, sizeof hex, "%02X", c);
-        out += hex;
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
     }
     out += kCrLf;
     append_property("FN", v[kName], out);

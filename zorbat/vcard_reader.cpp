@@ -144,35 +144,52 @@ Kind kind_of(std::string_view name) {
     return Kind::other;
 }
 
+enum class Encoding { plain, quoted_printable, base64 };
+
+// What the reader keeps of a property's name and parameters.
 struct Property {
-    void clear() {
-        kind = Kind::other;
-        types.clear();
-        encoding.clear();
-        charset.clear();
-        value_type.clear();
-        pref = irmc_name = false;
-        value = {};
-    }
     Kind kind = Kind::other;
-    std::vector<std::string> types;  // upper case: TYPE= values and bare 2.1 parameters
-    std::string encoding;            // upper case
-    std::string charset;             // as written
-    std::string value_type;          // upper case VALUE=
+    unsigned types = 0;  // phone_type bits of TYPE= values and bare 2.1 parameters
     bool pref = false;
-    bool irmc_name = false;  // SOUND;X-IRMC-N: the reading of N
+    Encoding encoding = Encoding::plain;
+    std::string_view charset;  // as written; empty when none is declared
+    bool irmc_name = false;    // SOUND;X-IRMC-N: the reading of N
     std::string_view value;
 };
 
-void add_type_values(std::string_view values, std::vector<std::string>& types) {
+// One TYPE value (or a bare 2.1 parameter) into the property.
+void add_type(std::string_view t, Property& p) {
+    t = trimmed(t);
+    struct Named {
+        std::string_view name;
+        unsigned bit;
+    };
+    static constexpr Named kTypes[] = {
+        {"VOICE", phone_type::kVoice}, {"HOME", phone_type::kHome},   {"WORK", phone_type::kWork},
+        {"CELL", phone_type::kCell},   {"MOBILE", phone_type::kCell}, {"IPHONE", phone_type::kCell},
+        {"FAX", phone_type::kFax},     {"PREF", phone_type::kPref},
+    };
+    for (const Named& n : kTypes) {
+        if (equals_ignoring_case(t, n.name)) p.types |= n.bit;
+    }
+}
+
+void add_type_values(std::string_view values, Property& p) {
     std::size_t start = 0;
     while (start <= values.size()) {
         std::size_t comma = values.find(',', start);
         if (comma == std::string_view::npos) comma = values.size();
-        std::string_view one = trimmed(values.substr(start, comma - start));
-        if (!one.empty()) types.push_back(upper_case(one));
+        add_type(values.substr(start, comma - start), p);
         start = comma + 1;
     }
+}
+
+Encoding encoding_named(std::string_view name) {
+    if (equals_ignoring_case(name, "QUOTED-PRINTABLE")) return Encoding::quoted_printable;
+    if (equals_ignoring_case(name, "BASE64") || equals_ignoring_case(name, "B")) {
+        return Encoding::base64;
+    }
+    return Encoding::plain;  // 8BIT, 7BIT
 }
 
 std::string_view unquoted(std::string_view v) {
@@ -201,36 +218,29 @@ void parse_head(std::string_view head, Property& p, std::vector<std::string_view
         std::string_view param = trimmed(parts[k]);
         const std::size_t eq = param.find('=');
         if (eq == std::string_view::npos) {
-            const std::string bare = upper_case(param);
-            if (bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" ||
-                bare == "7BIT") {
-                p.encoding = bare;
-            } else if (bare == "X-IRMC-N") {
+            if (encoding_named(param) != Encoding::plain || equals_ignoring_case(param, "8BIT") ||
+                equals_ignoring_case(param, "7BIT")) {
+                p.encoding = encoding_named(param);
+            } else if (equals_ignoring_case(param, "X-IRMC-N")) {
                 p.irmc_name = true;
-            } else if (bare == "PREF") {
-                p.pref = true;
             } else {
-                p.types.push_back(bare);
+                add_type(param, p);
             }
             continue;
         }
-        const std::string key = upper_case(trimmed(param.substr(0, eq)));
+        const std::string_view key = trimmed(param.substr(0, eq));
         const std::string_view value = unquoted(trimmed(param.substr(eq + 1)));
-        if (key == "TYPE") {
-            add_type_values(value, p.types);
-        } else if (key == "ENCODING") {
-            p.encoding = upper_case(value);
-        } else if (key == "CHARSET") {
-            p.charset = std::string(value);
-        } else if (key == "VALUE") {
-            p.value_type = upper_case(value);
-        } else if (key == "PREF") {
+        if (equals_ignoring_case(key, "TYPE")) {
+            add_type_values(value, p);
+        } else if (equals_ignoring_case(key, "ENCODING")) {
+            p.encoding = encoding_named(value);
+        } else if (equals_ignoring_case(key, "CHARSET")) {
+            p.charset = value;
+        } else if (equals_ignoring_case(key, "PREF")) {
             p.pref = true;
         }
     }
-    for (const std::string& t : p.types) {
-        if (t == "PREF") p.pref = true;
-    }
+    if ((p.types & phone_type::kPref) != 0) p.pref = true;
     // A SOUND that is no reading of the name (a sound file) is of no use.
     if (p.kind == Kind::irmc_reading && !p.irmc_name) p.kind = Kind::other;
 }
@@ -307,18 +317,6 @@ void components_into(std::string_view text, std::initializer_list<std::string*> 
         (*part)->clear();
 }
 
-unsigned phone_types(const Property& p) {
-    unsigned types = p.pref ? phone_type::kPref : 0;
-    for (const std::string& t : p.types) {
-        if (t == "VOICE") types |= phone_type::kVoice;
-        if (t == "HOME") types |= phone_type::kHome;
-        if (t == "WORK") types |= phone_type::kWork;
-        if (t == "CELL" || t == "MOBILE" || t == "IPHONE") types |= phone_type::kCell;
-        if (t == "FAX") types |= phone_type::kFax;
-    }
-    return types;
-}
-
 class CardReader {
   public:
     CardReader(const std::string& default_codeset, bool all_utf8, ContactSink& sink)
@@ -357,9 +355,9 @@ class CardReader {
 };
 
 bool CardReader::text_of(const Property& p, long number, std::string_view& out) {
-    if (p.encoding == "BASE64" || p.encoding == "B") return false;
+    if (p.encoding == Encoding::base64) return false;
     std::string_view bytes = p.value;
-    const bool qp = p.encoding == "QUOTED-PRINTABLE";
+    const bool qp = p.encoding == Encoding::quoted_printable;
     if (qp) {
         decoded_ = quoted_printable(p.value);
         bytes = decoded_;
@@ -373,7 +371,8 @@ bool CardReader::text_of(const Property& p, long number, std::string_view& out) 
         codeset = ft::charset_named(p.charset);
         if (codeset.empty()) {
             char reason[160];
-            std::snprintf(reason, sizeof reason, kReasonCharset, p.charset.substr(0, 40).c_str());
+            std::snprintf(reason, sizeof reason, kReasonCharset,
+                          std::string(p.charset.substr(0, 40)).c_str());
             fail(number, reason);
             return false;
         }
@@ -418,7 +417,7 @@ void CardReader::take(const Property& p, long number) {
             if (starts_ignoring_case(number_text, "tel:")) number_text.remove_prefix(4);
             if (number_text.empty()) break;
             phone.number = std::string(number_text);
-            phone.types = phone_types(p);
+            phone.types = p.types | (p.pref ? phone_type::kPref : 0);
             phone.rank = (phone.types & phone_type::kPref) != 0 ? 0 : 1;
             c.phones.push_back(std::move(phone));
             break;
@@ -476,7 +475,7 @@ void CardReader::line(std::string_view text, long number) {
     }
     if (!in_card_ || bad_) return;
     Property& p = property_;
-    p.clear();
+    p = Property{};
     parse_head(head, p, parts_);
     p.value = text.substr(colon + 1);
     take(p, number);
