@@ -51,7 +51,8 @@ class Entries {
     Entry& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
     // Room for the next entry; it counts once added.
     Entry& next() {
-        if (size_ / kBlock == blocks_.size()) blocks_.push_back(std::make_unique<Entry[]>(kBlock));
+        if (size_ / kBlock == blocks_.size())
+            blocks_.emplace_back(new Entry[kBlock]);  // filled as it is used
         return (*this)[size_];
     }
     void add() { ++size_; }

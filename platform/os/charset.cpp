@@ -253,6 +253,16 @@ bool is_valid_utf8(std::string_view text) {
         }
         if (i >= text.size()) break;
         const auto c = static_cast<unsigned char>(text[i]);
+        // The three-byte form of the BMP outside the surrogates, as Japanese text is made of.
+        if (c >= 0xE1 && c <= 0xEC && i + 2 < text.size()) {
+            const auto t1 = static_cast<unsigned char>(text[i + 1]);
+            const auto t2 = static_cast<unsigned char>(text[i + 2]);
+            if ((t1 & 0xC0) == 0x80 && (t2 & 0xC0) == 0x80) {
+                i += 3;
+                continue;
+            }
+            return false;
+        }
         int length = 0;
         std::uint32_t lowest = 0;
         if (c < 0x80) {
