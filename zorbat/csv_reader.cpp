@@ -102,29 +102,16 @@ struct Column {
 };
 
 Column direct(Direct d) {
-    Column c;
-    c.role = Role::direct;
-    c.direct = d;
-    return c;
+    return {.role = Role::direct, .direct = d};
 }
 Column role(Role r) {
-    Column c;
-    c.role = r;
-    return c;
+    return {.role = r};
 }
 Column phone(unsigned types, int rank) {
-    Column c;
-    c.role = Role::phone;
-    c.types = types;
-    c.rank = rank;
-    return c;
+    return {.role = Role::phone, .types = types, .rank = rank};
 }
 Column address(int index, Part part) {
-    Column c;
-    c.role = Role::address_part;
-    c.rank = index;
-    c.part = part;
-    return c;
+    return {.role = Role::address_part, .rank = index, .part = part};
 }
 
 using ColumnTable = std::vector<std::pair<std::string, Column>>;
@@ -286,25 +273,13 @@ unsigned google_label_types(std::string_view label) {
 }
 
 std::string& part_of(PostalAddress& a, Part part, std::string& formatted) {
-    switch (part) {
-        case Part::pobox:
-            return a.pobox;
-        case Part::extended:
-            return a.extended;
-        case Part::street:
-            return a.street;
-        case Part::locality:
-            return a.locality;
-        case Part::region:
-            return a.region;
-        case Part::code:
-            return a.code;
-        case Part::country:
-            return a.country;
-        case Part::formatted:
-            break;
-    }
-    return formatted;
+    // In the order of Part, formatted (no part of the ADR) left out.
+    static constexpr std::string PostalAddress::*kParts[] = {
+        &PostalAddress::pobox,    &PostalAddress::extended, &PostalAddress::street,
+        &PostalAddress::locality, &PostalAddress::region,   &PostalAddress::code,
+        &PostalAddress::country,
+    };
+    return part == Part::formatted ? formatted : a.*kParts[static_cast<int>(part)];
 }
 
 // Two columns of one part (Outlook's Street 2 and Street 3) are joined with a blank.
@@ -312,6 +287,24 @@ void set_part(PostalAddress& a, Part part, const std::string& value, std::string
     std::string& target = part_of(a, part, formatted);
     if (!target.empty()) target += ' ';
     target += value;
+}
+
+// The part of the name (or its reading) that a column of the role fills, or nullptr.
+std::string* name_part(Contact& c, Role role) {
+    static const std::pair<Role, std::string Contact::*> kParts[] = {
+        {Role::full_name, &Contact::formatted_name},
+        {Role::given, &Contact::given},
+        {Role::family, &Contact::family},
+        {Role::additional, &Contact::additional},
+        {Role::yomi, &Contact::yomi},
+        {Role::yomi_given, &Contact::yomi_given},
+        {Role::yomi_family, &Contact::yomi_family},
+        {Role::organisation, &Contact::organisation},
+    };
+    for (const auto& [r, member] : kParts) {
+        if (r == role) return &(c.*member);
+    }
+    return nullptr;
 }
 
 void contact_of(const Row& row, const std::vector<Column>& columns, Contact& c) {
@@ -327,33 +320,21 @@ void contact_of(const Row& row, const std::vector<Column>& columns, Contact& c) 
             continue;
         }
         if (trimmed(value).empty()) continue;
+        if (std::string* part = name_part(c, col.role)) {
+            *part = value;
+            continue;
+        }
         switch (col.role) {
             case Role::skip:
             case Role::direct:
-                break;
             case Role::full_name:
-                c.formatted_name = value;
-                break;
             case Role::given:
-                c.given = value;
-                break;
             case Role::family:
-                c.family = value;
-                break;
             case Role::additional:
-                c.additional = value;
-                break;
             case Role::yomi:
-                c.yomi = value;
-                break;
             case Role::yomi_given:
-                c.yomi_given = value;
-                break;
             case Role::yomi_family:
-                c.yomi_family = value;
-                break;
             case Role::organisation:
-                c.organisation = value;
                 break;
             case Role::note:
                 c.notes.push_back(value);

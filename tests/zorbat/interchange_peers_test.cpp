@@ -48,6 +48,20 @@ Entry entry_of(const std::string& r) {
             field(r, 72, 60), field(r, 132, 60), field(r, 192, 60), field(r, 252, 60)};
 }
 
+// How khard is run on the address book of the cards in dir/cards (a settings file of its own
+// in dir/config).
+RunOptions khard_book(const TempDir& dir, const std::string& name) {
+    zortest::make_directory(dir.file("config"));
+    zortest::make_directory(dir.file("config/khard"));
+    zortest::write_file(dir.file("config/khard/khard.conf"),
+                        "[addressbooks]\n[[" + name + "]]\npath = " + dir.file("cards") +
+                            "\n[general]\neditor = true\nmerge_editor = true\n");
+    RunOptions options;
+    options.env["XDG_CONFIG_HOME"] = dir.file("config");
+    options.env["LANG"] = "C.UTF-8";
+    return options;
+}
+
 // The demo book as zorbat -c makes it, and its entries that a run without password sees.
 std::vector<Entry> make_demo_book(const TempDir& dir) {
     zortest::write_file(dir.file("address.csv"),
@@ -127,14 +141,7 @@ TEST(InterchangePeers, TheDemoBookExportIsListedByKhard) {
                             all.substr(at, next == std::string::npos ? next : next - at));
         at = next;
     }
-    zortest::make_directory(dir.file("config"));
-    zortest::make_directory(dir.file("config/khard"));
-    zortest::write_file(dir.file("config/khard/khard.conf"),
-                        "[addressbooks]\n[[demo]]\npath = " + dir.file("cards") +
-                            "\n[general]\neditor = true\nmerge_editor = true\n");
-    RunOptions options;
-    options.env["XDG_CONFIG_HOME"] = dir.file("config");
-    options.env["LANG"] = "C.UTF-8";
+    const RunOptions options = khard_book(dir, "demo");
     RunResult phones = zortest::run(kKhard, {"phone", "--parsable"}, options);
     ASSERT_EQ(phones.exit_code, 0) << phones.err;
     EXPECT_EQ(phones.err, "");
@@ -277,14 +284,7 @@ TEST(InterchangePeers, ACardMadeWithKhardsOwnTemplateComesInWithEveryFieldInPlac
     if (!installed(kKhard)) GTEST_SKIP() << "khard is not installed";
     TempDir dir;
     zortest::make_directory(dir.file("cards"));
-    zortest::make_directory(dir.file("config"));
-    zortest::make_directory(dir.file("config/khard"));
-    zortest::write_file(dir.file("config/khard/khard.conf"),
-                        "[addressbooks]\n[[book]]\npath = " + dir.file("cards") +
-                            "\n[general]\neditor = true\nmerge_editor = true\n");
-    RunOptions options;
-    options.env["XDG_CONFIG_HOME"] = dir.file("config");
-    options.env["LANG"] = "C.UTF-8";
+    const RunOptions options = khard_book(dir, "book");
     RunResult tmpl = zortest::run(kKhard, {"template"}, options);
     ASSERT_EQ(tmpl.exit_code, 0) << tmpl.err;
     // The template filled in, section by section.
