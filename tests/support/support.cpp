@@ -131,6 +131,14 @@ bool is_symlink(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+RunOptions sjis_run_in(const TempDir& dir) {
+    RunOptions options;
+    options.cwd = dir.path();
+    options.env["ZOR_CONSOLE"] = "sjis";
+    options.env["ZOR_SCRAMBLE"] = std::nullopt;
+    return options;
+}
+
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options) {
     int in_pipe[2], out_pipe[2], err_pipe[2];

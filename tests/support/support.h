@@ -66,6 +66,11 @@ struct RunOptions {
     long signal_after_us = 0;
 };
 
+// A run in dir as the command-line tests of the programs want it: the console in Shift-JIS,
+// so that outputs compare as the bytes the programs write, and the default scramble
+// constant whatever the caller's environment holds.
+RunOptions sjis_run_in(const TempDir& dir);
+
 // Runs program (a path) with arguments; never through a shell.
 RunResult run(const std::string& program, const std::vector<std::string>& args,
               const RunOptions& options = {});

@@ -10,14 +10,7 @@ namespace {
 
 using zortest::RunOptions;
 using zortest::RunResult;
-
-RunOptions in(const zortest::TempDir& dir) {
-    RunOptions options;
-    options.cwd = dir.path();
-    options.env["ZOR_CONSOLE"] = "sjis";
-    options.env["ZOR_SCRAMBLE"] = std::nullopt;
-    return options;
-}
+using zortest::sjis_run_in;
 
 // A copy of zorbat in dir, so that its own directory is one the test controls.
 std::string copy_of_zorbat(const zortest::TempDir& dir) {
@@ -46,24 +39,24 @@ const char usage[] =
 
 TEST(ZorbatCommandLine, UsageAndStartFailures) {
     zortest::TempDir dir;
-    RunResult r = zortest::run(zortest::built_program("zorbat"), {"-q"}, in(dir));
+    RunResult r = zortest::run(zortest::built_program("zorbat"), {"-q"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 254);
     EXPECT_EQ(r.out, zortest::without_colours(usage)) << "no colours into a pipe";
     EXPECT_EQ(r.err, "");
 
-    r = zortest::run(zortest::built_program("zorbat"), {}, in(dir));
+    r = zortest::run(zortest::built_program("zorbat"), {}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.out, "オリジナル形式  一  括  登  録  開  始\n") << "no clear screen into a pipe";
     EXPECT_EQ(r.err, "登録ファイルが存在しません。[]\n");
 
-    r = zortest::run(zortest::built_program("zorbat"), {"-c", "missing.csv"}, in(dir));
+    r = zortest::run(zortest::built_program("zorbat"), {"-c", "missing.csv"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.err, "登録ファイルが存在しません。[missing.csv]\n");
 }
 
 TEST(ZorbatCommandLine, TheConsoleSpeaksUtf8UnlessToldOtherwise) {
     zortest::TempDir dir;
-    RunOptions options = in(dir);
+    RunOptions options = sjis_run_in(dir);
     options.env["ZOR_CONSOLE"] = std::nullopt;
     options.env["LC_ALL"] = "C.UTF-8";
     RunResult r = zortest::run(zortest::built_program("zorbat"), {"-q"}, options);
@@ -73,7 +66,7 @@ TEST(ZorbatCommandLine, TheConsoleSpeaksUtf8UnlessToldOtherwise) {
 
 TEST(ZorbatCommandLine, TheConsoleSpeaksAnyCodesetIconvKnows) {
     zortest::TempDir dir;
-    RunOptions options = in(dir);
+    RunOptions options = sjis_run_in(dir);
     options.env["ZOR_CONSOLE"] = "EUC-JP";
     RunResult r = zortest::run(zortest::built_program("zorbat"), {"-q"}, options);
     EXPECT_EQ(r.exit_code, 254);
@@ -84,7 +77,7 @@ TEST(ZorbatCommandLine, TheConsoleSpeaksAnyCodesetIconvKnows) {
 TEST(ZorbatCommandLine, ConversionWritesTheEnvironmentFile) {
     zortest::TempDir dir;
     zortest::write_file(dir.file("zorlan.cfg"), "editor\t\tvi\t\r\ntime\t\t600\t\r\n");
-    RunResult r = zortest::run(zortest::built_program("zorbat"), {"/w"}, in(dir));
+    RunResult r = zortest::run(zortest::built_program("zorbat"), {"/w"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "住所録環境ファイルカスタム  開  始\n住所録環境ファイルカスタム  終  了\n");
     std::string expected(1026, '\0');
@@ -102,7 +95,7 @@ TEST(ZorbatCommandLine, TheProgramRunsAfterItsTrailerIsInstalled) {
     platform::FileSystem& fs = platform::host_file_system();
     ASSERT_EQ(fs.set_stamp(program, built), 0);
 
-    RunResult r = zortest::run(program, {"-iu"}, in(dir));
+    RunResult r = zortest::run(program, {"-iu"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 254);
     std::size_t at = r.out.find(" Ver 2.50   By Q.Harubo ウイルスチェックを行います。\n");
     ASSERT_NE(at, std::string::npos) << r.out;
@@ -116,15 +109,15 @@ TEST(ZorbatCommandLine, TheProgramRunsAfterItsTrailerIsInstalled) {
 
     // The append gave the file a new stamp; as of the build it is sound, an hour on it is not.
     fs.set_stamp(program, built);
-    r = zortest::run(program, {"-u"}, in(dir));
+    r = zortest::run(program, {"-u"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 254);
     EXPECT_TRUE(r.out.ends_with("Ver 2.50   By Q.Haruboは、正常だよ\n")) << r.out;
     fs.set_stamp(program, platform::DosStamp::from_fields(2024, 3, 9, 15, 25, 40));
-    r = zortest::run(program, {"-u"}, in(dir));
+    r = zortest::run(program, {"-u"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 254);
     EXPECT_TRUE(r.out.ends_with("ウイルスチェックを行います。\n\t作成時間  不一致\n")) << r.out;
 
-    r = zortest::run(program, {"-q"}, in(dir));
+    r = zortest::run(program, {"-q"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 254);
     EXPECT_EQ(r.out, zortest::without_colours(usage)) << "no colours into a pipe";
     EXPECT_EQ(zortest::read_file(program), installed);
@@ -136,7 +129,7 @@ RunResult csv_run_with_sort(const zortest::TempDir& dir, const char* sort_script
     zortest::write_file(dir.file("zorsift"), sort_script);
     zortest::make_executable(dir.file("zorsift"));
     zortest::write_file(dir.file("in.csv"), "\"a\"\n");
-    return zortest::run(program, {"-c", "in.csv"}, in(dir));
+    return zortest::run(program, {"-c", "in.csv"}, sjis_run_in(dir));
 }
 
 // A stand-in zorsift beside the copied zorbat that sends a signal in the middle of the sort.
@@ -214,7 +207,7 @@ TEST(ZorbatCommandLine, InstallingOnAReadOnlyProgramFileIsAnOpenError) {
     std::string program = copy_of_zorbat(dir);
     std::string before = zortest::read_file(program);
     zortest::set_mode(program, 0555);
-    RunResult r = zortest::run(program, {"-iu"}, in(dir));
+    RunResult r = zortest::run(program, {"-iu"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 254);
     EXPECT_TRUE(r.out.ends_with("ウイルスチェックを行います。\nFile Open Error\n\n")) << r.out;
     EXPECT_EQ(zortest::read_file(program), before);
@@ -232,7 +225,8 @@ TEST(ZorbatCommandLine, CsvRegistrationSortsWithZorsiftAndLeavesNoWorkFile) {
                         "\"ab\"x\",\"1\"\r\n"
                         "\"青木　一郎\",\"06-3333-4444\",\"06-3333-5555\",,,,,,\"A\"\r\n"
                         ",\"no name\"\r\n");
-    RunResult r = zortest::run(zortest::built_program("zorbat"), {"-c", "in.csv"}, in(dir));
+    RunResult r =
+        zortest::run(zortest::built_program("zorbat"), {"-c", "in.csv"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err, "");
     // Sorted lines: quoted ones (22h) before the one with an empty first column (2Ch);
@@ -268,7 +262,7 @@ TEST(ZorbatCommandLine, AStandardOutputWhoseReaderHasGoneDoesNotStopTheJob) {
     for (int i = 0; i < 5000; ++i)
         csv += "\"n" + std::to_string(10000 + (i * 7919) % 5000) + "\",\"03\"\r\n";
     zortest::write_file(dir.file("in.csv"), csv);
-    RunOptions options = in(dir);
+    RunOptions options = sjis_run_in(dir);
     options.out_limit = 120;
     RunResult r = zortest::run(zortest::built_program("zorbat"), {"-c", "in.csv"}, options);
     EXPECT_EQ(r.exit_code, 0);
@@ -285,7 +279,8 @@ TEST(ZorbatCommandLine, TaggedRegistrationIntoTheDataDirectoryOfTheSettings) {
     zortest::make_directory(dir.file("data"));
     zortest::write_file(dir.file("zorlan.cfg"), "dbms\tデータ\t" + dir.file("data") + "/\t\r\n");
     zortest::write_file(dir.file("in.txt"), "name:山田\r\ntel:045-000\r\nflag:B\r\n");
-    RunResult r = zortest::run(zortest::built_program("zorbat"), {"-o", "in.txt"}, in(dir));
+    RunResult r =
+        zortest::run(zortest::built_program("zorbat"), {"-o", "in.txt"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "オリジナル形式  一  括  登  録  開  始\n" + padded("山田") +
                          "         登録\nオリジナル形式  一  括  登  録  終  了\n");

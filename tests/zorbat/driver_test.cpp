@@ -4,34 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/os/console.h"
-#include "platform/os/environment.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/fake_processes.h"
-#include "platform/testing/memory_file_system.h"
+#include "tests/zorbat/batch_machine.h"
 #include "zorbat/run_state.h"
 
 namespace {
 
 using platform::Redirect;
 
-class Driver : public ::testing::Test {
+class Driver : public ::testing::Test, protected zortest::BatchMachine {
   protected:
     void SetUp() override {
         fs.make_directory("/zor");
         env.set_own_path("/zor/zorbat");
     }
     int run(std::vector<std::string> words) { return zorbat::zorbat_main(words); }
-
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs{fs};
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env{env};
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console{console};
-    platform::RecordingProcesses processes;
-    platform::ScopedProcesses scoped_processes{processes};
 };
 
 TEST_F(Driver, NoArgumentRunsTheTaggedModeAndMissesTheFile) {

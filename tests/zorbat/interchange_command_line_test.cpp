@@ -183,7 +183,8 @@ TEST(InterchangeCommandLine, ExportShowsWhatThePasswordLetsZorlanShowInKeyOrder)
 
     // The cards come back as the same entries.
     zortest::TempDir again;
-    r = zorbat(dir, {"--export", "vcard", again.file("book.vcf")}, {{"ZORLAN_PASSWORD", "himitsu"}});
+    r = zorbat(dir, {"--export", "vcard", again.file("book.vcf")},
+               {{"ZORLAN_PASSWORD", "himitsu"}});
     ASSERT_EQ(r.exit_code, 0);
     ASSERT_EQ(zorbat(again, {"--import", "book.vcf"}).exit_code, 0);
     EXPECT_EQ(records_of(again), records_of(dir));

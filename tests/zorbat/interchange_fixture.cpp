@@ -9,10 +9,7 @@ namespace interchangetest {
 
 zortest::RunOptions in(const zortest::TempDir& dir,
                        const std::map<std::string, std::optional<std::string>>& env) {
-    zortest::RunOptions options;
-    options.cwd = dir.path();
-    options.env["ZOR_CONSOLE"] = "sjis";
-    options.env["ZOR_SCRAMBLE"] = std::nullopt;
+    zortest::RunOptions options = zortest::sjis_run_in(dir);
     options.env["ZORLAN_PASSWORD"] = std::nullopt;
     for (const auto& [name, value] : env)
         options.env[name] = value;

@@ -25,9 +25,9 @@ TEST_F(MacroFiles, ASecondRunAppends) {
 
 TEST_F(MacroFiles, TheOutputIsCreatedBeforeTheFirstLine) {
     EXPECT_EQ(run_macro("%OFILE(other.txt)\n"), 0);
-    EXPECT_TRUE(fs.file_exists("/work/ADDRESS.TXT"));
+    EXPECT_TRUE(fs.file_exists("/scratch/ADDRESS.TXT"));
     EXPECT_EQ(output(), "");
-    EXPECT_TRUE(fs.file_exists("/work/other.txt"));
+    EXPECT_TRUE(fs.file_exists("/scratch/other.txt"));
 }
 
 TEST_F(MacroFiles, OfileChoosesAFileOfTheWorkDirectoryOrTheConsole) {
@@ -36,10 +36,10 @@ TEST_F(MacroFiles, OfileChoosesAFileOfTheWorkDirectoryOrTheConsole) {
                         ")\nfour\n%OFILE(nul)\nfive\n%OFILE(con)\nsix\n%OFILE(list.txt)\nseven\n"),
               0);
     EXPECT_EQ(output(), "one\n");
-    EXPECT_EQ(fs.read_file("/work/list.txt"), "two\nseven\n");
-    EXPECT_EQ(fs.read_file("/work/" + name63), "four\n");
+    EXPECT_EQ(fs.read_file("/scratch/list.txt"), "two\nseven\n");
+    EXPECT_EQ(fs.read_file("/scratch/" + name63), "four\n");
     EXPECT_EQ(console.out, macro_console("three\nsix\n"));
-    EXPECT_FALSE(fs.file_exists("/work/nul"));
+    EXPECT_FALSE(fs.file_exists("/scratch/nul"));
 }
 
 TEST_F(MacroFiles, ErrorsGoWhereTheOutputIs) {
@@ -50,25 +50,25 @@ TEST_F(MacroFiles, ErrorsGoWhereTheOutputIs) {
 }
 
 TEST_F(MacroFiles, AnOutputThatCannotBeOpenedStopsTheJobQuietly) {
-    fs.write_file("/work/locked.txt", "");
-    fs.set_read_only("/work/locked.txt", true);
+    fs.write_file("/scratch/locked.txt", "");
+    fs.set_read_only("/scratch/locked.txt", true);
     EXPECT_EQ(run_macro("one\n%OFILE(locked.txt)\ntwo\n%OFILE(after.txt)\n"), 0);
     EXPECT_EQ(output(), "one\n");
-    EXPECT_FALSE(fs.file_exists("/work/after.txt"));
+    EXPECT_FALSE(fs.file_exists("/scratch/after.txt"));
     EXPECT_EQ(console.out, macro_console(""));
     EXPECT_EQ(console.err, "");
 
-    fs.set_read_only("/work/ADDRESS.TXT", true);
+    fs.set_read_only("/scratch/ADDRESS.TXT", true);
     EXPECT_EQ(run_macro("%OFILE(after.txt)\n"), 0);
-    EXPECT_FALSE(fs.file_exists("/work/after.txt"));
+    EXPECT_FALSE(fs.file_exists("/scratch/after.txt"));
     EXPECT_EQ(console.err, "");
 }
 
 TEST_F(MacroFiles, AFailedWriteIsReported) {
-    fs.write_file("/work/ADDRESS.TXT", "");
-    fs.fail_writes_after("/work/ADDRESS.TXT", 0, platform::file_error::kNoSpace);
+    fs.write_file("/scratch/ADDRESS.TXT", "");
+    fs.fail_writes_after("/scratch/ADDRESS.TXT", 0, platform::file_error::kNoSpace);
     EXPECT_EQ(run_macro("one\n"), 0);
-    EXPECT_EQ(console.err, "/work/ADDRESS.TXT に書き込めません。\n");
+    EXPECT_EQ(console.err, "/scratch/ADDRESS.TXT に書き込めません。\n");
 }
 
 TEST_F(MacroFiles, TheCurrentDirectoryFirstThenTheProgramDirectory) {
@@ -104,7 +104,7 @@ TEST_F(MacroFiles, NoMacroFileIsReportedOnTheConsole) {
     EXPECT_EQ(console.out, macro_console(""));
     EXPECT_EQ(console.err,
               "次のマクロ文に誤りがあります。\nZORLAN.MAC\nマクロ定義ファイルＯＰＥＮエラー\n");
-    EXPECT_FALSE(fs.file_exists("/work/ADDRESS.TXT"));
+    EXPECT_FALSE(fs.file_exists("/scratch/ADDRESS.TXT"));
 }
 
 TEST_F(MacroFiles, AFileNameArgumentIsIgnored) {

@@ -22,8 +22,8 @@ std::string scrambled(std::string bytes) {
 void MacroFixture::SetUp() {
     fs.make_directory("/zor");
     fs.make_directory("/data");
-    fs.make_directory("/work");
-    fs.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\ntemp\t\t/work/\t\n");
+    fs.make_directory("/scratch");
+    fs.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\ntemp\t\t/scratch/\t\n");
     env.set_own_path("/zor/zorbat");
 }
 

@@ -1,5 +1,5 @@
 // zorbat -m in-process on the in-memory file system: a small book in /data, the work
-// directory /work, zorbat in /zor.  Books are stored with the engine; the password table
+// directory /scratch, zorbat in /zor.  Books are stored with the engine; the password table
 // is laid out here from the test's own table.
 #pragma once
 
@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/console.h"
-#include "platform/os/environment.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/fake_processes.h"
-#include "platform/testing/memory_file_system.h"
+#include "tests/zorbat/batch_machine.h"
 #include "tests/zorbat/book_reader.h"
 #include "zorbat/driver.h"
 
 namespace zortest {
 
-class MacroFixture : public ::testing::Test {
+class MacroFixture : public ::testing::Test, protected BatchMachine {
   protected:
     void SetUp() override;
 
@@ -38,16 +33,7 @@ class MacroFixture : public ::testing::Test {
 
     // Writes ZORLAN.MAC in the current directory and runs zorbat -m; the exit code.
     int run_macro(const std::string& macro);
-    std::string output() { return fs.read_file("/work/ADDRESS.TXT"); }
-
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs{fs};
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env{env};
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console{console};
-    platform::RecordingProcesses processes;
-    platform::ScopedProcesses scoped_processes{processes};
+    std::string output() { return fs.read_file("/scratch/ADDRESS.TXT"); }
 };
 
 // The banners of zorbat -m around what it writes to the console.

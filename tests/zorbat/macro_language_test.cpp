@@ -34,7 +34,7 @@ class MacroLanguage : public MacroFixture {
     void run_cases(const std::vector<Case>& cases) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
-            fs.remove("/work/ADDRESS.TXT");
+            fs.remove("/scratch/ADDRESS.TXT");
             EXPECT_EQ(run_macro(c.macro), 0);
             EXPECT_EQ(output(), c.output);
             EXPECT_EQ(console.out, zortest::macro_console(""));
@@ -122,7 +122,7 @@ TEST_F(MacroLanguage, Conditions) {
         {"a loop does not close an IF", "%IF %NAME(x) %THEN\n%DO(1)\nno\n%ENDDO\nno\n%ENDIF\nyes\n",
          "yes\n"},
     });
-    EXPECT_FALSE(fs.file_exists("/work/other.txt"));
+    EXPECT_FALSE(fs.file_exists("/scratch/other.txt"));
 }
 
 TEST_F(MacroLanguage, Placeholders) {

@@ -35,9 +35,9 @@ TEST_F(MacroMemo, TheMemoFollowsItsLine) {
     EXPECT_EQ(
         output(),
         "Aoki:\nfirst line\nsecond line\nKitagawa:\nMori:\nno line end\nSato:\n山田　太郎:\n");
-    EXPECT_EQ(unpacked, (std::vector<std::string>{"/work/zortmp@", "/work/zortmp@"}));
-    EXPECT_FALSE(fs.file_exists("/work/zortmp@"));
-    EXPECT_FALSE(fs.file_exists("/work/zortmp@.lzh"));
+    EXPECT_EQ(unpacked, (std::vector<std::string>{"/scratch/zortmp@", "/scratch/zortmp@"}));
+    EXPECT_FALSE(fs.file_exists("/scratch/zortmp@"));
+    EXPECT_FALSE(fs.file_exists("/scratch/zortmp@.lzh"));
 }
 
 TEST_F(MacroMemo, OnceOnly) {
@@ -51,8 +51,8 @@ TEST_F(MacroMemo, NothingBeforeTheFirstReadNorWhenLhaFails) {
     lha_works = false;
     EXPECT_EQ(run_macro("%READ()\n[$MEMO]\nnext\n"), 0);
     EXPECT_EQ(output(), "[]\n[]\nnext\n");
-    EXPECT_FALSE(fs.file_exists("/work/zortmp@"));
-    EXPECT_FALSE(fs.file_exists("/work/zortmp@.lzh"));
+    EXPECT_FALSE(fs.file_exists("/scratch/zortmp@"));
+    EXPECT_FALSE(fs.file_exists("/scratch/zortmp@.lzh"));
 }
 
 }  // namespace

@@ -11,14 +11,7 @@ namespace {
 
 using zortest::RunOptions;
 using zortest::RunResult;
-
-RunOptions in(const zortest::TempDir& dir) {
-    RunOptions options;
-    options.cwd = dir.path();
-    options.env["ZOR_CONSOLE"] = "sjis";
-    options.env["ZOR_SCRAMBLE"] = std::nullopt;
-    return options;
-}
+using zortest::sjis_run_in;
 
 RunResult zorbat(const std::vector<std::string>& args, const RunOptions& options) {
     return zortest::run(zortest::built_program("zorbat"), args, options);
@@ -41,7 +34,7 @@ TEST(ZorbatNoGarbage, Utf8InputIsRefusedWithTheLineAndTheConversion) {
     for (const Case& c : cases) {
         zortest::TempDir dir;
         zortest::write_file(dir.file("in.txt"), c.text);
-        RunResult r = zorbat({c.mode, "in.txt"}, in(dir));
+        RunResult r = zorbat({c.mode, "in.txt"}, sjis_run_in(dir));
         if (c.bad_line == 0) {
             EXPECT_EQ(r.exit_code, 0) << c.what << r.err;
             EXPECT_EQ(r.err, "") << c.what;
@@ -63,11 +56,11 @@ TEST(ZorbatNoGarbage, Utf8InputIsRefusedWithTheLineAndTheConversion) {
 TEST(ZorbatNoGarbage, ABookOfAnotherScrambleConstantIsNeitherReadNorWritten) {
     zortest::TempDir dir;
     zortest::write_file(dir.file("a.txt"), "name:Abe\ntel:1\n");
-    ASSERT_EQ(zorbat({"-o", "a.txt"}, in(dir)).exit_code, 0);
+    ASSERT_EQ(zorbat({"-o", "a.txt"}, sjis_run_in(dir)).exit_code, 0);
     const std::string keys = zortest::read_file(dir.file("ADDRESS.KEY"));
     const std::string records = zortest::read_file(dir.file("ADDRESS.REC"));
 
-    RunOptions other = in(dir);
+    RunOptions other = sjis_run_in(dir);
     other.env["ZOR_SCRAMBLE"] = "0x56";
     zortest::write_file(dir.file("b.txt"), "name:Baba\n");
     RunResult r = zorbat({"-o", "b.txt"}, other);
@@ -84,7 +77,7 @@ TEST(ZorbatNoGarbage, ABookOfAnotherScrambleConstantIsNeitherReadNorWritten) {
 
 TEST(ZorbatNoGarbage, ConversionWithoutSettingsTextExitsNonZero) {
     zortest::TempDir dir;
-    RunResult r = zorbat({"-w"}, in(dir));
+    RunResult r = zorbat({"-w"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_EQ(r.err, "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n");
     EXPECT_FALSE(zortest::file_exists(dir.file("ZORLAN.SYS")));

@@ -16,17 +16,10 @@ namespace {
 using rebuildtest::check_counts;
 using zortest::RunOptions;
 using zortest::RunResult;
-
-RunOptions in(const zortest::TempDir& dir) {
-    RunOptions options;
-    options.cwd = dir.path();
-    options.env["ZOR_CONSOLE"] = "sjis";
-    options.env["ZOR_SCRAMBLE"] = std::nullopt;
-    return options;
-}
+using zortest::sjis_run_in;
 
 RunResult zorbat(const zortest::TempDir& dir, const std::string& option) {
-    return zortest::run(zortest::built_program("zorbat"), {option}, in(dir));
+    return zortest::run(zortest::built_program("zorbat"), {option}, sjis_run_in(dir));
 }
 
 zortest::Book book_in(const zortest::TempDir& dir) {
@@ -58,7 +51,8 @@ TEST(RebuildCommandLine, TheDemoBookCheckedRecoveredAndReorganised) {
     zortest::write_file(dir.file("address.csv"),
                         zortest::read_file(std::string(ZOR_SOURCE_DIR) + "/demo/address.csv"));
     ASSERT_EQ(
-        zortest::run(zortest::built_program("zorbat"), {"-c", "address.csv"}, in(dir)).exit_code,
+        zortest::run(zortest::built_program("zorbat"), {"-c", "address.csv"}, sjis_run_in(dir))
+            .exit_code,
         0);
     zortest::Book demo = book_in(dir);
     ASSERT_EQ(demo.problem, "");
@@ -139,7 +133,7 @@ TEST(RebuildCommandLine, RebuildsKilledAtRandomMomentsAreCompletedByTheNamedComm
         for (int round = 0; round < 12; ++round) {
             zortest::write_file(dir.file("ADDRESS.KEY"), key_bytes);
             zortest::write_file(dir.file("ADDRESS.REC"), record_bytes);
-            RunOptions options = in(dir);
+            RunOptions options = sjis_run_in(dir);
             options.signal = SIGKILL;
             options.signal_after_us = static_cast<long>(random() % (duration + 1));
             RunResult killed = zortest::run(zortest::built_program("zorbat"), {job}, options);

@@ -104,7 +104,7 @@ class DyingFileSystem : public platform::ForwardingFileSystem {
 
     // What is left on the disk after a power cut; the work directory (a RAM disk) is empty.
     void power_cut(platform::MemoryFileSystem& after) {
-        for (const char* dir : {"/zor", "/data", "/work"})
+        for (const char* dir : {"/zor", "/data", "/scratch"})
             after.make_directory(dir);
         for (const auto& [dir, entries] : directories_) {
             if (dir == "/WORK") continue;
@@ -166,8 +166,8 @@ class Crash : public RebuildTest {
     void fresh(platform::MemoryFileSystem& m) {
         m.make_directory("/zor");
         m.make_directory("/data");
-        m.make_directory("/work");
-        m.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\ntemp\t\t/work/\t\n");
+        m.make_directory("/scratch");
+        m.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\ntemp\t\t/scratch/\t\n");
         m.write_file(kKeyFile, key_bytes);
         m.write_file(kRecordFile, record_bytes);
     }
@@ -200,7 +200,8 @@ class Crash : public RebuildTest {
                     }
                 }
                 if (death == Death::kill_and_empty_work) {
-                    for (const char* f : {"/work/zornew.key", "/work/zornew.rec", "/work/zorfix"})
+                    for (const char* f :
+                         {"/scratch/zornew.key", "/scratch/zornew.rec", "/scratch/zorfix"})
                         machine.remove(f);
                 }
                 platform::ScopedFileSystem on_what_is_left(*left);

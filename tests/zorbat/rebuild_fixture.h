@@ -1,5 +1,5 @@
 // Shared by the tests of the rebuild jobs: zorbat in-process on the in-memory file system
-// with the book in /data and the work directory /work; books made through the engine, as
+// with the book in /data and the work directory /scratch; books made through the engine, as
 // zorlan makes them, and read back through the independent reading of book_reader.h.
 #pragma once
 
@@ -11,12 +11,7 @@
 #include <vector>
 
 #include "db/engine.h"
-#include "platform/os/console.h"
-#include "platform/os/environment.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/fake_processes.h"
-#include "platform/testing/memory_file_system.h"
+#include "tests/zorbat/batch_machine.h"
 #include "tests/zorbat/book_reader.h"
 #include "zorbat/driver.h"
 
@@ -95,13 +90,13 @@ inline std::string check_counts(int registered, int readable) {
     return text;
 }
 
-class RebuildTest : public ::testing::Test {
+class RebuildTest : public ::testing::Test, protected zortest::BatchMachine {
   protected:
     void SetUp() override {
         fs.make_directory("/zor");
         fs.make_directory("/data");
-        fs.make_directory("/work");
-        fs.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\ntemp\t\t/work/\t\n");
+        fs.make_directory("/scratch");
+        fs.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\ntemp\t\t/scratch/\t\n");
         env.set_own_path("/zor/zorbat");
     }
     void TearDown() override { zor::db_close_all(); }
@@ -146,22 +141,13 @@ class RebuildTest : public ::testing::Test {
     // Every file in the data and work directories that is not the book's own.
     std::vector<std::string> leftovers() {
         std::vector<std::string> found;
-        for (const char* path :
-             {"/data/ADDRESS.NRC", "/data/ADDRESS.NKY", "/data/ADDRESS.BLD", "/data/ADDRESS.INS",
-              "/data/ADDRESS.$$$", "/work/zornew.key", "/work/zornew.rec", "/work/zorfix"}) {
+        for (const char* path : {"/data/ADDRESS.NRC", "/data/ADDRESS.NKY", "/data/ADDRESS.BLD",
+                                 "/data/ADDRESS.INS", "/data/ADDRESS.$$$", "/scratch/zornew.key",
+                                 "/scratch/zornew.rec", "/scratch/zorfix"}) {
             if (fs.file_exists(path)) found.push_back(path);
         }
         return found;
     }
-
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs{fs};
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env{env};
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console{console};
-    platform::RecordingProcesses processes;
-    platform::ScopedProcesses scoped_processes{processes};
 };
 
 }  // namespace rebuildtest

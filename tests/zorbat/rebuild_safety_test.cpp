@@ -34,14 +34,14 @@ TEST_F(Safety, AWorkCopyThatIsNotMadeStopsTheJobFirst) {
     EXPECT_EQ(zorbat("-s"), -1) << "the book was not rebuilt";
     EXPECT_EQ(console.out,
               "\033*データベース再編集  開  始\n"
-              "作業ファイル /work/zornew.key が作れませんでした。データベースはそのままです。\n"
+              "作業ファイル /scratch/zornew.key が作れませんでした。データベースはそのままです。\n"
               "データベース再編集  終  了\n");
     expect_untouched();
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
     ASSERT_EQ(processes.commands.size(), 1u);
     EXPECT_EQ(processes.commands[0].program, "copy");
     EXPECT_EQ(processes.commands[0].args,
-              (std::vector<std::string>{"/data/ADDRESS.key", "/work/zornew.key"}));
+              (std::vector<std::string>{"/data/ADDRESS.key", "/scratch/zornew.key"}));
     EXPECT_EQ(processes.commands[0].output.kind, platform::Redirect::Kind::null);
 }
 
@@ -54,9 +54,10 @@ TEST_F(Safety, AWorkCopyThatDiffersStopsTheJobFirst) {
         return 0;
     };
     EXPECT_EQ(zorbat("-@"), -1) << "the book was not rebuilt";
-    EXPECT_NE(console.out.find(
-                  "作業ファイル /work/zorfix が作れませんでした。データベースはそのままです。\n"),
-              std::string::npos);
+    EXPECT_NE(
+        console.out.find(
+            "作業ファイル /scratch/zorfix が作れませんでした。データベースはそのままです。\n"),
+        std::string::npos);
     expect_untouched();
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
@@ -80,12 +81,13 @@ TEST_F(Safety, AFullDiskLeavesTheBookAsItWasAndTheCommandRepeatsIt) {
                   "Done..  ･     0%\n"
                   "database put error\n"
                   "再編成は終わりませんでした。データベースは元のままです。\n"
-                  "作業ファイル /work/zornew.key と /work/zornew.rec は残してあります。"
+                  "作業ファイル /scratch/zornew.key と /scratch/zornew.rec は残してあります。"
                   "「zorbat -s」でやり直して下さい。\n"
                   "データベース再編集  終  了\n")
             << file;
         expect_untouched();
-        EXPECT_EQ(leftovers(), (std::vector<std::string>{"/work/zornew.key", "/work/zornew.rec"}));
+        EXPECT_EQ(leftovers(),
+                  (std::vector<std::string>{"/scratch/zornew.key", "/scratch/zornew.rec"}));
         fs.fail_writes_after(file, -1);
     }
     EXPECT_EQ(zorbat("-s"), 0);
@@ -186,8 +188,8 @@ TEST_F(Safety, NewFilesThatCannotBePutInPlaceWaitForTheCommand) {
     }
     EXPECT_NE(
         console.out.find("再編成の仕上げができませんでした。新しいファイルは /data/ADDRESS.NKY と "
-                         "/data/ADDRESS.NRC にあります。\n作業ファイル /work/zornew.key と "
-                         "/work/zornew.rec は残してあります。「zorbat -s」で仕上げて下さい。\n"),
+                         "/data/ADDRESS.NRC にあります。\n作業ファイル /scratch/zornew.key と "
+                         "/scratch/zornew.rec は残してあります。「zorbat -s」で仕上げて下さい。\n"),
         std::string::npos)
         << console.out;
     EXPECT_TRUE(fs.file_exists("/data/ADDRESS.INS"));
@@ -236,7 +238,7 @@ TEST_F(Safety, ABreakSaysWhatWasKeptAndWhichCommandFinishes) {
     }
     fs.unlock(zorbat::run_state().book_lock);
     EXPECT_TRUE(console.out.ends_with(
-        "リカバリーは途中で止まりました。作業ファイル /work/zorfix は残してあります。\n"
+        "リカバリーは途中で止まりました。作業ファイル /scratch/zorfix は残してあります。\n"
         "「zorbat -@」で完了させて下さい。\n"
         "データベース 強制リカバリー  終  了\n"))
         << console.out;

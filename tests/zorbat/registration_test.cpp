@@ -4,12 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/os/console.h"
-#include "platform/os/environment.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/fake_processes.h"
-#include "platform/testing/memory_file_system.h"
+#include "tests/zorbat/batch_machine.h"
 #include "tests/zorbat/book_reader.h"
 #include "zorbat/driver.h"
 
@@ -53,7 +48,7 @@ std::string sorted_like_zorsift(const std::string& text) {
     return out;
 }
 
-class Registration : public ::testing::Test {
+class Registration : public ::testing::Test, protected zortest::BatchMachine {
   protected:
     void SetUp() override {
         fs.make_directory("/zor");
@@ -83,15 +78,6 @@ class Registration : public ::testing::Test {
         std::size_t sort_end = lines.find("CSV Input File Sort End\n");
         return sort_end == std::string::npos ? lines : lines.substr(sort_end + 24);
     }
-
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs{fs};
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env{env};
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console{console};
-    platform::RecordingProcesses processes;
-    platform::ScopedProcesses scoped_processes{processes};
 };
 
 // A name of blanks would be no entry to the screens (Next wraps onto it, the prompts

@@ -14,6 +14,7 @@ namespace {
 
 using zortest::Fields;
 using zortest::RunOptions;
+using zortest::sjis_run_in;
 using zortest::TempDir;
 
 constexpr const char* kPython = "/usr/bin/python3";
@@ -22,14 +23,6 @@ constexpr const char* kIconv = "/usr/bin/iconv";
 
 std::string macro(const std::string& name) {
     return zortest::read_file(std::string(ZOR_BINARY_DIR) + "/macros/" + name);
-}
-
-RunOptions in(const TempDir& dir) {
-    RunOptions options;
-    options.cwd = dir.path();
-    options.env["ZOR_CONSOLE"] = "sjis";
-    options.env["ZOR_SCRAMBLE"] = std::nullopt;
-    return options;
 }
 
 // The demo CSV: every field quoted, one entry a line.
@@ -85,14 +78,16 @@ void make_book(const TempDir& dir, const std::vector<Row>& rows) {
     zortest::write_file(dir.file("input.csv"), csv);
     zortest::write_file(dir.file("zorlan.cfg"),
                         zortest::read_file(std::string(ZOR_SOURCE_DIR) + "/demo/zorlan.cfg"));
-    ASSERT_EQ(
-        zortest::run(zortest::built_program("zorbat"), {"-c", "input.csv"}, in(dir)).exit_code, 0);
+    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"-c", "input.csv"}, sjis_run_in(dir))
+                  .exit_code,
+              0);
 }
 
 // Runs the macro as ZORLAN.MAC of dir.
 void run_macro(const TempDir& dir, const std::string& text) {
     zortest::write_file(dir.file("ZORLAN.MAC"), text);
-    const zortest::RunResult r = zortest::run(zortest::built_program("zorbat"), {"-m"}, in(dir));
+    const zortest::RunResult r =
+        zortest::run(zortest::built_program("zorbat"), {"-m"}, sjis_run_in(dir));
     ASSERT_EQ(r.exit_code, 0);
     ASSERT_EQ(r.err, "");
 }
@@ -137,9 +132,10 @@ TEST(ShippedMacros, CsvRoundTripsTheBookByteForByte) {
 
     zortest::write_file(second.file("ADDRBOOK.CSV"), exported);
     zortest::write_file(second.file("zorlan.cfg"), zortest::read_file(first.file("zorlan.cfg")));
-    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"-c", "ADDRBOOK.CSV"}, in(second))
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        zortest::run(zortest::built_program("zorbat"), {"-c", "ADDRBOOK.CSV"}, sjis_run_in(second))
+            .exit_code,
+        0);
     expect_same_book(first, second);
 }
 
@@ -169,9 +165,10 @@ TEST(ShippedMacros, CsvWithAPasswordKeepsTheGroup) {
     zortest::write_file(second.file("ADDRESS.REC"), password_table('A', "alpha"));
     zortest::write_file(second.file("ADDRBOOK.CSV"), exported);
     zortest::write_file(second.file("zorlan.cfg"), zortest::read_file(first.file("zorlan.cfg")));
-    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"-c", "ADDRBOOK.CSV"}, in(second))
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        zortest::run(zortest::built_program("zorbat"), {"-c", "ADDRBOOK.CSV"}, sjis_run_in(second))
+            .exit_code,
+        0);
     expect_same_book(first, second);
 }
 
@@ -289,7 +286,7 @@ TEST(ShippedMacros, MemoThroughOurLha) {
     make_book(dir, demo_rows());
     const std::string memo_text = "電話は夜九時まで\n二行目\n";
     zortest::write_file(dir.file("zortmp@"), memo_text);
-    RunOptions options = in(dir);
+    RunOptions options = sjis_run_in(dir);
     ASSERT_EQ(zortest::run(zortest::built_program("lha"), {"u", "-n2s", "zortmp@.lzh", "zortmp@"},
                            options)
                   .exit_code,
