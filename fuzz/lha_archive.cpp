@@ -4,35 +4,15 @@
 // a buffer.  Stated sizes are capped so that one input cannot ask for gigabytes.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "lha/archive.h"
 #include "lha/decoder.h"
+#include "lha/memory_streams.h"
 
 namespace {
 
 constexpr std::uint64_t kMaxOriginal = 1u << 16;
-
-class NullSink final : public lha::Sink {
-  public:
-    bool write(const unsigned char*, std::size_t) override { return true; }
-};
-
-class BytesSource final : public lha::ByteSource {
-  public:
-    BytesSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::int64_t read(void* buffer, std::size_t size) override {
-        size = size < size_ - pos_ ? size : size_ - pos_;
-        std::memcpy(buffer, data_ + pos_, size);
-        pos_ += size;
-        return static_cast<std::int64_t>(size);
-    }
-
-  private:
-    const std::uint8_t* data_;
-    std::size_t size_, pos_ = 0;
-};
 
 }  // namespace
 
@@ -40,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     lha::MemorySource archive(bytes);
     const lha::MemberList list = lha::read_members(archive);
-    NullSink sink;
+    lha::NullSink sink;
     for (const lha::Member& m : list.members) {
         if (m.original_size > kMaxOriginal) continue;
         std::string problem;
@@ -52,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            lha::Method::lh7};
     const lha::LzParams params = lha::lz_params(kMethods[data[0] & 3]);
     const std::uint64_t original = static_cast<std::uint64_t>(data[1]) << 8 | data[2];
-    BytesSource stream(data + 3, size - 3);
+    lha::BytesSource stream(bytes.substr(3));
     lha::decode_lz(params, stream, size - 3, original, sink);
     return 0;
 }

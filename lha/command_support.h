@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lha/archive.h"
+#include "lha/memory_streams.h"
 #include "lha/options.h"
 #include "platform/os/file_system.h"
 
@@ -57,11 +58,6 @@ class FileSink final : public Sink {
 class StdoutSink final : public Sink {
   public:
     bool write(const unsigned char* data, std::size_t size) override;
-};
-
-class NullSink final : public Sink {
-  public:
-    bool write(const unsigned char*, std::size_t) override { return true; }
 };
 
 // A member's time as a local DOS stamp, and stamps in order of time.

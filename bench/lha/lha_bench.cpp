@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include "lha/bit_stream.h"
 #include "lha/decoder.h"
 #include "lha/encoder.h"
+#include "lha/memory_streams.h"
 
 namespace {
 
@@ -23,26 +23,6 @@ std::string text_of(int size) {
     ss << in.rdbuf();
     return ss.str();
 }
-
-class StringSource final : public lha::ByteSource {
-  public:
-    explicit StringSource(const std::string& s) : s_(s) {}
-    std::int64_t read(void* buffer, std::size_t size) override {
-        size = std::min(size, s_.size() - pos_);
-        std::memcpy(buffer, s_.data() + pos_, size);
-        pos_ += size;
-        return static_cast<std::int64_t>(size);
-    }
-
-  private:
-    const std::string& s_;
-    std::size_t pos_ = 0;
-};
-
-class NullSink final : public lha::Sink {
-  public:
-    bool write(const unsigned char*, std::size_t) override { return true; }
-};
 
 void BM_pack(benchmark::State& state) {
     const std::string text = text_of(static_cast<int>(state.range(0)));
@@ -67,9 +47,9 @@ void BM_unpack(benchmark::State& state) {
         return;
     }
     const std::string packed = lha::encode_lz(text);
-    NullSink sink;
+    lha::NullSink sink;
     for (auto _ : state) {
-        StringSource in(packed);
+        lha::BytesSource in(packed);
         benchmark::DoNotOptimize(
             lha::decode_lz(lha::lz_params(lha::Method::lh5), in, packed.size(), text.size(), sink));
     }

@@ -1,13 +1,13 @@
 // The bit-stream codec: CRC, Huffman code lengths, packing and unpacking, damaged streams.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "lha/crc16.h"
 #include "lha/decoder.h"
 #include "lha/encoder.h"
 #include "lha/huffman.h"
+#include "lha/memory_streams.h"
 #include "tests/lha/lzh_fixture.h"
 
 namespace {
@@ -15,33 +15,9 @@ namespace {
 using lha::DecodeStatus;
 using lha::Method;
 
-class StringSource final : public lha::ByteSource {
-  public:
-    explicit StringSource(std::string_view s) : s_(s) {}
-    std::int64_t read(void* buffer, std::size_t size) override {
-        size = std::min(size, s_.size() - pos_);
-        std::memcpy(buffer, s_.data() + pos_, size);
-        pos_ += size;
-        return static_cast<std::int64_t>(size);
-    }
-
-  private:
-    std::string_view s_;
-    std::size_t pos_ = 0;
-};
-
-class StringSink final : public lha::Sink {
-  public:
-    bool write(const unsigned char* data, std::size_t size) override {
-        out.append(reinterpret_cast<const char*>(data), size);
-        return true;
-    }
-    std::string out;
-};
-
 DecodeStatus decode(Method m, std::string_view packed, std::size_t original, std::string& out) {
-    StringSource in(packed);
-    StringSink sink;
+    lha::BytesSource in(packed);
+    lha::StringSink sink;
     DecodeStatus s = lha::decode_lz(lha::lz_params(m), in, packed.size(), original, sink);
     out = sink.out;
     return s;

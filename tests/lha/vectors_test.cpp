@@ -6,18 +6,10 @@
 #include <vector>
 
 #include "lha/archive.h"
+#include "lha/memory_streams.h"
 #include "tests/lha/lzh_fixture.h"
 
 namespace {
-
-class StringSink final : public lha::Sink {
-  public:
-    bool write(const unsigned char* data, std::size_t size) override {
-        out.append(reinterpret_cast<const char*>(data), size);
-        return true;
-    }
-    std::string out;
-};
 
 struct Vector {
     const char* archive;
@@ -71,7 +63,7 @@ TEST(ThirdPartyArchives, EveryMemberDecodesToItsExpectedBytes) {
             if (v.paths[k] != nullptr) {
                 EXPECT_EQ(m.path, v.paths[k]) << v.archive;
             }
-            StringSink sink;
+            lha::StringSink sink;
             std::string problem;
             EXPECT_TRUE(lha::unpack(source, m, sink, problem)) << v.archive << ": " << problem;
             EXPECT_EQ(sink.out.size(), m.original_size) << v.archive;
@@ -111,7 +103,7 @@ TEST(ThirdPartyArchives, DamagedCopiesAreReported) {
         bool all_ok = list.complete;
         std::string out;
         for (const lha::Member& m : list.members) {
-            StringSink sink;
+            lha::StringSink sink;
             std::string problem;
             all_ok = lha::unpack(source, m, sink, problem) && all_ok;
             out += sink.out;
