@@ -1,8 +1,6 @@
 #include "zorsift/chunk_sort.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/os/large_area.h"

@@ -1,7 +1,5 @@
 #include "zorsift/sort_run.h"
 
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "platform/os/console.h"
