@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+
+#include "platform/os/charset.h"
+#include "platform/os/input_charset.h"
 
 namespace {
 
@@ -50,16 +54,102 @@ TEST(ForeignText, CharactersWithoutAShiftJisFormBecomeGeta) {
          "b",
          "a〓b", 1},                              // U+1F600, outside the BMP
         {"\xED\x95\x9C\xEA\xB5\xAD", "〓〓", 2},  // Hangul
-        {u8s(u8"〓"), "〓", 0},                   // the mark itself is a character
-        {"\xEF\xBF\xBD", "〓", 1},                // U+FFFD, a byte that was no character
-        {"x\xC3", "x〓", 1},                      // a UTF-8 sequence cut short
-        {u8s(u8"髙橋"), "\xEE\xE0橋", 0},         // IBM extension: the NEC-selected code
-        {u8s(u8"\u301C"), "～", 0},               // WAVE DASH as macOS writes it
+        {"Jos\xC3\xA9 Luis", "Jos〓 Luis", 1},    // what follows a mark is kept
+        {"\xED\x95\x9C"
+         "ab",
+         "〓ab", 1},
+        {u8s(u8"〓"), "〓", 0},            // the mark itself is a character
+        {"\xEF\xBF\xBD", "〓", 1},         // U+FFFD, a byte that was no character
+        {"x\xC3", "x〓", 1},               // a UTF-8 sequence cut short
+        {u8s(u8"髙橋"), "\xEE\xE0橋", 0},  // IBM extension: the NEC-selected code
+        {u8s(u8"\u301C"), "～", 0},        // WAVE DASH as macOS writes it
     };
     for (const Case& c : cases) {
         std::size_t replaced = 0;
         EXPECT_EQ(ft::utf8_to_sjis(c.utf8, replaced), c.sjis) << c.utf8;
         EXPECT_EQ(replaced, c.replaced) << c.utf8;
+    }
+}
+
+// The conversion without a table: iconv over runs of text, a character it stops at given
+// its typed form or the mark.
+std::string plain_utf8_to_sjis(std::string_view utf8, std::size_t& replaced) {
+    const std::string utf8_name = "UTF-8", sjis_name = "CP932";
+    std::string out;
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t start = out.size();
+        i += platform::charset::convert_prefix(utf8.substr(i), utf8_name, sjis_name, out);
+        platform::charset::take_nec_selected(out.data() + start, out.size() - start);
+        if (i >= utf8.size()) break;
+        const std::size_t n = ft::utf8_char_length(utf8.substr(i));
+        const std::string_view one = utf8.substr(i, n);
+        const bool is_char = n > 1 || static_cast<unsigned char>(one[0]) < 0x80;
+        if (!is_char || one == ft::kReplacementUtf8 || !platform::typed_char_to_sjis(one, out)) {
+            out += ft::kGetaSjis;
+            ++replaced;
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string utf8_of(std::uint32_t code) {
+    std::string s;
+    if (code < 0x80) {
+        s += static_cast<char>(code);
+    } else if (code < 0x800) {
+        s += static_cast<char>(0xC0 | code >> 6);
+        s += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        s += static_cast<char>(0xE0 | code >> 12);
+        s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | code >> 18);
+        s += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        s += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        s += static_cast<char>(0x80 | (code & 0x3F));
+    }
+    return s;
+}
+
+// Every character of the BMP, twice (the second time from what the first one learnt), and
+// random mixes of characters and stray bytes, as iconv's runs convert them.
+TEST(ForeignText, EveryCharacterConvertsAsIconvsRunsDo) {
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::uint32_t code = 1; code < 0x10000; ++code) {
+            if (code >= 0xD800 && code <= 0xDFFF) continue;
+            const std::string text = u8s(u8"あ") + utf8_of(code) + "a";
+            std::size_t replaced = 0, plain_replaced = 0;
+            ASSERT_EQ(ft::utf8_to_sjis(text, replaced), plain_utf8_to_sjis(text, plain_replaced))
+                << std::hex << code;
+            ASSERT_EQ(replaced, plain_replaced) << std::hex << code;
+        }
+    }
+    std::mt19937 rng(20261221);
+    const std::string strays[] = {"\x80",     "\xC3",
+                                  "\xE3\x80", "\xED\xA0\x80",
+                                  "\xC0\xAF", "\xF4\x90\x80\x80",
+                                  "\xFF",     u8s(u8"\U0001F600")};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        const int n = static_cast<int>(rng() % 12);
+        for (int k = 0; k < n; ++k) {
+            const unsigned pick = rng() % 10;
+            if (pick == 0) {
+                text += strays[rng() % std::size(strays)];
+            } else if (pick < 3) {
+                text += static_cast<char>(0x20 + rng() % 0x5F);
+            } else {
+                std::uint32_t code = 0x80 + rng() % (0x10000 - 0x80);
+                if (code >= 0xD800 && code <= 0xDFFF) code = 0x3042;
+                text += utf8_of(code);
+            }
+        }
+        std::size_t replaced = 0, plain_replaced = 0;
+        ASSERT_EQ(ft::utf8_to_sjis(text, replaced), plain_utf8_to_sjis(text, plain_replaced));
+        ASSERT_EQ(replaced, plain_replaced);
     }
 }
 
