@@ -4,6 +4,7 @@
 
 #include "db/block.h"
 #include "db/open_table.h"
+#include "platform/os/file_system.h"
 
 namespace zor {
 
@@ -65,6 +66,12 @@ std::int16_t write_held(OpenDatabase& db) {
                 result = db_key_write_failed;
             }
         }
+    }
+    if (result == db_done) {
+        // A bulk registration ends with a flush: the disk can take the groups meanwhile.
+        platform::FileSystem& fs = platform::file_system();
+        fs.start_writeback(db.record_handle);
+        fs.start_writeback(db.key_handle);
     }
     held.clear();
     db.window.clear();

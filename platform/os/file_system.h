@@ -101,6 +101,10 @@ class FileSystem {
     // cause in last_error).  The real layer leaves out a flush where this process has written
     // nothing to the file since its last one (a flush waits for the disk even then).
     virtual int sync(int handle) = 0;
+    // Lets the system start putting what was written through the handle on the disk now,
+    // without waiting for it, so that a later sync has less to wait for.  Only a hint: it
+    // changes nothing that is read, and a layer without disks ignores it.
+    virtual void start_writeback(int) {}
     // The same for a directory's entries: files created, renamed or removed in it (the real
     // layer flushes a directory the first time in a run, then after this process changed it).
     virtual int sync_directory(std::string_view path) = 0;

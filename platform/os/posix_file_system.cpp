@@ -325,6 +325,14 @@ class PosixFileSystem final : public FileSystem {
         return 0;
     }
 
+    void start_writeback(int handle) override {
+#ifdef SYNC_FILE_RANGE_WRITE
+        if (!flushes_.file_clean(handle)) ::sync_file_range(handle, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+        (void)handle;
+#endif
+    }
+
     int sync_directory(std::string_view path) override {
         const std::string native = resolve(path);
         int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -463,7 +471,9 @@ class PosixFileSystem final : public FileSystem {
         return 0;
     }
 
-    std::string native_path(std::string_view path) override { return resolve(path); }
+    std::string native_path(std::string_view path) override {
+        return resolve(path);
+    }
 
     // Two existing files are one when they are the same inode; otherwise only the names
     // can tell.
