@@ -45,36 +45,45 @@ bool codeset_is_sjis() {
 }
 
 // One descriptor per direction and codeset for the whole run (opening one loads the
-// conversion tables); (iconv_t)-1 when iconv has no such conversion.
-iconv_t descriptor(const char* to, const char* from) {
+// conversion tables), cd (iconv_t)-1 when iconv has no such conversion.  A descriptor
+// keeps the state of the conversion under way: one thread at a time uses it, holding use.
+struct Conversion {
+    iconv_t cd;
+    std::mutex use;
+};
+
+Conversion& descriptor(const char* to, const char* from) {
     // The conversions of a run come in long streaks of one kind: the last one is kept at hand.
-    thread_local bool have_last = false;
     thread_local std::string last_to, last_from;
-    thread_local iconv_t last = reinterpret_cast<iconv_t>(-1);
-    if (have_last && last_to == to && last_from == from) return last;
+    thread_local Conversion* last = nullptr;
+    if (last != nullptr && last_to == to && last_from == from) return *last;
     static std::mutex lock;
     // Never destroyed: the descriptors stay open (and reachable) to the very end.
-    static auto* open = new std::map<std::string, iconv_t, std::less<>>;
+    static auto* open = new std::map<std::string, Conversion, std::less<>>;
     std::lock_guard<std::mutex> hold(lock);
     std::string key = std::string(to) + '\n' + from;
     auto found = open->find(key);
-    if (found == open->end()) found = open->emplace(key, iconv_open(to, from)).first;
+    if (found == open->end()) {
+        found = open->try_emplace(key).first;
+        found->second.cd = iconv_open(to, from);
+    }
     last_to = to;
     last_from = from;
-    last = found->second;
-    have_last = true;
-    return last;
+    last = &found->second;
+    return *last;
 }
 
 // Converts with iconv; an input sequence that does not convert is copied as it is, one
 // byte at a time.  strict: return false instead.
 bool convert(const char* to, const char* from, std::string_view in, std::string& out, bool strict) {
-    iconv_t cd = descriptor(to, from);
+    Conversion& conversion = descriptor(to, from);
+    iconv_t cd = conversion.cd;
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         if (strict) return false;
         out.append(in);
         return true;
     }
+    std::lock_guard<std::mutex> using_it(conversion.use);
     char buffer[1024];
     char* src = const_cast<char*>(in.data());
     std::size_t left = in.size();
@@ -181,8 +190,8 @@ std::string codeset_for(std::string_view name) {
     if (n == "UTF8" || n == "UTF-8") return "UTF-8";
     // Plain EUC-JP lacks the NEC and IBM extensions that Shift-JIS texts use (①, 髙).
     const std::string iconv_name = n == "EUC-JP" || n == "EUCJP" || n == "UJIS" ? "EUC-JP-MS" : n;
-    if (descriptor(iconv_name.c_str(), "CP932") == reinterpret_cast<iconv_t>(-1) ||
-        descriptor("CP932", iconv_name.c_str()) == reinterpret_cast<iconv_t>(-1)) {
+    if (descriptor(iconv_name.c_str(), "CP932").cd == reinterpret_cast<iconv_t>(-1) ||
+        descriptor("CP932", iconv_name.c_str()).cd == reinterpret_cast<iconv_t>(-1)) {
         return "";
     }
     return iconv_name;
@@ -305,8 +314,10 @@ bool utf8_char_to_sjis(std::string_view utf8_char, std::string& out) {
 
 std::size_t convert_prefix(std::string_view text, const std::string& from, const std::string& to,
                            std::string& out) {
-    iconv_t cd = descriptor(to.c_str(), from.c_str());
+    Conversion& conversion = descriptor(to.c_str(), from.c_str());
+    iconv_t cd = conversion.cd;
     if (cd == reinterpret_cast<iconv_t>(-1)) return 0;
+    std::lock_guard<std::mutex> using_it(conversion.use);
     char buffer[4096];
     char* src = const_cast<char*>(text.data());
     std::size_t left = text.size();

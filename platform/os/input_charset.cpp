@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <mutex>
+
 #include "platform/os/charset.h"
 #include "platform/os/sjis.h"
 
@@ -50,6 +52,9 @@ bool typed_char_to_sjis(std::string_view utf8_char, std::string& out) {
         out += cp932;
         return true;
     }
+    // The descriptors keep the state of a conversion: one thread at a time.
+    static std::mutex use;
+    std::lock_guard<std::mutex> using_them(use);
     static iconv_t shift_jis = iconv_open("SHIFT_JIS", "UTF-8");
     std::string fallback = through(shift_jis, utf8_char);
     if (fallback.empty() && shift_jis == reinterpret_cast<iconv_t>(-1)) {
