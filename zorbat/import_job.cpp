@@ -1,14 +1,19 @@
 // zorbat --import: the cards or rows of a file of another address book into the book.
-// All of the file is read into entries first; they are stored in key order (so that the
+// All of the file is read into entries first (a large vCard file in pieces, on all the
+// processors the process may use); they are stored in key order (so that the
 // engine writes them in groups where they follow the book's last entry, and a new book
 // is laid out as a reorganised one), each duplicate name is dealt with as asked, and the
 // book is flushed once at the end.
 #include <algorithm>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "book/address_record.h"
@@ -16,6 +21,7 @@
 #include "db/sync.h"
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
+#include "platform/os/machine.h"
 #include "zorbat/bulk_store.h"
 #include "zorbat/contact_record.h"
 #include "zorbat/csv_reader.h"
@@ -70,7 +76,23 @@ std::string name_of(const char* record) {
     return name;
 }
 
-// The entries of the file, and what reading them found.
+// A message of the file's reading, kept to be shown in the order of the file.
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+
+// The entries of (a piece of) the file, and what reading them found, its messages held
+// until tell: pieces are read at the same time and told in turn.
 class Collector : public ContactSink {
   public:
     explicit Collector(const std::string& file) : file_(file) {}
@@ -92,13 +114,23 @@ class Collector : public ContactSink {
                 fields += contact_field_name(f);
                 ++cut_;
             }
-            out_printf(kMsgFieldsCut, c.line, name_of(entry.record).c_str(), fields.c_str());
+            said_.push_back({false, formatted(kMsgFieldsCut, c.line, name_of(entry.record).c_str(),
+                                              fields.c_str())});
         }
         entries_.add();
     }
     void bad(long line, const std::string& reason) override {
-        err_printf(kMsgSkippedEntry, file_.c_str(), line, reason.c_str());
+        said_.push_back({true, formatted(kMsgSkippedEntry, file_.c_str(), line, reason.c_str())});
         ++bad_;
+    }
+    void tell() const {
+        for (const Said& s : said_) {
+            if (s.error) {
+                err_printf("%s", s.text.c_str());
+            } else {
+                out_printf("%s", s.text.c_str());
+            }
+        }
     }
 
     Entries& entries() { return entries_; }
@@ -107,10 +139,53 @@ class Collector : public ContactSink {
     long bad_count() const { return bad_; }
 
   private:
+    struct Said {
+        bool error;  // standard error, else standard output
+        std::string text;
+    };
     const std::string& file_;
     Entries entries_;
+    std::vector<Said> said_;
     long cut_ = 0, replaced_ = 0, bad_ = 0;
 };
+
+// Pieces of a vCard file are read on threads of their own from this size on.
+constexpr std::size_t kPieceBytes = std::size_t{2} << 20;
+constexpr int kMostPieces = 16;
+
+// The cards of the file into one collector a piece, the pieces read at the same time.
+void read_cards_in_pieces(std::string_view text, const std::string& codeset,
+                          const std::string& file,
+                          std::vector<std::unique_ptr<Collector>>& collected) {
+    const int most = static_cast<int>(std::min<std::size_t>(
+        {text.size() / kPieceBytes + 1, static_cast<std::size_t>(platform::usable_processors()),
+         static_cast<std::size_t>(kMostPieces)}));
+    const std::vector<std::string_view> pieces = vcard_pieces(text, most);
+    std::vector<long> lines_before(pieces.size(), 0);
+    for (std::size_t k = 1; k < pieces.size(); ++k)
+        lines_before[k] =
+            lines_before[k - 1] +
+            static_cast<long>(std::count(pieces[k - 1].begin(), pieces[k - 1].end(), '\n'));
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        collected.push_back(std::make_unique<Collector>(file));
+    auto read_piece = [&](std::size_t k) {
+        read_vcards(pieces[k], codeset, *collected[k], lines_before[k]);
+    };
+    std::vector<std::thread> threads;
+    std::vector<std::size_t> here;  // pieces no thread could be had for
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        try {
+            threads.emplace_back(read_piece, k);
+        } catch (const std::system_error&) {
+            here.push_back(k);
+        }
+    }
+    read_piece(0);
+    for (std::size_t k : here)
+        read_piece(k);
+    for (std::thread& t : threads)
+        t.join();
+}
 
 // The whole file, in a buffer that is not cleared first (it is read over at once).
 bool read_whole_file(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size) {
@@ -176,31 +251,43 @@ int import_entries(const ImportOptions& options) {
         return kExitFailed;
     }
     const std::string_view text(bytes.get(), size);
-    Collector collected(options.file);
+    std::vector<std::unique_ptr<Collector>> collected;
     if (looks_like_vcard(text)) {
-        read_vcards(text, options.codeset.empty() ? "UTF-8" : options.codeset, collected);
+        read_cards_in_pieces(text, options.codeset.empty() ? "UTF-8" : options.codeset,
+                             options.file, collected);
     } else {
+        collected.push_back(std::make_unique<Collector>(options.file));
         CsvLayout layout;
         layout.codeset = options.codeset;
         layout.columns = options.columns;
         layout.header = options.header;
         std::string error;
-        if (read_csv(text, layout, collected, error) != 0) {
+        if (read_csv(text, layout, *collected.front(), error) != 0) {
+            collected.front()->tell();
             err_printf("%s", error.c_str());
             return kExitFailed;
         }
     }
     bytes.reset();
+    long cut = 0, replaced_chars = 0, bad = 0;
+    std::vector<Entry*> entries;  // in the order of the file
+    for (const auto& piece : collected) {
+        piece->tell();
+        cut += piece->cut();
+        replaced_chars += piece->replaced();
+        bad += piece->bad_count();
+        for (std::size_t i = 0; i < piece->entries().size(); ++i)
+            entries.push_back(&piece->entries()[i]);
+    }
 
     // Key order; of entries of one name the first in the file, or with --replace the last.
-    Entries& entries = collected.entries();
     std::vector<SortKey> keys(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i)
-        keys[i] = sort_key(entries[i].record, static_cast<std::uint32_t>(i));
+        keys[i] = sort_key(entries[i]->record, static_cast<std::uint32_t>(i));
     std::sort(keys.begin(), keys.end());
     std::vector<Entry*> order(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i)
-        order[i] = &entries[keys[i].index];
+        order[i] = entries[keys[i].index];
     struct Duplicate {
         std::string name;
         long line;
@@ -283,8 +370,7 @@ int import_entries(const ImportOptions& options) {
     const long file_duplicates = static_cast<long>(order.size() - kept.size());
     out_printf(kMsgImportSummary, stored - failed, replaced_in_book,
                file_duplicates + replaced_in_book + skipped,
-               options.replace ? kSummaryReplaced : kSummarySkipped, collected.cut(),
-               collected.replaced(), collected.bad_count());
+               options.replace ? kSummaryReplaced : kSummarySkipped, cut, replaced_chars, bad);
     return damaged || failed > 0 || flushed < 0 ? kExitFailed : kExitDone;
 }
 

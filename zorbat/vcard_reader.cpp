@@ -1,5 +1,6 @@
 #include "zorbat/vcard_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace ft = platform::foreign_text;
 // The physical lines of the file, one at a time, with their numbers (from 1).
 class Lines {
   public:
-    explicit Lines(std::string_view text) : text_(text) {
+    explicit Lines(std::string_view text, long before = 0) : text_(text), line_(before) {
         if (text_.starts_with(kByteOrderMark)) text_.remove_prefix(kByteOrderMark.size());
     }
     bool at_end() const { return pos_ >= text_.size(); }
@@ -46,7 +47,7 @@ class Lines {
     std::string_view text_;
     std::size_t pos_ = 0;
     std::size_t next_ = 0;
-    long line_ = 0;
+    long line_;
     bool peeked_ = false;
     std::string_view peeked_line_;
 };
@@ -494,8 +495,9 @@ bool looks_like_vcard(std::string_view text) {
     return false;
 }
 
-void read_vcards(std::string_view text, const std::string& default_codeset, ContactSink& sink) {
-    Lines lines(text);
+void read_vcards(std::string_view text, const std::string& default_codeset, ContactSink& sink,
+                 long lines_before) {
+    Lines lines(text, lines_before);
     CardReader reader(default_codeset,
                       default_codeset == "UTF-8" && platform::charset::is_valid_utf8(text), sink);
     std::string joined;
@@ -505,6 +507,49 @@ void read_vcards(std::string_view text, const std::string& default_codeset, Cont
         reader.line(line, number);
     }
     reader.end_of_file();
+}
+
+}  // namespace zorbat
+
+namespace zorbat {
+
+namespace {
+
+constexpr std::string_view kBeginLine = "BEGIN:VCARD";
+
+// Whether a piece may start at pos, the start of a line: the line is BEGIN:VCARD alone (no
+// blank before it, so it continues nothing), and the line before does not end in the "="
+// of a quoted-printable soft line break, which would join this one to it.
+bool starts_a_piece(std::string_view text, std::size_t pos) {
+    if (pos == 0 || text[pos - 1] != '\n') return false;
+    std::string_view line = text.substr(pos, kBeginLine.size() + 2);
+    if (!starts_ignoring_case(line, kBeginLine)) return false;
+    line.remove_prefix(kBeginLine.size());
+    if (line != "\n" && line != "\r\n") return false;
+    std::size_t end = pos - 1;  // the '\n' of the line before
+    if (end > 0 && text[end - 1] == '\r') --end;
+    return end == 0 || text[end - 1] != '=';
+}
+
+}  // namespace
+
+std::vector<std::string_view> vcard_pieces(std::string_view text, int most) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    for (int k = 1; k < most; ++k) {
+        std::size_t pos = std::max(
+            start, text.size() / static_cast<std::size_t>(most) * static_cast<std::size_t>(k));
+        // The first place to cut from the k-th share of the text on.
+        while ((pos = text.find('\n', pos)) != std::string_view::npos) {
+            ++pos;
+            if (starts_a_piece(text, pos)) break;
+        }
+        if (pos == std::string_view::npos || pos >= text.size()) break;
+        pieces.push_back(text.substr(start, pos - start));
+        start = pos;
+    }
+    pieces.push_back(text.substr(start));
+    return pieces;
 }
 
 }  // namespace zorbat

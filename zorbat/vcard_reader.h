@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zorbat/contact.h"
 
@@ -21,6 +22,14 @@ bool looks_like_vcard(std::string_view text);
 // default_codeset: the charset of values that declare none, as foreign_text::charset_named
 // gives it ("UTF-8" unless the user says otherwise).  A value that is not UTF-8 where UTF-8
 // is the default but is valid Shift-JIS is read as Shift-JIS: phones write such cards.
-void read_vcards(std::string_view text, const std::string& default_codeset, ContactSink& sink);
+// lines_before: the lines of the file before text, when text is one of its pieces.
+void read_vcards(std::string_view text, const std::string& default_codeset, ContactSink& sink,
+                 long lines_before = 0);
+
+// The text cut into at most `most` pieces of about equal size, each after the first
+// beginning with a BEGIN:VCARD line of its own: pieces that read_vcards reads one by one
+// (each after the lines before it) as it reads the whole text, so that they can be read at
+// the same time.  One piece when there is no such place to cut.
+std::vector<std::string_view> vcard_pieces(std::string_view text, int most);
 
 }  // namespace zorbat

@@ -1,6 +1,7 @@
 // zorbat --import and --export as programs: the book they make or read (through the tests'
 // own reading of the files), their output byte for byte, their exit codes and refusals.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cstdio>
 
@@ -105,6 +106,47 @@ TEST(InterchangeCommandLine, CardsComeInAndWhatDidNotIsSaid) {
     EXPECT_NE(r.out.find("重複 青木 一郎 (15 行目): 置き換えました\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("取り込み 3 件 (置き換え 3 件)、重複 4 件 (置き換え)"), std::string::npos);
     EXPECT_EQ(records_of(dir), expected_from_cards(true));
+}
+
+// A large file is read in pieces on several processors: what comes of it (the book, the
+// messages in the order of the file, the summary) is what one processor makes of it.
+TEST(InterchangeCommandLine, ALargeFileReadInPiecesGivesWhatOneProcessorGives) {
+    std::string cards = kCards;
+    for (int i = 0; i < 60000; ++i) {
+        cards += "BEGIN:VCARD\r\nFN:name" + std::to_string(i * 7919 % 60000) + "\r\nTEL:03-" +
+                 std::to_string(i) + "\r\nNOTE:a note of some length\r\nEND:VCARD\r\n";
+        if (i % 9999 == 0) cards += kCards;  // its faults, cuts and duplicates all through
+    }
+    ASSERT_GT(cards.size(), std::size_t{4} << 20);
+    zortest::TempDir many, one;
+    zortest::write_file(many.file("cards.vcf"), cards);
+    zortest::write_file(one.file("cards.vcf"), cards);
+    const RunResult in_pieces = zorbat(many, {"--import", "cards.vcf"});
+    RunResult whole;
+    {
+        // The child inherits this process's processors: one of them only.
+        cpu_set_t all, first;
+        ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+        CPU_ZERO(&first);
+        for (int c = 0; c < CPU_SETSIZE; ++c) {
+            if (CPU_ISSET(c, &all)) {
+                CPU_SET(c, &first);
+                break;
+            }
+        }
+        ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);
+        whole = zorbat(one, {"--import", "cards.vcf"});
+        ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    }
+    EXPECT_EQ(in_pieces.exit_code, 0) << in_pieces.err;
+    EXPECT_EQ(in_pieces.exit_code, whole.exit_code);
+    EXPECT_EQ(in_pieces.out, whole.out);
+    EXPECT_EQ(in_pieces.err, whole.err);
+    EXPECT_NE(whole.err.find("cards.vcf の 22 行目: 氏名がありません。"), std::string::npos);
+    EXPECT_EQ(zortest::read_file(many.file("ADDRESS.KEY")),
+              zortest::read_file(one.file("ADDRESS.KEY")));
+    EXPECT_EQ(zortest::read_file(many.file("ADDRESS.REC")),
+              zortest::read_file(one.file("ADDRESS.REC")));
 }
 
 TEST(InterchangeCommandLine, ShiftJisCsvOfTheCsvMacroAndCharactersWithoutAForm) {

@@ -3,6 +3,7 @@
 // (u8 literals stay UTF-8; the plain literals of the tests are Shift-JIS).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,70 @@ TEST(VcardReader, UndeclaredShiftJisAndTheDefaultCharset) {
     EXPECT_EQ(got.contacts[0].formatted_name, "Jos\xC3\xA9");
     EXPECT_FALSE(zorbat::looks_like_vcard("NAME,TEL\r\n"));
     EXPECT_TRUE(zorbat::looks_like_vcard("\r\n  begin:vcard\r\n"));
+}
+
+// What a test compares of a contact: where it starts and what it holds.
+std::string summary(const Contact& c) {
+    std::string s =
+        std::to_string(c.line) + "|" + c.formatted_name + "|" + c.family + "|" + c.given;
+    for (const auto& p : c.phones)
+        s += "|tel " + p.number;
+    for (const auto& n : c.notes)
+        s += "|note " + n;
+    return s;
+}
+
+// Pieces read one after another, each after the lines before it, read as the whole text:
+// the same contacts, faults and lines, wherever the cuts fall.
+TEST(VcardReader, PiecesReadAsTheWholeText) {
+    std::string text = u8s(u8"\xEF\xBB\xBF");
+    for (int i = 0; i < 30; ++i) {
+        const std::string n = std::to_string(i);
+        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:card " + n + "\r\nTEL:03-" + n + "\r\n";
+        switch (i % 6) {
+            case 0:  // a soft line break: the BEGIN:VCARD line after it is part of the note
+                text += "NOTE;ENCODING=QUOTED-PRINTABLE:a=\r\nBEGIN:VCARD\r\nEND:VCARD\r\n";
+                break;
+            case 1:  // no END: the card ends where the next begins
+                break;
+            case 2:  // a folded line that starts with BEGIN:VCARD after its blank
+                text += "NOTE:x\r\n BEGIN:VCARD\r\nEND:VCARD\r\n";
+                break;
+            case 3:
+                text += "no colon here\nEND:VCARD\n";
+                break;
+            case 4:
+                text += "END:VCARD\r\n\r\nbegin:vcard\r\nFN:lower " + n + "\r\nend:vcard\r\n";
+                break;
+            default:
+                text +=
+                    "NOTE:" + std::string(static_cast<std::size_t>(i * 7), 'z') + "\nEND:VCARD\n";
+        }
+    }
+    text += "BEGIN:VCARD\r\nFN:cut off\r\n";
+    const Collected whole = vcards(text);
+    ASSERT_GT(whole.contacts.size(), 20u);
+    ASSERT_GT(whole.bad_lines.size(), 5u);
+    std::size_t most_pieces = 0;
+    for (int most = 1; most <= 60; ++most) {
+        const std::vector<std::string_view> pieces = zorbat::vcard_pieces(text, most);
+        ASSERT_LE(pieces.size(), static_cast<std::size_t>(most));
+        most_pieces = std::max(most_pieces, pieces.size());
+        std::string joined;
+        Collected got;
+        long lines = 0;
+        for (std::string_view piece : pieces) {
+            joined += piece;
+            zorbat::read_vcards(piece, "UTF-8", got, lines);
+            lines += static_cast<long>(std::count(piece.begin(), piece.end(), '\n'));
+        }
+        ASSERT_EQ(joined, text) << most;
+        ASSERT_EQ(got.contacts.size(), whole.contacts.size()) << most;
+        for (std::size_t k = 0; k < got.contacts.size(); ++k)
+            ASSERT_EQ(summary(got.contacts[k]), summary(whole.contacts[k])) << most;
+        ASSERT_EQ(got.bad_lines, whole.bad_lines) << most;
+    }
+    EXPECT_GT(most_pieces, 20u);
 }
 
 // ---- CSV ----
