@@ -2,18 +2,14 @@
 // import, and what a failed write or flush leaves behind.
 #include <gtest/gtest.h>
 
-#include "platform/os/console.h"
-#include "platform/os/environment.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/memory_file_system.h"
+#include "tests/zorbat/batch_machine.h"
 #include "tests/zorbat/book_reader.h"
 #include "zorbat/driver.h"
 #include "zorbat/run_state.h"
 
 namespace {
 
-class Interchange : public ::testing::Test {
+class Interchange : public ::testing::Test, protected zortest::BatchMachine {
   protected:
     void SetUp() override {
         env.set_own_path("/zorbat");
@@ -26,13 +22,6 @@ class Interchange : public ::testing::Test {
         console.err.clear();
         return zorbat::zorbat_main(words);
     }
-
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs{fs};
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env{env};
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console{console};
 };
 
 TEST_F(Interchange, AnImportFlushesTheBookOnceAtItsEnd) {
