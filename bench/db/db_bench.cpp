@@ -345,6 +345,13 @@ class SqliteBook {
     void exec(const char* sql) {
         if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(sql, 0);
     }
+    // The keys 0, 2, 4 ... of n entries, in one transaction.
+    void fill(int n) {
+        exec("BEGIN");
+        for (int i = 0; i < n; ++i)
+            store(2 * i);
+        exec("COMMIT");
+    }
     void store(int k) {
         std::string name = name_of(k);
         std::string record = record_of(name);
@@ -393,10 +400,7 @@ SqliteBook& sqlite_book(int n) {
     std::unique_ptr<SqliteBook>& book = books[n];
     if (!book) {
         book = std::make_unique<SqliteBook>();
-        book->exec("BEGIN");
-        for (int i = 0; i < n; ++i)
-            book->store(2 * i);
-        book->exec("COMMIT");
+        book->fill(n);
     }
     return *book;
 }
@@ -427,10 +431,7 @@ void sqlite_store_random(benchmark::State& state, int n) {
         if (n <= full_random_limit) {
             keys = shuffled_evens(n, seed++);
         } else {
-            book->exec("BEGIN");
-            for (int i = 0; i < n; ++i)
-                book->store(2 * i);
-            book->exec("COMMIT");
+            book->fill(n);
             keys = random_odds(n, random_sample, seed++);
         }
         state.ResumeTiming();
@@ -451,10 +452,7 @@ void sqlite_store_transaction(benchmark::State& state, int n) {
         state.PauseTiming();
         auto book = std::make_unique<SqliteBook>();
         state.ResumeTiming();
-        book->exec("BEGIN");
-        for (int i = 0; i < n; ++i)
-            book->store(2 * i);
-        book->exec("COMMIT");
+        book->fill(n);
         state.PauseTiming();
         tally.ops += static_cast<std::uint64_t>(n);
         book.reset();
@@ -469,10 +467,7 @@ void sqlite_delete(benchmark::State& state, int n) {
     for (auto _ : state) {
         state.PauseTiming();
         auto book = std::make_unique<SqliteBook>();
-        book->exec("BEGIN");
-        for (int i = 0; i < n; ++i)
-            book->store(2 * i);
-        book->exec("COMMIT");
+        book->fill(n);
         std::vector<int> keys = keys_to_delete(n, seed++);
         state.ResumeTiming();
         for (int k : keys)
