@@ -18,7 +18,7 @@ inline constexpr const char* kUsage =
     "  p   write the members' bytes, and nothing else, to standard output\n"
     "  l   list the members            v   list them with header level and OS\n"
     "  t   test the archive: unpack every member and check its CRC\n"
-    "switches (a group such as -n2s may stand anywhere):\n"
+    "switches (a group such as -n2s may stand anywhere after the command):\n"
     "  n0  a message for every member (the default)\n"
     "  n1  no progress display (this lha has none, so the same as n0)\n"
     "  n2  print nothing but errors\n"

@@ -2,7 +2,8 @@
 //
 // Commands: a and u add or replace members; x extracts with directories, e without;
 // p writes members' bytes to standard output; l and v list; t tests every CRC.
-// Switch groups start with '-' and may stand anywhere; each letter may carry a digit:
+// Switch groups start with '-' and may stand anywhere after the command; each letter may
+// carry a digit:
 //   n0  messages for every member (the default)   n1  no progress display (there is none)
 //   n2  nothing but errors                        s   never ask (lha asks nothing anyway)
 //   c   x/e: replace files on disk whatever their time stamps
