@@ -30,6 +30,7 @@ class ForwardingFileSystem : public FileSystem {
     std::int64_t length(int handle) override { return inner_.length(handle); }
     int resize(int handle, std::uint64_t size) override { return inner_.resize(handle, size); }
     int sync(int handle) override { return inner_.sync(handle); }
+    void start_writeback(int handle) override { inner_.start_writeback(handle); }
     int sync_directory(std::string_view path) override { return inner_.sync_directory(path); }
     int lock(std::string_view path, std::string_view who, std::string& holder) override {
         return inner_.lock(path, who, holder);
