@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "book/address_record.h"
 #include "db/engine.h"
 #include "db/scramble.h"
 #include "platform/os/console.h"
@@ -21,16 +22,17 @@
 namespace {
 
 void store(const char* base, const std::string& name, std::string record) {
-    std::string key = name + std::string(24 - name.size(), ' ');
+    std::string key = name + std::string(zor::address_record::NAME.width - name.size(), ' ');
     zor::db_store(base, key.data(), record.data(), static_cast<int>(record.size()));
 }
 
 std::string entry(const std::string& name, const std::string& tel, char group) {
-    std::string r(384, ' ');
-    r.replace(0, name.size(), name);
-    r.replace(24, tel.size(), tel);
-    r.replace(192, 8, "$TEL 100");
-    r[383] = group;
+    namespace rec = zor::address_record;
+    std::string r(rec::kLength, rec::kFill);
+    r.replace(rec::NAME.offset, name.size(), name);
+    r.replace(rec::TEL.offset, tel.size(), tel);
+    r.replace(rec::ETC1.offset, 8, "$TEL 100");  // placeholder text in a value
+    r[rec::kGroupCode.offset] = group;
     return r;
 }
 
