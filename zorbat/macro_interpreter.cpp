@@ -8,7 +8,9 @@
 #include "memo/memo_archive.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
+#include "platform/os/file_system.h"
 #include "text_output/placeholders.h"
+#include "zorbat/book_files.h"
 #include "zorbat/macro_book.h"
 #include "zorbat/messages.h"
 #include "zorbat/run_state.h"
@@ -87,6 +89,15 @@ MacroInterpreter::Next MacroInterpreter::run_ofile(const MacroLine& line, const 
     if (name.size() > kOfileNameLimit || !stays_in_work_directory(name)) {
         return fail(line, kMsgMacroOfileName);
     }
+    // Appending to the macro file itself would read the output back for ever, and to a
+    // file of the book would damage it: both are refused as names are.
+    if (!name.empty()) {
+        const std::string path = run.temp + std::string(name);
+        platform::FileSystem& fs = platform::file_system();
+        if (fs.same_file(path, source_->path()) || is_book_file(path)) {
+            return fail(line, kMsgMacroOfileName);
+        }
+    }
     if (!guard_open()) return Next::go_on;
     if (!run.macro_output.close()) {
         write_failed_ = true;
@@ -126,6 +137,17 @@ MacroInterpreter::Next MacroInterpreter::run_read(const MacroLine& line, const S
     return Next::go_on;
 }
 
+bool MacroInterpreter::end_pass() {
+    skip_ = Skip::none;
+    if (loop_ == Loop::ending || count_ <= pass_) {
+        loop_ = Loop::none;
+        return false;
+    }
+    ++pass_;
+    source_->seek(loop_start_);
+    return true;
+}
+
 MacroInterpreter::Next MacroInterpreter::run_statement(const MacroLine& line, const Statement& s) {
     RunState& run = run_state();
     if (skip_ == Skip::to_enddo && s.keyword != Keyword::ENDDO) return Next::go_on;
@@ -161,14 +183,7 @@ MacroInterpreter::Next MacroInterpreter::run_statement(const MacroLine& line, co
             return Next::go_on;
         case Keyword::ENDDO:
             if (loop_ == Loop::none) return fail(line, kMsgMacroEnddo);
-            skip_ = Skip::none;
-            if (loop_ == Loop::ending || count_ <= pass_) {
-                loop_ = Loop::none;
-                return Next::go_on;
-            }
-            ++pass_;
-            source_->seek(loop_start_);
-            return Next::jumped;
+            return end_pass() ? Next::jumped : Next::go_on;
         case Keyword::IF:
             if (if_active_) return fail(line, kMsgMacroIf);
             if_active_ = true;
@@ -258,7 +273,11 @@ bool MacroInterpreter::write_memo() {
 
 std::int16_t MacroInterpreter::run(MacroSource& source) {
     source_ = &source;
-    while (const MacroLine* line = source.next()) {
+    for (;;) {
+        const MacroLine* line = source.next();
+        // The end of the file ends a loop's pass as its ENDDO would.
+        if (line == nullptr && loop_ != Loop::none && end_pass()) continue;
+        if (line == nullptr) break;
         // Outside a loop no line before this one is read again.
         if (loop_ == Loop::none) source.forget_before(source.position() - 1);
         if (line->too_long) {

@@ -1,8 +1,8 @@
 // The macro interpreter of zorbat -m: one pass over the macro file ZORLAN.MAC, with jumps
-// back to the first line of a loop.  Template lines go to the output with the current
-// entry's fields in place of their placeholders; statement lines choose the output, step
-// through the visible entries, test fields and loop.  docs/macros.md describes the
-// language for the people who write macros.
+// back to the first line of a loop (at its ENDDO, or at the end of the file).  Template
+// lines go to the output with the current entry's fields in place of their placeholders;
+// statement lines choose the output, step through the visible entries, test fields and
+// loop.  docs/macros.md describes the language for the people who write macros.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,9 @@ class MacroInterpreter {
 
     bool guard_open() const { return !if_active_ || condition_; }
     void clear_if();
+    // The end of a pass (ENDDO, or the end of the file inside a loop): true when the loop
+    // goes back to its first line, false when it ends.
+    bool end_pass();
     Next run_statement(const MacroLine& line, const Statement& s);
     Next run_read(const MacroLine& line, const Statement& s);
     Next run_ofile(const MacroLine& line, const Statement& s);

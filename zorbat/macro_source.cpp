@@ -15,6 +15,7 @@ bool MacroSource::open(const std::string& path) {
     lines_.clear();
     first_ = cursor_ = 0;
     at_end_ = false;
+    path_ = path;
     return reader_.open(path);
 }
 

@@ -16,6 +16,8 @@ class MacroSource {
   public:
     bool open(const std::string& path);
     void close();
+    // The path it was opened with.
+    const std::string& path() const { return path_; }
 
     // The next line, or nullptr at the end of the file.  The line stays valid until
     // forget_before passes it.
@@ -31,6 +33,7 @@ class MacroSource {
     bool read_line(std::string& text, std::size_t& length);
 
     platform::TextReader reader_;
+    std::string path_;
     std::deque<MacroLine> lines_;
     std::size_t first_ = 0;  // the number of lines_.front()
     std::size_t cursor_ = 0;

@@ -147,7 +147,7 @@ inline constexpr const char* kMsgMacroCheck = "%CHECK マクロ定義エラー\n
 inline constexpr const char* kMsgMacroRead = "%READ マクロ定義エラー\n";
 inline constexpr const char* kMsgMacroUnknown = "マクロ未定義エラー\n";
 inline constexpr const char* kMsgMacroFileOpen = "マクロ定義ファイルＯＰＥＮエラー\n";
-inline constexpr const char* kMsgMacroLineTooLong = "マクロの行が 255 文字を超えています。\n";
+inline constexpr const char* kMsgMacroLineTooLong = "マクロの行が 255 バイトを超えています。\n";
 inline constexpr const char* kMsgMacroOfileName =
     "%OFILE ファイル名エラー (作業ディレクトリの中の 63 バイトまでの名前にして下さい)\n";
 // On standard error, when the output could not be written to its end (a format).

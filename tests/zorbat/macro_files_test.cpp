@@ -2,12 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/forwarding_file_system.h"
+#include "tests/support/support.h"
 #include "tests/zorbat/macro_fixture.h"
 
 namespace {
 
 using zortest::macro_console;
 using zortest::MacroFixture;
+
+// The report of an OFILE name that is refused.
+std::string refused(const std::string& name) {
+    return "次のマクロ文に誤りがあります。\n%OFILE(" + name +
+           ")\n%OFILE ファイル名エラー (作業ディレクトリの中の 63 バイトまでの名前にして下さい)\n";
+}
 
 class MacroFiles : public MacroFixture {
   protected:
@@ -79,6 +86,46 @@ TEST_F(MacroFiles, TheCurrentDirectoryFirstThenTheProgramDirectory) {
     EXPECT_EQ(output(), "current directory\nprogram directory\n");
 }
 
+// An output that is the macro file would be read back for ever, one that is a file of the
+// book would damage it: either is refused as a bad name, whatever the case of its letters.
+TEST_F(MacroFiles, AnOutputIsNeitherTheMacroFileNorAFileOfTheBook) {
+    store_memo("Aoki", "memo");
+    fs.write_file("/data/ADDRESS.LCK", "");
+    const char* const book_files[] = {"ADDRESS.KEY", "ADDRESS.REC", "ZORNOTE.KEY", "ZORNOTE.REC",
+                                      "ADDRESS.LCK"};
+    std::vector<std::string> before;
+    for (const char* f : book_files)
+        before.push_back(fs.read_file(std::string("/data/") + f));
+    auto expect_refused = [&](const std::string& work, const std::string& name) {
+        SCOPED_TRACE(work + name);
+        EXPECT_EQ(fs.read_file(work + "ADDRESS.TXT"), refused(name));
+        fs.remove(work + "ADDRESS.TXT");
+    };
+
+    fs.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\ntemp\t\t/data/\t\n");
+    for (const char* name :
+         {"address.key", "Address.Rec", "ZORNOTE.KEY", "zornote.rec", "address.lck"}) {
+        EXPECT_EQ(run_macro(std::string("%OFILE(") + name + ")\nline\n"), 0);
+        expect_refused("/data/", name);
+    }
+    for (std::size_t i = 0; i < std::size(book_files); ++i)
+        EXPECT_EQ(fs.read_file(std::string("/data/") + book_files[i]), before[i]) << book_files[i];
+
+    // The macro file of the current directory (the work directory without temp), and the
+    // one beside the program.
+    fs.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\n");
+    const std::string macro = "%OFILE(zorlan.mac)\nline\n";
+    EXPECT_EQ(run_macro(macro), 0);
+    expect_refused("", "zorlan.mac");
+    EXPECT_EQ(fs.read_file("ZORLAN.MAC"), macro);
+    fs.remove("ZORLAN.MAC");
+    fs.write_file("/zor/ZORLAN.MAC", macro);
+    fs.write_file("/zor/ZORLAN.cfg", "dbms\t\t/data/\t\ntemp\t\t/zor/\t\n");
+    EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
+    expect_refused("/zor/", "zorlan.mac");
+    EXPECT_EQ(fs.read_file("/zor/ZORLAN.MAC"), macro);
+}
+
 // An installed zorbat: its directory is not the user's to write, so the macro file M.FL
 // edits is in the user's settings directory, and that is the one that runs.
 class InstalledFileSystem final : public platform::ForwardingFileSystem {
@@ -111,6 +158,31 @@ TEST_F(MacroFiles, AFileNameArgumentIsIgnored) {
     fs.write_file("ZORLAN.MAC", "x\n");
     EXPECT_EQ(zorbat::zorbat_main({"-m", "whatever.txt"}), 0);
     EXPECT_EQ(output(), "x\n");
+}
+
+// On the disk the output is compared with the macro file and the book as files: another
+// spelling of a name, or a link to a file of the book, is the file.
+TEST(MacroFilesOnDisk, AnOutputIsNeverTheMacroFileOrABookFileHoweverNamed) {
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("cards.vcf"), "BEGIN:VCARD\r\nFN:Aoki\r\nEND:VCARD\r\n");
+    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"--import", "cards.vcf"},
+                           zortest::sjis_run_in(dir))
+                  .exit_code,
+              0);
+    zortest::make_symlink("ADDRESS.KEY", dir.file("link.txt"));
+    const std::string key = zortest::read_file(dir.file("ADDRESS.KEY"));
+    for (const std::string name : {"zorlan.mac", "link.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string macro = "%OFILE(" + name + ")\n%READ()\n$NAME\n";
+        zortest::write_file(dir.file("ZORLAN.MAC"), macro);
+        const zortest::RunResult r =
+            zortest::run(zortest::built_program("zorbat"), {"-m"}, zortest::sjis_run_in(dir));
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(zortest::read_file(dir.file("ZORLAN.MAC")), macro);
+        EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.KEY")), key);
+        EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.TXT")), refused(name));
+        zortest::write_file(dir.file("ADDRESS.TXT"), "");
+    }
 }
 
 }  // namespace

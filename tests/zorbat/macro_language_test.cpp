@@ -46,7 +46,11 @@ class MacroLanguage : public MacroFixture {
 TEST_F(MacroLanguage, LoopsAndReading) {
     store_small_book();
     run_cases({
-        {"without ENDDO the body runs once", "%DO\n%READ(NEXT)\n$NAME\n", "Aoki\n"},
+        {"the end of the file is the ENDDO of an open loop", "%DO\n%READ(NEXT)\n$NAME\n",
+         kOpenEntries},
+        {"... up to its count", "%DO(2)\nx\n", times(3, "x\n")},
+        {"... and after a SKIP", "%DO(1)\nx\n%SKIP\n", times(2, "x\n")},
+        {"a loop left by EXIT ends at the end of the file", "%DO\nx\n%EXIT\n", "x\n"},
         {"a loop writes every visible entry", kLoop, kOpenEntries},
         {"DO(0) runs once", "%DO(0)\nx\n%ENDDO\n", "x\n"},
         {"DO(3) runs four times", "%DO(3)\nx\n%ENDDO\n", times(4, "x\n")},
@@ -186,6 +190,7 @@ TEST_F(MacroLanguage, LoopsHoldAtMost256Passes) {
     }
     run_cases({
         {"one block", kLoop, first256},
+        {"one block without ENDDO", "%DO\n%READ(NEXT)\n$NAME\n", first256},
         {"two blocks", kLoop + kLoop, first256 + rest},
         {"EXIT after ten", "%DO\n%READ(NEXT)\n$NAME\n%CNTADD\n%IF %COUNT(10) %EXIT\n%ENDDO\nend\n",
          first256.substr(0, 50) + "end\n"},
@@ -195,6 +200,7 @@ TEST_F(MacroLanguage, LoopsHoldAtMost256Passes) {
 TEST_F(MacroLanguage, Errors) {
     store_small_book();
     const std::string macro_def = " マクロ定義エラー\n";
+    const std::string too_long = "マクロの行が 255 バイトを超えています。\n";
     const std::string name_error =
         "%OFILE ファイル名エラー (作業ディレクトリの中の 63 バイトまでの名前にして下さい)\n";
     run_cases({
@@ -217,9 +223,12 @@ TEST_F(MacroLanguage, Errors) {
         {"PASSWD without (", "%PASSWD\n", error("%PASSWD\n", "%CHECK" + macro_def)},
         {"READ without (", "%READ\n", error("%READ\n", "%READ" + macro_def)},
         {"READ without )", "%READ(NEXT\n", error("%READ(NEXT\n", "%READ" + macro_def)},
-        {"a line of 256 characters", std::string(256, 'a') + "\n",
-         error(std::string(256, 'a') + "\n", "マクロの行が 255 文字を超えています。\n")},
+        {"a line of 256 bytes", std::string(256, 'a') + "\n",
+         error(std::string(256, 'a') + "\n", too_long)},
         {"a line of 255 is fine", std::string(255, 'a') + "\n", std::string(255, 'a') + "\n"},
+        {"128 full-width characters are 256 bytes", times(128, "あ") + "\n",
+         error(times(128, "あ") + "\n", too_long)},
+        {"... 127 and one more byte are 255", times(127, "あ") + "a\n", times(127, "あ") + "a\n"},
         {"OFILE up", "%OFILE(../x)\n", error("%OFILE(../x)\n", name_error)},
         {"OFILE down", "%OFILE(sub/x)\n", error("%OFILE(sub/x)\n", name_error)},
         {"OFILE down DOS style", "%OFILE(sub\\x)\n", error("%OFILE(sub\\x)\n", name_error)},

@@ -1,0 +1,13 @@
+// The files of the book zorbat works on: the key and record files of the address and memo
+// databases and the book lock.  A file that a job writes for the user (a macro output, an
+// export) must never be one of them, however its name is spelt.
+#pragma once
+
+#include <string_view>
+
+namespace zorbat {
+
+// Whether path reaches a file of the book of the run (compared as files, not as names).
+bool is_book_file(std::string_view path);
+
+}  // namespace zorbat
