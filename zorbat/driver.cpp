@@ -3,7 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "book/address_record.h"
 #include "db/book_lock.h"
+#include "db/lost_key_file.h"
 #include "db/scramble.h"
 #include "db/scramble_check.h"
 #include "integrity/check_program_file.h"
@@ -124,6 +126,11 @@ int dispatch() {
             check_database();
             break;
         case kModeRecover: {
+            // A key file lost beside entries cannot be checked, and is damage all the same.
+            if (key_file_lost(run.address_base.c_str(), address_record::kLength)) {
+                if (recover_database() < 0) return kExitFailed;
+                break;
+            }
             // A check that could not be made calls for the forced recovery.
             std::int16_t found = check_database();
             if (found < 0) {
@@ -155,6 +162,12 @@ bool book_scramble_agrees(const char* address_base) {
     if (check.agrees) return true;
     const unsigned book = check.book_constant;
     err_printf(scramble_mismatch_message, address_base, book, unsigned{scramble_constant()}, book);
+    return false;
+}
+
+bool book_keys_present(const char* address_base) {
+    if (!key_file_lost(address_base, address_record::kLength)) return true;
+    err_printf(kMsgBookDamaged, address_base);
     return false;
 }
 
@@ -309,6 +322,7 @@ int zorbat_main(const std::vector<std::string>& words) {
     if (run.mode != kModeEnvironment && !book_scramble_agrees(run.address_base.c_str())) {
         return stop_before_job();
     }
+    if (registration && !book_keys_present(run.address_base.c_str())) return stop_before_job();
     // UTF-8 input would be stored as garbage: it is refused before the sort and the job.
     if (registration && check_input_encoding(run.file_name) != 0) return stop_before_job();
     if (registration) {

@@ -25,4 +25,10 @@ void end_sequence();
 // scramble constant: a job must then neither read nor write it.
 bool book_scramble_agrees(const char* address_base);
 
+// False (reported, with the way to mend it) when the key file of the address database base
+// is missing or has lost its header while the record file holds entries: a job that writes
+// the book would take it for an empty one and overwrite the first entry.  The rebuilds do
+// not ask; they make the key file anew from the record file.
+bool book_keys_present(const char* address_base);
+
 }  // namespace zorbat

@@ -114,7 +114,8 @@ bool parse(const std::vector<std::string>& words, Request& r) {
 }
 
 // Before a job on the book: the settings text's data directory, the book lock for the
-// import, a rebuild that an earlier run left unfinished, the scramble constant.
+// import, a rebuild that an earlier run left unfinished, the scramble constant, and for the
+// import a key file that is there.
 bool ready_for_book(bool writes) {
     RunState& run = run_state();
     if (load_scramble_setting() != 0) {
@@ -135,7 +136,8 @@ bool ready_for_book(bool writes) {
     }
     // Neither job is a rebuild: an unfinished one refuses them both, and says how to end it.
     if (settle_interrupted_rebuild() != Pending::none) return false;
-    return book_scramble_agrees(run.address_base.c_str());
+    if (!book_scramble_agrees(run.address_base.c_str())) return false;
+    return !writes || book_keys_present(run.address_base.c_str());
 }
 
 }  // namespace

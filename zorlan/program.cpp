@@ -4,12 +4,15 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/address_record.h"
+#include "book/memo_record.h"
 #include "db/book_lock.h"
 #include "db/engine.h"
 #include "db/key_file.h"
+#include "db/lost_key_file.h"
 #include "db/rebuild_marker.h"
 #include "db/scramble.h"
 #include "db/scramble_check.h"
@@ -198,7 +201,8 @@ bool data_directory_exists() {
 
 // A book that reads as empty while its record file holds more entries than an interrupted
 // first store could have left (one record ahead of the key blocks): its key file was cut
-// short, and the book would show as an empty one.
+// short after its header, and the book would show as an empty one.  A key file without its
+// header is found before the book is opened (key_file_lost).
 bool empty_book_has_entries() {
     RunState& run = run_state();
     const char* base = run.settings.address_database;
@@ -317,6 +321,15 @@ int start_program(int argument_count, char** arguments) {
     if (load_user_groups() != 0) {
         note_open_failure((std::string(run.settings.address_database) + ".REC").c_str());
         return 1;
+    }
+    // db_open would make a lost key file anew, and the next store overwrite the entry.
+    for (const auto& [base, length] :
+         {std::pair{run.settings.address_database, address_record::kLength},
+          std::pair{run.settings.memo_database, memo_record::kLength}}) {
+        if (key_file_lost(base, length)) {
+            note_database_result(db_key_file_damaged, base);
+            return 1;
+        }
     }
     if (note_database_result(db_open(run.settings.address_database, true),
                              run.settings.address_database) < 0 ||

@@ -230,6 +230,36 @@ TEST_F(Registration, ADamagedBookEndsTheJobWithTheWayToMendIt) {
     EXPECT_EQ(fs.read_file("/data/ADDRESS.KEY"), keys);
 }
 
+// A key file lost beside a record file that holds an entry: a registration would take the
+// book for an empty one and store over the entry.  The recovery gets it back.
+TEST_F(Registration, ALostKeyFileRefusesRegistrationAndTheRecoveryGetsTheEntryBack) {
+    for (const bool removed : {true, false}) {
+        fs.remove("/data/ADDRESS.KEY");
+        fs.remove("/data/ADDRESS.REC");
+        ASSERT_EQ(run("-o", "name:a\ntel:1\n"), 0);
+        const std::string records = fs.read_file("/data/ADDRESS.REC");
+        if (removed) {
+            fs.remove("/data/ADDRESS.KEY");
+        } else {
+            fs.write_file("/data/ADDRESS.KEY", "");
+        }
+        for (const char* option : {"-o", "-c"}) {
+            EXPECT_EQ(run(option, "name:b\n"), -1) << option;
+            EXPECT_EQ(console.err,
+                      "/data/ADDRESS.KEY が壊れています。zorbat -r で修復して下さい。\n")
+                << option;
+            EXPECT_EQ(fs.read_file("/data/ADDRESS.REC"), records) << option;
+            EXPECT_EQ(fs.file_exists("/data/ADDRESS.KEY"), !removed) << option;
+        }
+        console.out.clear();
+        ASSERT_EQ(zorbat::zorbat_main({"-r"}), 0) << removed;
+        zortest::Book b = book();
+        ASSERT_EQ(b.problem, "");
+        ASSERT_EQ(b.entries.size(), 1u);
+        EXPECT_EQ(b.entries[0].record, zortest::address_record({.name = "a", .tel = "1"}));
+    }
+}
+
 // zorbat killed after any write of a run (its writes stop there), then run again: every
 // entry a "登録" line named is in the book, or the book says it is damaged.
 TEST_F(Registration, KilledAfterAnyWriteItNeverClaimsAnEntryThatIsNotThere) {

@@ -30,6 +30,12 @@ class RunFailure : public ZorlanTest {
         keys[static_cast<std::size_t>(36 * (entry + 1) + 4)] = block;
         fs_.write_file("/book/ADDRESS.KEY", keys);
     }
+    // A book of the one entry A, in slot 2 of the record file.
+    void make_one() {
+        fs_.remove("/book/ADDRESS.KEY");
+        fs_.remove("/book/ADDRESS.REC");
+        make_book({{"A"}});
+    }
     void cut(const char* path, std::size_t length) {
         fs_.write_file(path, fs_.read_file(path).substr(0, length));
     }
@@ -79,6 +85,29 @@ TEST_F(RunFailure, StartUpFailuresAreNamedWithTheFileAndWhatToDo) {
          std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
         {"key file empty", [this] { cut("/book/ADDRESS.KEY", 0); },
          std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+        // db_open would make a new key file, and the next store would overwrite A.
+        {"one entry, key file removed",
+         [this] {
+             make_one();
+             fs_.remove("/book/ADDRESS.KEY");
+         },
+         std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+        {"one entry, key file empty",
+         [this] {
+             make_one();
+             cut("/book/ADDRESS.KEY", 0);
+         },
+         std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+        {"one entry, key file shorter than its header",
+         [this] {
+             make_one();
+             cut("/book/ADDRESS.KEY", 35);
+         },
+         std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+        {"memo key file removed beside a memo",
+         [this] { fs_.write_file("/book/ZORNOTE.REC", std::string(2052 * 2, ' ')); },
+         "/book/ZORNOTE.KEY が壊れています。メモのデータベースは zorbat "
+         "では修復できません。控えから戻して下さい。\n"},
         {"record file cut short", [this] { cut("/book/ADDRESS.REC", 384 * 2 + 100); },
          std::string("/book/ADDRESS.REC が読めません。壊れているおそれがあります。") + kRecover +
              "\n"},
@@ -94,10 +123,15 @@ TEST_F(RunFailure, StartUpFailuresAreNamedWithTheFileAndWhatToDo) {
         make_six();
         c.damage();
         console_.err.clear();
+        const bool had_keys = fs_.file_exists("/book/ADDRESS.KEY");
+        const std::string records = fs_.read_file("/book/ADDRESS.REC");
         const int started = start();
         EXPECT_NE(started, 0) << c.what;
         EXPECT_EQ(finish(started), -1) << c.what;
         EXPECT_EQ(console_.err, c.line) << c.what;
+        // A refused start leaves the book as it found it.
+        EXPECT_EQ(fs_.file_exists("/book/ADDRESS.KEY"), had_keys) << c.what;
+        EXPECT_EQ(fs_.read_file("/book/ADDRESS.REC"), records) << c.what;
     }
 }
 
@@ -196,8 +230,9 @@ TEST_F(RunFailure, ADeleteThatCannotReachTheDiskEndsTheRun) {
     keys_.push(keys::function_key(4));
     keys_.push(keys::kReturn);  // the current entry, A
     EXPECT_EQ(finish(0), -1);
-    EXPECT_EQ(console_.err,
-              "住所録 /book/ADDRESS をディスクに書き込めませんでした。zorbat -x で調べて下さい。\n");
+    EXPECT_EQ(
+        console_.err,
+        "住所録 /book/ADDRESS をディスクに書き込めませんでした。zorbat -x で調べて下さい。\n");
 }
 
 TEST_F(RunFailure, ASoundRunEndsWithZeroAndNoWord) {
