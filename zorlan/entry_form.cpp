@@ -101,27 +101,40 @@ void read_mark() {
     redraw_after_line_input(kMarkField);
 }
 
+bool is_blank(const char* field, int width) {
+    for (int i = 0; i < width; ++i) {
+        if (field[i] != ' ' && field[i] != '\0') return false;
+    }
+    return true;
+}
+
 // The name of an update: asked until it is the entry's own or one the book does not hold.
-// 0, or the negative result of the lookup.
+// A name of blanks keeps the entry's own: the screens pass over a blank entry, so it could
+// never be updated or deleted again.  0, or the negative result of the lookup.
 int read_new_name() {
     RunState& run = run_state();
     const FieldPlace name = text_field(0);
     char* typed = run.buffers.work_record + name.offset;
     const char* own = run.buffers.current_entry + name.offset;
+    const auto width = static_cast<std::size_t>(name.width);
     bool refused = false;
     for (;;) {
         {
             MessageUntilKey keep_refusal(refused);
             read_text_field(0);
         }
-        if (std::memcmp(typed, own, static_cast<std::size_t>(name.width)) == 0) return 0;
+        if (is_blank(typed, name.width)) {
+            std::memcpy(typed, own, width);
+            draw_field(name.row, name.column, own, name.width, colours().field);
+        }
+        if (std::memcmp(typed, own, width) == 0) return 0;
         const std::int16_t found = find_registered_name(typed);
         if (found < 0) return found;
         if (found > 0) return 0;
         show_message(kMsgNameTaken);
         refused = true;
         // Asked afresh: what the line input leaves untyped is blank again, not the refused name.
-        std::memset(typed, ' ', static_cast<std::size_t>(name.width));
+        std::memset(typed, ' ', width);
         draw_field(name.row, name.column, own, name.width, colours().field);
     }
 }

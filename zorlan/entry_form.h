@@ -16,7 +16,8 @@ enum class FormMode {
 // In update mode a new name that another entry of the book already has is refused with
 // "同一氏名が登録済みです。" and asked again, as registration refuses it, so that the store
 // of the update cannot overwrite that entry.  0, or negative when that lookup met a
-// database error (the form stops there).
+// database error (the form stops there).  A new name of blanks only keeps the old one (the
+// field shows it again), as if the name had not been touched.
 int edit_entry_form(FormMode mode);
 
 // The name alone, into the work record (the first field of the form; registration asks it

@@ -268,6 +268,36 @@ TEST_F(EntryOperations, ARenameRemovesTheOldNameAndRefusesATakenOne) {
     EXPECT_EQ(m[m.size() - 9], kTaken);  // at the key after "F" RETURN
 }
 
+// A name of blanks keeps the old name, in both input styles: a blank entry could never be
+// updated or deleted again.
+TEST_F(EntryOperations, ABlankNameInAnUpdateKeepsTheOldName) {
+    make_book({{"B", "1"}, {"D"}});
+    ASSERT_EQ(start(), 0);
+    for (std::int16_t style : {zorlan::kOverwrite, zorlan::kRetype}) {
+        zorlan::run_state().settings.input_mode = style;
+        keys_.snapshots.clear();
+        keys_.push(keys::kReturn);  // at the target prompt
+        if (style == zorlan::kOverwrite) {
+            fields({std::string(24, ' ')});
+            keys_.type("2");  // the telephone number, to show the update was stored
+            keys_.push(keys::kReturn);
+            escapes(7);
+        } else {
+            console_.input = std::string(24, ' ') + "\r2\r" + std::string(7, '\r');
+        }
+        EXPECT_EQ(zorlan::update_entry(), 0) << style;
+        EXPECT_EQ(names(), "B D") << style;
+        EXPECT_EQ(record("B"), zortest::address_record({.name = "B", .tel = "2"})) << style;
+        if (style == zorlan::kOverwrite) {
+            // The name field shows the old name again while the next field is read.
+            // Keys: RETURN at the prompt, 24 blanks, RETURN, then "2" into the next field.
+            ASSERT_GE(keys_.snapshots.size(), 27u);
+            EXPECT_EQ(form_name(0, keys_.snapshots[26]), "B") << style;
+        }
+        EXPECT_EQ(form_name(0), "B") << style;
+    }
+}
+
 // The target prompt: Next and Back move the current entry while it waits; f·1 and ESC
 // cancel; Return on a blank current entry does nothing.
 TEST_F(EntryOperations, TheTargetPromptMovesCancelsAndIgnoresABlankEntry) {
