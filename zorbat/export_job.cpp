@@ -1,6 +1,6 @@
 // zorbat --export: every entry that zorlan would show with the password in ZORLAN_PASSWORD
 // (only the open ones without it), in key order, as vCard 4.0 or CSV in UTF-8, to standard
-// output or to a file that only its owner may read.
+// output or to a file that only its owner may read, never one of the book's own files.
 #include <cstdint>
 #include <string>
 
@@ -8,8 +8,10 @@
 #include "db/engine.h"
 #include "db/password_groups.h"
 #include "platform/os/console.h"
+#include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
 #include "platform/os/secrets.h"
+#include "zorbat/book_files.h"
 #include "zorbat/driver.h"
 #include "zorbat/interchange.h"
 #include "zorbat/interchange_writers.h"
@@ -28,6 +30,9 @@ using platform::err_printf;
 // Output is written in pieces of about this size.
 constexpr std::size_t kPiece = 1 << 16;
 
+// A file export is written to a new file of its own beside FILE (made for this user only)
+// and takes FILE's place when it is whole: a failed or broken-off export leaves FILE as it
+// was, and nothing is ever written through a link that stands under FILE's name.
 class Output {
   public:
     // file: "" for standard output.
@@ -38,12 +43,26 @@ class Output {
 
     bool open() {
         if (file_.empty()) return true;
-        handle_ = platform::file_system().open(file_, platform::OpenMode::private_file);
+        platform::FileSystem& fs = platform::file_system();
+        if (is_book_file(file_)) {
+            err_printf(kMsgExportBookFile, file_.c_str());
+            return false;
+        }
+        platform::FileInfo info;
+        if (fs.directory_exists(file_) || (fs.stat(file_, info) == 0 && !info.regular)) {
+            err_printf(kMsgExportCreate, file_.c_str());  // a directory, a device, a pipe
+            return false;
+        }
+        partial_ = file_ + kPartialSuffix;
+        for (int n = 1; fs.file_exists(partial_) && n < kPartialNames; ++n)
+            partial_ = file_ + kPartialSuffix + std::to_string(n);
+        handle_ =
+            fs.file_exists(partial_) ? -1 : fs.open(partial_, platform::OpenMode::private_file);
         if (handle_ < 0) {
             err_printf(kMsgExportCreate, file_.c_str());
             return false;
         }
-        run_state().partial_export = file_;
+        run_state().partial_export = partial_;
         return true;
     }
     bool write(std::string& text) {
@@ -59,19 +78,44 @@ class Output {
         if (!ok) err_printf(kMsgExportWrite, file_.empty() ? kStandardOutput : file_.c_str());
         return ok;
     }
-    // The export is whole: the file stays.
-    void keep() { run_state().partial_export.clear(); }
-    // It is not: a file goes again.
+    // The export is whole: it goes on the disk and takes FILE's place.
+    bool keep() {
+        if (file_.empty()) return true;
+        platform::FileSystem& fs = platform::file_system();
+        if (fs.sync(handle_) != 0) {
+            err_printf(kMsgExportWrite, file_.c_str());
+            drop();
+            return false;
+        }
+        fs.close(handle_);
+        handle_ = -1;
+        fs.remove(file_);  // what stood under the name; a link goes, not what it points to
+        if (fs.rename(partial_, file_) != 0) {
+            err_printf(kMsgExportCreate, file_.c_str());
+            drop();
+            return false;
+        }
+        fs.sync_directory(platform::dos_name::directory_prefix(file_));
+        run_state().partial_export.clear();
+        return true;
+    }
+    // It is not: its own file goes again, FILE stays as it was.
     void drop() {
         if (file_.empty()) return;
-        platform::file_system().close(handle_);
+        platform::FileSystem& fs = platform::file_system();
+        if (handle_ >= 0) fs.close(handle_);
         handle_ = -1;
-        platform::file_system().remove(file_);
+        fs.remove(partial_);
         run_state().partial_export.clear();
     }
 
   private:
+    // The export's own file: FILE with this after it (and a number when that is taken).
+    static constexpr const char* kPartialSuffix = ".part";
+    static constexpr int kPartialNames = 10;
+
     const std::string& file_;
+    std::string partial_;
     int handle_ = -1;
     std::uint64_t offset_ = 0;
 };
@@ -134,7 +178,7 @@ int export_entries(bool vcard, const std::string& file) {
         output.drop();
         return kExitFailed;
     }
-    output.keep();
+    if (!output.keep()) return kExitFailed;
     err_printf(kMsgExportSummary, written, static_cast<long>(replaced));
     return kExitDone;
 }

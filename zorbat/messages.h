@@ -189,6 +189,8 @@ inline constexpr const char* kMsgOptionValue = "%s の後に値がありませ�
 inline constexpr const char* kMsgUnknownOption = "%s はここでは使えません。\n";
 inline constexpr const char* kMsgExportFormat = "--export の形式は vcard か csv です。[%s]\n";
 inline constexpr const char* kMsgExportCreate = "%s が作れません。\n";
+inline constexpr const char* kMsgExportBookFile =
+    "%s は住所録のファイルです。書き出しませんでした。\n";
 inline constexpr const char* kMsgExportWrite = "%s に書き込めません。\n";
 inline constexpr const char* kMsgExportSummary = "書き出し %ld 件、〓 %ld 文字\n";
 inline constexpr const char* kStandardOutput = "標準出力";

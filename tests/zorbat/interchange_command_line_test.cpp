@@ -237,6 +237,36 @@ TEST(InterchangeCommandLine, ExportShowsWhatThePasswordLetsZorlanShowInKeyOrder)
     EXPECT_EQ(r.err, "書き出し 2 件、〓 0 文字\n");
 }
 
+// The book's own files are refused as FILE (they were emptied, then removed); an existing
+// file takes the export as a new file of its owner's, and a link under the name is
+// replaced, never written through.
+TEST(InterchangeCommandLine, AnExportNeverTakesTheBooksFilesNorFollowsALink) {
+    zortest::TempDir dir;
+    make_grouped_book(dir);
+    const std::string key = zortest::read_file(dir.file("ADDRESS.KEY"));
+    const std::string records = zortest::read_file(dir.file("ADDRESS.REC"));
+    for (const auto& [format, name] : {std::pair{"vcard", "address.rec"}, {"csv", "ADDRESS.KEY"}}) {
+        RunResult r = zorbat(dir, {"--export", format, name});
+        EXPECT_EQ(r.exit_code, 255) << name;
+        EXPECT_EQ(r.err, std::string(name) + " は住所録のファイルです。書き出しませんでした。\n");
+    }
+    EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.KEY")), key);
+    EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.REC")), records);
+
+    zortest::write_file(dir.file("old.csv"), "old");
+    zortest::set_mode(dir.file("old.csv"), 0644);
+    zortest::write_file(dir.file("elsewhere.txt"), "not to be written");
+    zortest::make_symlink("elsewhere.txt", dir.file("link.csv"));
+    for (const char* name : {"old.csv", "link.csv"}) {
+        RunResult r = zorbat(dir, {"--export", "csv", name});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_FALSE(zortest::is_symlink(dir.file(name)));
+        EXPECT_EQ(zortest::file_mode(dir.file(name)), 0600u) << name;
+        EXPECT_TRUE(zortest::read_file(dir.file(name)).starts_with("NAME,TEL,")) << name;
+    }
+    EXPECT_EQ(zortest::read_file(dir.file("elsewhere.txt")), "not to be written");
+}
+
 TEST(InterchangeCommandLine, TheCsvExportComesBackAsTheSameBook) {
     zortest::TempDir from, to;
     // Entries stored in no particular order, then reorganised: the book as -s leaves it.

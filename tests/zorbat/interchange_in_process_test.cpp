@@ -55,8 +55,9 @@ TEST_F(Interchange, AFailedFlushOrStoreIsSaidAndEndsWith255) {
 // either: a part of the book in the clear is of no use to anyone.
 TEST_F(Interchange, AnExportThatDidNotEndLeavesNoFile) {
     ASSERT_EQ(run({"--import", "cards.vcf"}), 0);
-    fs.fail_writes_after("out.vcf", 0, platform::file_error::kNoSpace);
+    fs.limit_space(0);
     EXPECT_EQ(run({"--export", "vcard", "out.vcf"}), zorbat::kExitFailed);
+    fs.limit_space(-1);
     EXPECT_EQ(console.err, "out.vcf に書き込めません。\n");
     EXPECT_FALSE(fs.file_exists("out.vcf"));
 
@@ -65,6 +66,56 @@ TEST_F(Interchange, AnExportThatDidNotEndLeavesNoFile) {
     zorbat::end_sequence();  // as the break handler runs it
     EXPECT_FALSE(fs.file_exists("partial.csv"));
     EXPECT_EQ(zorbat::run_state().partial_export, "");
+}
+
+// FILE is never a file of the book, however it is spelt: the book stays as it was.
+TEST_F(Interchange, AnExportIsNeverWrittenOverTheBook) {
+    ASSERT_EQ(run({"--import", "cards.vcf"}), 0);
+    fs.write_file("ZORNOTE.KEY", "note key");
+    fs.write_file("ADDRESS.LCK", "");
+    const char* const book[] = {"ADDRESS.KEY", "ADDRESS.REC", "ZORNOTE.KEY", "ADDRESS.LCK"};
+    std::vector<std::string> before;
+    for (const char* f : book)
+        before.push_back(fs.read_file(f));
+    for (const char* format : {"vcard", "csv"}) {
+        for (const char* name : {"address.rec", "ADDRESS.KEY", "zornote.key", "Address.Lck"}) {
+            SCOPED_TRACE(std::string(format) + " " + name);
+            EXPECT_EQ(run({"--export", format, name}), zorbat::kExitFailed);
+            EXPECT_EQ(console.err,
+                      std::string(name) + " は住所録のファイルです。書き出しませんでした。\n");
+            EXPECT_EQ(console.out, "");
+        }
+    }
+    for (std::size_t i = 0; i < std::size(book); ++i)
+        EXPECT_EQ(fs.read_file(book[i]), before[i]) << book[i];
+}
+
+// An export is written beside FILE and takes its place when whole: one that fails leaves an
+// existing FILE as it was and no file of its own.
+TEST_F(Interchange, AnExportReplacesAFileOnlyWhenWhole) {
+    std::string cards;  // more than one piece of output
+    for (int i = 0; i < 1000; ++i)
+        cards += "BEGIN:VCARD\r\nFN:N" + std::to_string(i) + "\r\nTEL:03-1234\r\nEND:VCARD\r\n";
+    fs.write_file("many.vcf", cards);
+    ASSERT_EQ(run({"--import", "many.vcf"}), 0);
+    fs.write_file("out.vcf", "the user's own file");
+    fs.start_recording();
+    fs.stop_writing_after(1);
+    EXPECT_EQ(run({"--export", "vcard", "out.vcf"}), zorbat::kExitFailed);
+    fs.stop_writing_after(-1);
+    fs.stop_recording();
+    EXPECT_EQ(console.err, "out.vcf に書き込めません。\n");
+    EXPECT_EQ(fs.read_file("out.vcf"), "the user's own file");
+    ASSERT_EQ(fs.writes().size(), 1u);
+    EXPECT_FALSE(fs.file_exists(fs.writes()[0].path)) << fs.writes()[0].path;
+
+    fs.start_recording();
+    EXPECT_EQ(run({"--export", "vcard", "out.vcf"}), 0);
+    fs.stop_recording();
+    EXPECT_TRUE(fs.read_file("out.vcf").starts_with("BEGIN:VCARD\r\n"));
+    ASSERT_FALSE(fs.writes().empty());
+    EXPECT_FALSE(fs.file_exists(fs.writes()[0].path)) << fs.writes()[0].path << " is out.vcf now";
+    EXPECT_EQ(fs.unsynced_writes("out.vcf"), 0) << "on the disk before it takes the name";
 }
 
 }  // namespace
