@@ -48,6 +48,7 @@ constexpr long kProgressEvery = 1000;
 struct Entry {
     char record[ar::kLength];
     long line;
+    long replaced;  // characters that became 〓, counted when the entry is stored
 };
 
 // The entries of a file, in blocks that never move: an entry keeps its address.
@@ -105,7 +106,7 @@ class Collector : public ContactSink {
             bad(c.line, kReasonNoName);
             return;
         }
-        replaced_ += static_cast<long>(report.replaced);
+        entry.replaced = static_cast<long>(report.replaced);
         if (report.cut != 0) {
             std::string fields;
             for (int f = 0; f < kContactFields; ++f) {
@@ -135,7 +136,6 @@ class Collector : public ContactSink {
 
     Entries& entries() { return entries_; }
     long cut() const { return cut_; }
-    long replaced() const { return replaced_; }
     long bad_count() const { return bad_; }
 
   private:
@@ -146,7 +146,7 @@ class Collector : public ContactSink {
     const std::string& file_;
     Entries entries_;
     std::vector<Said> said_;
-    long cut_ = 0, replaced_ = 0, bad_ = 0;
+    long cut_ = 0, bad_ = 0;
 };
 
 // Pieces of a vCard file are read on threads of their own from this size on.
@@ -274,7 +274,6 @@ int import_entries(const ImportOptions& options) {
     for (const auto& piece : collected) {
         piece->tell();
         cut += piece->cut();
-        replaced_chars += piece->replaced();
         bad += piece->bad_count();
         for (std::size_t i = 0; i < piece->entries().size(); ++i)
             entries.push_back(&piece->entries()[i]);
@@ -301,9 +300,10 @@ int import_entries(const ImportOptions& options) {
         while (j < order.size() && keys[i].same_name(keys[j]))
             ++j;
         Entry* keep = options.replace ? order[j - 1] : order[i];
-        for (std::size_t k = i + 1; k < j; ++k) {
-            Entry* later = order[k];
-            duplicates.push_back({name_of(later->record), later->line,
+        // The ones left out are named: the later ones, or with --replace the earlier ones.
+        for (std::size_t k = i; k < j; ++k) {
+            if (order[k] == keep) continue;
+            duplicates.push_back({name_of(order[k]->record), order[k]->line,
                                   options.replace ? kDuplicateReplaced : kDuplicateSkipped});
         }
         kept.push_back(keep);
@@ -348,6 +348,7 @@ int import_entries(const ImportOptions& options) {
             std::memcpy(key, e->record, kKeyBytes);
             if (!bulk.store(key, e->record)) break;
             ++stored;
+            replaced_chars += e->replaced;
             if (terminal && stored % kProgressEvery == 0) out_printf(kMsgImportProgress, stored);
         }
         bulk.write_pending();

@@ -51,6 +51,46 @@ TEST_F(Interchange, AFailedFlushOrStoreIsSaidAndEndsWith255) {
     EXPECT_NE(console.err.find("登録できませんでした。"), std::string::npos) << console.err;
 }
 
+// What becomes of the cards of one name in a file: the ones not stored are named, and only
+// the stored card's characters without a Shift-JIS form count as 〓.
+TEST_F(Interchange, DuplicatesInTheFileNameTheCardsThatWereNotStored) {
+    auto card = [](const char* name, const std::string& note) {
+        return "BEGIN:VCARD\r\nFN:" + std::string(name) + "\r\nNOTE:" + note + "\r\nEND:VCARD\r\n";
+    };
+    const std::string smile = "\xF0\x9F\x98\x80";  // U+1F600 in UTF-8: no Shift-JIS form
+    const std::string aaa_twice =
+        card("AAA", smile) + card("BBB", "b") + card("AAA", smile + smile);
+    struct Case {
+        const char* what;
+        std::string cards;
+        bool replace;
+        std::string out;
+    } cases[] = {
+        {"the first card is stored", aaa_twice, false,
+         "重複 AAA (9 行目): 登録しませんでした\n"
+         "取り込み 2 件 (置き換え 0 件)、重複 1 件 (登録せず)、切り詰め 0 項目、〓 1 文字、"
+         "読み飛ばし 0 件\n"},
+        {"--replace stores the last", aaa_twice, true,
+         "重複 AAA (1 行目): 置き換えました\n"
+         "取り込み 2 件 (置き換え 0 件)、重複 1 件 (置き換え)、切り詰め 0 項目、〓 2 文字、"
+         "読み飛ばし 0 件\n"},
+        {"--replace of three", card("AAA", "1") + card("AAA", "2") + card("AAA", "3"), true,
+         "重複 AAA (1 行目): 置き換えました\n重複 AAA (5 行目): 置き換えました\n"
+         "取り込み 1 件 (置き換え 0 件)、重複 2 件 (置き換え)、切り詰め 0 項目、〓 0 文字、"
+         "読み飛ばし 0 件\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::MemoryFileSystem empty;
+        platform::ScopedFileSystem scoped{empty};
+        empty.write_file("cards.vcf", c.cards);
+        std::vector<std::string> words = {"--import", "cards.vcf"};
+        if (c.replace) words.push_back("--replace");
+        EXPECT_EQ(run(words), 0) << console.err;
+        EXPECT_EQ(console.out, c.out);
+    }
+}
+
 // An export that cannot be written to its end leaves no file, and a break leaves none
 // either: a part of the book in the clear is of no use to anyone.
 TEST_F(Interchange, AnExportThatDidNotEndLeavesNoFile) {
