@@ -1,6 +1,7 @@
 // Tagged and CSV input of any bytes, registered into a book on the in-memory file system
-// (the first input byte chooses the format).  Registration must never crash, and the book
-// must stay readable by the engine.
+// (the first input byte chooses the format).  Registration must never crash, must end with
+// 0 unless it refused the input with a message before storing anything, and the book must
+// stay readable by the engine.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,7 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     };
     fs.write_file("input.txt", text);
-    if (zorbat::zorbat_main({csv ? "-c" : "-o", "input.txt"}) != 0) std::abort();
+    if (zorbat::zorbat_main({csv ? "-c" : "-o", "input.txt"}) != 0) {
+        // Only a refusal before anything is stored (input that is UTF-8, not Shift-JIS) may
+        // end the run with an error, and it must leave no entry behind.
+        if (console.err.empty()) std::abort();
+        if (fs.file_exists("ADDRESS.REC") &&
+            fs.read_file("ADDRESS.REC").size() > zor::address_record::kLength) {
+            std::abort();
+        }
+        return 0;
+    }
 
     if (zor::db_open("ADDRESS", false) == 0) {
         char record[zor::address_record::kLength];
