@@ -1,8 +1,10 @@
 // The check that bulk input is Shift-JIS before anything of it is stored.  Nearly every text
 // file on Linux is UTF-8; read as Shift-JIS it would fill the book with garbage.  A file
 // that is valid UTF-8 but not valid Shift-JIS is refused with the line where it stops being
-// Shift-JIS and the iconv command that converts it.  A file that is valid Shift-JIS, or
-// neither, is read as it is.
+// Shift-JIS and the iconv command that converts it.  A file that is valid in both and holds
+// a multi-byte UTF-8 character is read as Shift-JIS, with a warning that names the first
+// such line and gives the command.  A file that is valid Shift-JIS only, or neither, is read
+// as it is.
 #pragma once
 
 #include <string>

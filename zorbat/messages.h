@@ -30,10 +30,18 @@ inline constexpr const char* kMsgWorkFileName =
     "%s は並べ替えの作業ファイル名です。別の名前にして下さい。[%s]\n";
 inline constexpr const char* kMsgNoInputFile = "登録ファイルが存在しません。[%s]\n";
 inline constexpr const char* kMsgInputOpen = "%s File Open Error\n";
-// The file, the first line that is not Shift-JIS, the file twice for the command.
+// The file, the first line that is not Shift-JIS, the conversion command.
 inline constexpr const char* kMsgInputIsUtf8 =
     "%s の %ld 行目は Shift-JIS ではありません (UTF-8 のファイルです)。何も登録しません。\n"
-    "Shift-JIS に変換してから登録して下さい:  iconv -f UTF-8 -t CP932 %s > %s.sjis\n";
+    "Shift-JIS に変換してから登録して下さい:  %s\n";
+// The file, the first line with a multi-byte UTF-8 character, the conversion command.
+inline constexpr const char* kMsgInputLooksUtf8 =
+    "注意: %s の %ld 行目は UTF-8 のようです。Shift-JIS として登録します。"
+    "UTF-8 のファイルなら変換して登録し直して下さい:  %s\n";
+// The conversion of a file (its name twice); a file that starts with the UTF-8 byte order
+// mark (EF BB BF, as Excel's "CSV UTF-8" writes) has it cut off first, as iconv refuses it.
+inline constexpr const char* kIconvCommand = "iconv -f UTF-8 -t CP932 %s > %s.sjis";
+inline constexpr const char* kIconvCommandBom = "tail -c +4 %s | iconv -f UTF-8 -t CP932 > %s.sjis";
 
 // zorbat --new-book.
 inline constexpr const char* kMsgNewBookMade =

@@ -53,6 +53,69 @@ TEST(ZorbatNoGarbage, Utf8InputIsRefusedWithTheLineAndTheConversion) {
     }
 }
 
+// UTF-8 that happens to be valid Shift-JIS too is read as Shift-JIS, as ever, but with a
+// warning on standard error that names the line and the conversion; real Shift-JIS gets
+// none.
+TEST(ZorbatNoGarbage, Utf8ThatIsAlsoShiftJisIsReadWithAWarning) {
+    const std::string convert = "iconv -f UTF-8 -t CP932 in.txt > in.txt.sjis";
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::string text;
+        long warned_line;  // 0: no warning
+    } cases[] = {
+        {"tagged 佐藤", "-o", "tel:1\n" + zortest::utf8("name:佐藤\n"), 2},
+        {"CSV 田中", "-c", zortest::utf8("\"田中\",\"03\"\n"), 1},
+        {"CSV 渡辺, 東京都港区", "-c",
+         "\"Abe\",\"1\"\n" + zortest::utf8("\"渡辺\",\"03\",\"\",\"\",\"東京都港区\"\n"), 2},
+        {"tagged あい", "-o", zortest::utf8("name:あい\n"), 1},
+        {"real Shift-JIS (the demo's CSV)", "-c",
+         zortest::read_file(std::string(ZOR_SOURCE_DIR) + "/demo/address.csv"), 0},
+        {"ASCII only", "-o", "name:Abe\ntel:1\n", 0},
+    };
+    for (const Case& c : cases) {
+        zortest::TempDir dir;
+        zortest::write_file(dir.file("in.txt"), c.text);
+        RunResult r = zorbat({c.mode, "in.txt"}, sjis_run_in(dir));
+        EXPECT_EQ(r.exit_code, 0) << c.what << r.err;
+        EXPECT_TRUE(zortest::file_exists(dir.file("ADDRESS.KEY"))) << c.what;
+        if (c.warned_line == 0) {
+            EXPECT_EQ(r.err, "") << c.what;
+            continue;
+        }
+        EXPECT_EQ(r.err, "注意: in.txt の " + std::to_string(c.warned_line) +
+                             " 行目は UTF-8 のようです。Shift-JIS として登録します。"
+                             "UTF-8 のファイルなら変換して登録し直して下さい:  " +
+                             convert + "\n")
+            << c.what;
+        EXPECT_EQ(r.out.find("UTF-8"), std::string::npos) << c.what << ": standard output as ever";
+    }
+}
+
+// A UTF-8 file with a byte order mark (Excel's "CSV UTF-8") is refused with a command that
+// cuts the mark off first, as iconv refuses it: with the real iconv, its output registers
+// without a word.
+TEST(ZorbatNoGarbage, TheConversionOfAFileWithAByteOrderMarkWorks) {
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("in.txt"),
+                        "\xEF\xBB\xBF" + zortest::utf8("\"山田太郎\",\"03-1234-5678\"\r\n"));
+    RunResult r = zorbat({"-c", "in.txt"}, sjis_run_in(dir));
+    EXPECT_EQ(r.exit_code, 255);
+    const std::string command = "tail -c +4 in.txt | iconv -f UTF-8 -t CP932 > in.txt.sjis";
+    EXPECT_EQ(
+        r.err,
+        "in.txt の 1 行目は Shift-JIS ではありません (UTF-8 のファイルです)。何も登録しません。"
+        "\nShift-JIS に変換してから登録して下さい:  " +
+            command + "\n");
+    zortest::RunOptions shell;
+    shell.cwd = dir.path();
+    ASSERT_EQ(zortest::run("/bin/sh", {"-c", command}, shell).exit_code, 0);
+    EXPECT_EQ(zortest::read_file(dir.file("in.txt.sjis")), "\"山田太郎\",\"03-1234-5678\"\r\n");
+    r = zorbat({"-c", "in.txt.sjis"}, sjis_run_in(dir));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+}
+
 TEST(ZorbatNoGarbage, ABookOfAnotherScrambleConstantIsNeitherReadNorWritten) {
     zortest::TempDir dir;
     zortest::write_file(dir.file("a.txt"), "name:Abe\ntel:1\n");
