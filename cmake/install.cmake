@@ -2,7 +2,8 @@
 #   share/zorlan/zorlan.cfg       the sample settings text
 #   share/zorlan/ADDRESS.DEF      the sample output template, copied by zorbat --new-book
 #   share/zorlan/macros/          the macros that ship and make-macro (macros/CMakeLists.txt)
-#   share/doc/zorlan/             README, licence, changes and the docs
+#   share/doc/zorlan/             README, licence and changes; the docs (pictures included)
+#                                 in docs/ below it, so that the README's links hold
 #   share/man/man1, man5, ja/...  the manual pages, English and Japanese
 set(ZOR_SHARE ${CMAKE_INSTALL_DATADIR}/zorlan)
 install(FILES demo/zorlan.cfg DESTINATION ${ZOR_SHARE})
@@ -12,8 +13,9 @@ if(ZOR_TEMPLATES)
     install(FILES ${ZOR_TEMPLATES} DESTINATION ${ZOR_SHARE})
 endif()
 
-file(GLOB ZOR_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md)
-install(FILES README.md LICENSE ${ZOR_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB ZOR_DOCS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${ZOR_DOCS} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 if(EXISTS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
     install(FILES CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()

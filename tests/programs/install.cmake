@@ -16,6 +16,25 @@ foreach(file bin/zorlan bin/zorbat bin/zorsift bin/lha share/zorlan/zorlan.cfg
         message(SEND_ERROR "not installed: ${file}")
     endif()
 endforeach()
+# Every relative link of the installed README and docs leads to an installed file.
+file(GLOB documents ${PREFIX}/share/doc/zorlan/*.md ${PREFIX}/share/doc/zorlan/docs/*.md)
+foreach(document ${documents})
+    file(READ ${document} text)
+    # "](" becomes a mark without brackets, at which a CMake list would not split.
+    string(REPLACE "](" "=>link=" text "${text}")
+    string(REGEX MATCHALL "=>link=[^)#: \n]+" links "${text}")
+    get_filename_component(here ${document} DIRECTORY)
+    foreach(link IN LISTS links)
+        string(REPLACE "=>link=" "" target "${link}")
+        if(NOT EXISTS "${here}/${target}")
+            message(SEND_ERROR "${document} links to ${target}, which is not installed")
+        endif()
+    endforeach()
+endforeach()
+if(NOT EXISTS ${PREFIX}/share/doc/zorlan/docs/screen.png OR
+   NOT EXISTS ${PREFIX}/share/doc/zorlan/docs/installing.md)
+    message(SEND_ERROR "the docs are not installed in share/doc/zorlan/docs/")
+endif()
 foreach(language en ja)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${PREFIX}/share/man MANWIDTH=80
                             LC_ALL=C.UTF-8 ${MAN} -L ${language} zorlan
