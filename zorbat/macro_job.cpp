@@ -7,6 +7,7 @@
 #include "db/engine.h"
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
+#include "platform/os/user_directories.h"
 #include "zorbat/jobs.h"
 #include "zorbat/macro_interpreter.h"
 #include "zorbat/macro_source.h"
@@ -38,9 +39,11 @@ std::int16_t write_macro_output() {
 
     // The current directory's macro file, else the one beside the program (the user's
     // settings directory standing in for a program directory the user cannot write, as for
-    // M.FL, which edits it there).
+    // M.FL, which edits it there), else the settings directory's.
     std::string path = kMacroFile;
-    if (!platform::file_system().file_exists(path)) path = run.files_directory + kMacroFile;
+    if (!platform::file_system().file_exists(path)) {
+        path = platform::own_file(run.program_directory, kMacroFile);
+    }
     MacroSource source;
     if (!source.open(path)) {
         // The output is not open yet: the report goes to the console.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/os/sjis.h"
+#include "platform/os/user_directories.h"
 #include "zorbat/input_line.h"
 
 namespace zorbat {
@@ -71,12 +72,15 @@ void read_startup_settings() {
     // A settings text in the current directory counts even when the program's directory has
     // none: otherwise zorbat would work on another database than the zorlan started here.
     // An installed zorbat reads the user's settings text after the one beside the program,
-    // as zorlan reads the user's environment file.
-    read_three_values(run.program_directory + "ZORLAN.cfg");
-    if (run.files_directory != run.program_directory) {
-        read_three_values(run.files_directory + "ZORLAN.cfg");
-    }
-    read_three_values("ZORLAN.cfg");
+    // as zorlan reads the user's environment file.  When none of them has one, the settings
+    // directory's (zorbat --new-book writes it there even where the program's directory is
+    // writable), alone, as zorlan does.
+    bool found = read_three_values(run.program_directory + "ZORLAN.cfg");
+    const bool stands_in = run.files_directory != run.program_directory;
+    if (stands_in) found = read_three_values(run.files_directory + "ZORLAN.cfg") || found;
+    found = read_three_values("ZORLAN.cfg") || found;
+    const std::string settings = platform::user_settings_directory();
+    if (!found && !stands_in && !settings.empty()) read_three_values(settings + "ZORLAN.cfg");
 }
 
 }  // namespace zorbat

@@ -9,6 +9,7 @@
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
+#include "platform/os/user_directories.h"
 #include "zorlan/messages.h"
 #include "zorlan/run_state.h"
 
@@ -71,19 +72,25 @@ int load_environment_file(const char* own_path) {
     bool missing = true;
     // Beside the program; in the user's settings directory when that stands in for the
     // program's (an installed program); in the current directory.  A later one wins field
-    // by field.
+    // by field.  When none of them has one, the settings directory's (zorbat --new-book
+    // writes it there even where the program's directory is writable): last, and alone, so
+    // that a book with its own ZORLAN.SYS (the build folder, the demo) is read as ever.
     std::vector<std::string> names = {platform::dos_name::with_extension(own_path, "sys")};
-    if (std::strcmp(run.settings.files_directory, run.settings.program_directory) != 0) {
-        names.push_back(std::string(run.settings.files_directory) + "ZORLAN.SYS");
-    }
+    const bool stands_in =
+        std::strcmp(run.settings.files_directory, run.settings.program_directory) != 0;
+    if (stands_in) names.push_back(std::string(run.settings.files_directory) + "ZORLAN.SYS");
     names.push_back("ZORLAN.sys");
-    for (const std::string& name : names) {
+    auto take = [&](const std::string& name) {
         char block[eb::kLength];
-        if (!read_block(name, block)) continue;
+        if (!read_block(name, block)) return;
         run.settings.environment_loaded = true;
         missing = false;
         apply(block);
-    }
+    };
+    for (const std::string& name : names)
+        take(name);
+    const std::string settings = platform::user_settings_directory();
+    if (missing && !stands_in && !settings.empty()) take(settings + "ZORLAN.SYS");
     if (missing) {
         platform::out_printf("%s", kMsgNoEnvironmentFile);
         return 1;

@@ -7,6 +7,7 @@
 
 #include "platform/os/console.h"
 #include "platform/os/process.h"
+#include "platform/os/user_directories.h"
 #include "screen/popup.h"
 #include "zorlan/editor_command.h"
 #include "zorlan/messages.h"
@@ -26,6 +27,11 @@ bool join(char* buffer, const char* prefix, const char* name) {
     return n >= 0 && n < kNameBytes;
 }
 
+// Where the user's file is, or is made (platform::own_file).
+std::string own_file(const char* name) {
+    return platform::own_file(run_state().settings.program_directory, name);
+}
+
 }  // namespace
 
 int run_external_tool(int kind) {
@@ -41,7 +47,7 @@ int run_external_tool(int kind) {
     switch (kind) {
         case kToolDefinitionFile:
             ready = ready && join(program, "", run.settings.editor_command) &&
-                    join(argument, run.settings.files_directory, "ADDRESS.DEF");
+                    join(argument, "", own_file("ADDRESS.DEF").c_str());
             break;
         case kToolMacroOutput:
             // Always the zorbat beside this program, never one found elsewhere.
@@ -51,7 +57,7 @@ int run_external_tool(int kind) {
             break;
         case kToolMacroFile:
             ready = ready && join(program, "", run.settings.editor_command) &&
-                    join(argument, run.settings.files_directory, "ZORLAN.MAC");
+                    join(argument, "", own_file("ZORLAN.MAC").c_str());
             break;
         default:
             ready = false;

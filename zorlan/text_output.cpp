@@ -8,6 +8,7 @@
 #include "db/engine.h"
 #include "memo/memo_archive.h"
 #include "platform/os/text_file.h"
+#include "platform/os/user_directories.h"
 #include "screen/colours.h"
 #include "screen/main_screen.h"
 #include "text_output/placeholders.h"
@@ -96,7 +97,8 @@ int write_text_output() {
         return -1;
     }
     platform::TextReader definition;
-    if (!join(template_path, run.settings.files_directory, kTemplateName) ||
+    if (!join(template_path, "",
+              platform::own_file(run.settings.program_directory, kTemplateName).c_str()) ||
         !definition.open(template_path)) {
         return -1;
     }

@@ -39,4 +39,14 @@ std::string own_files_directory(const std::string& program_directory) {
     return user.empty() ? program_directory : user;
 }
 
+std::string own_file(const std::string& program_directory, std::string_view name) {
+    const std::string own = own_files_directory(program_directory) + std::string(name);
+    if (file_system().file_exists(own)) return own;
+    const std::string user = user_settings_directory();
+    if (!user.empty() && file_system().file_exists(user + std::string(name))) {
+        return user + std::string(name);
+    }
+    return own;
+}
+
 }  // namespace platform

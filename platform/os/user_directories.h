@@ -1,7 +1,8 @@
 // Where an installed program keeps a user's own files.  An installed program lives in a
 // directory its user cannot write; the places the system names for the user's files (the
 // program's directory for ZORLAN.SYS, ADDRESS.DEF, ZORLAN.MAC and ZORLAN.cfg) then give way
-// to a directory of the user's:
+// to a directory of the user's, and even where they do not, that directory is the place
+// looked in last (zorbat --new-book writes there whatever the program's directory is):
 //
 //   settings:  $XDG_CONFIG_HOME/zorlan/, else $HOME/.config/zorlan/
 //   data:      $XDG_DATA_HOME/zorlan/,   else $HOME/.local/share/zorlan/  (a new book)
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -22,5 +24,10 @@ std::string user_data_directory();
 // ends in a separator, "" for the current directory): program_directory while this user
 // may write it, else the user's settings directory (program_directory when there is none).
 std::string own_files_directory(const std::string& program_directory);
+
+// The path of the user's file `name` (ADDRESS.DEF, ZORLAN.MAC) of a program in
+// program_directory: in own_files_directory when the file is there; else in the settings
+// directory when it is there; else in own_files_directory, where a new one is made.
+std::string own_file(const std::string& program_directory, std::string_view name);
 
 }  // namespace platform

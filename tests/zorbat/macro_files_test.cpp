@@ -84,6 +84,17 @@ TEST_F(MacroFiles, TheCurrentDirectoryFirstThenTheProgramDirectory) {
     fs.remove("ZORLAN.MAC");
     EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
     EXPECT_EQ(output(), "current directory\nprogram directory\n");
+
+    // Neither: the user's settings directory's (where zorbat --new-book puts the user's files).
+    for (const char* d : {"/home", "/home/u", "/home/u/.config", "/home/u/.config/zorlan"})
+        fs.make_directory(d);
+    env.set("HOME", "/home/u");
+    fs.write_file("/home/u/.config/zorlan/ZORLAN.MAC", "settings directory\n");
+    EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
+    fs.remove("/zor/ZORLAN.MAC");
+    EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
+    EXPECT_EQ(output(),
+              "current directory\nprogram directory\nprogram directory\nsettings directory\n");
 }
 
 // An output that is the macro file would be read back for ever, one that is a file of the

@@ -41,6 +41,32 @@ TEST(ZorbatUserDirectory, AnInstalledZorbatReadsTheUsersSettingsText) {
     EXPECT_STREQ(zorbat::run_state().temp, "/tmp/") << "what the user's text leaves alone";
 }
 
+// A writable program directory (a prefix such as ~/.local): the user's settings text is read
+// when neither the program's directory nor the current one has one, and then only.
+TEST(ZorbatUserDirectory, AWritableProgramDirectoryReadsTheUsersTextOnlyWhenThereIsNoOther) {
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped_fs(fs);
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment scoped_env(env);
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console(console);
+    for (const char* d :
+         {"/usr", "/usr/bin", "/home", "/home/u", "/home/u/.config", "/home/u/.config/zorlan"})
+        fs.make_directory(d);
+    env.set_own_path("/usr/bin/zorbat");
+    env.set("HOME", "/home/u");
+    fs.write_file("/home/u/.config/zorlan/zorlan.cfg", "dbms\t\t/home/u/book/\t\n");
+    zorbat::zorbat_main({"-w"});
+    EXPECT_STREQ(zorbat::run_state().dbms, "/home/u/book/");
+    for (const char* own : {"/usr/bin/ZORLAN.cfg", "/ZORLAN.cfg"}) {
+        fs.write_file(own, "temp\t\t/tmp/\t\n");
+        zorbat::zorbat_main({"-w"});
+        EXPECT_STREQ(zorbat::run_state().dbms, "") << own << ": the user's not read";
+        EXPECT_STREQ(zorbat::run_state().temp, "/tmp/") << own;
+        fs.remove(own);
+    }
+}
+
 // The real program on a real directory tree: HOME is a temporary directory.
 TEST(ZorbatNewBook, MakesTheSettingsTheEnvironmentFileAndAnEmptyBookOnce) {
     zortest::TempDir home;

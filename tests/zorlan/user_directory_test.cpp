@@ -1,6 +1,7 @@
 // An installed zorlan, whose program directory its user cannot write: the user's settings
 // directory ($XDG_CONFIG_HOME/zorlan, else ~/.config/zorlan) stands in for it for the user's
-// own files.  A writable program directory (the build folder, the demo) works as ever.
+// own files.  Where the program's directory is writable, the settings directory is the
+// place looked in last.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,11 +82,42 @@ TEST_F(UserDirectory, TheCurrentDirectoryStillWinsFieldByField) {
     EXPECT_EQ(zorlan::run_state().settings.idle_time, 60) << "the user's value where here has none";
 }
 
-TEST_F(UserDirectory, AWritableProgramDirectoryIsUsedAsEver) {
-    // The memory file system lets its user write everywhere: the user's file is not read,
-    // and without one beside the program or here the run ends as it always did.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(start(), ::testing::ExitedWithCode(255), "");
+// A writable program directory (the build folder, a prefix such as ~/.local): the user's
+// environment file is read only when neither the program's directory nor the current one
+// has one, so that a book with its own ZORLAN.SYS, as the demo's, is read as ever.
+TEST_F(UserDirectory, AWritableProgramDirectoryReadsTheUsersFileOnlyWhenThereIsNoOther) {
+    ASSERT_EQ(start(), 0);
+    EXPECT_STREQ(zorlan::run_state().settings.files_directory, "/zor/");
+    EXPECT_STREQ(zorlan::run_state().settings.editor_command, "mi");
+    EXPECT_EQ(zorlan::run_state().settings.idle_time, 60);
+    zorlan::end_program();
+    zorlan::reset_run();
+
+    for (const char* path : {"/ZORLAN.SYS", "/zor/ZORLAN.sys"}) {
+        EnvironmentBlock own;
+        own.string(env_at::editor, "nano");
+        write_environment(own, path);
+        ASSERT_EQ(start(), 0) << path;
+        EXPECT_STREQ(zorlan::run_state().settings.editor_command, "nano") << path;
+        EXPECT_NE(zorlan::run_state().settings.idle_time, 60) << path << ": the user's not read";
+        zorlan::end_program();
+        zorlan::reset_run();
+        fs_.remove(path);
+    }
+}
+
+// The user's templates are found there too, while the program's directory has none.
+TEST_F(UserDirectory, AWritableProgramDirectoryFindsTheUsersTemplates) {
+    fs_.write_file("/home/u/.config/zorlan/ADDRESS.DEF", "!\n");
+    ASSERT_EQ(start(), 0);
+    zorlan::run_external_tool(zorlan::kToolDefinitionFile);
+    zorlan::run_external_tool(zorlan::kToolMacroFile);
+    ASSERT_EQ(processes_.starts.size(), 2u);
+    EXPECT_EQ(processes_.starts[0].argv.back(), "/home/u/.config/zorlan/ADDRESS.DEF");
+    EXPECT_EQ(processes_.starts[1].argv.back(), "/zor/ZORLAN.MAC") << "a new one: beside zorlan";
+    fs_.write_file("/zor/ADDRESS.DEF", "!\n");
+    zorlan::run_external_tool(zorlan::kToolDefinitionFile);
+    EXPECT_EQ(processes_.starts[2].argv.back(), "/zor/ADDRESS.DEF") << "the program's first";
 }
 
 }  // namespace
