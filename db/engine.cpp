@@ -3,6 +3,7 @@
 // decided here once for both: the walks only say where the key is or would go.
 #include "db/engine.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "db/block.h"
@@ -201,6 +202,16 @@ std::int16_t find(OpenDatabase& db, char* key, char* record, int length) {
 }
 
 // ---- db_store ----
+
+// Whether the key's stored form is 24 zero bytes, the mark of a freed key block: written on
+// the list it would make the book read as damaged.  Such a key is refused before anything
+// changes, held stores included.
+bool stores_as_freed(const char* key) {
+    char stored[key_length];
+    std::memcpy(stored, key, key_length);
+    scramble(stored, key_length);
+    return std::all_of(stored, stored + key_length, [](char c) { return c == 0; });
+}
 
 // Whether a store may be held: it writes nothing already in the files but a record slot,
 // or appends its block after the last entry (so the last entry's next_block and the header
@@ -467,6 +478,7 @@ std::int16_t db_find(const char* base, char* key, char* record, int length) {
 std::int16_t db_store(const char* base, char* key, char* record, int length) {
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
+    if (stores_as_freed(key)) return db_key_write_failed;
     start_new_run(*db);
     if (indexed(*db)) {
         std::int16_t result = refresh_index(*db, length);
@@ -492,6 +504,7 @@ std::int16_t db_store_held(const char* base, char* key, char* record, int length
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
     if (!indexed(*db)) return db_not_held;
+    if (stores_as_freed(key)) return db_key_write_failed;
     start_new_run(*db);
     if (db->held.stores == 0) {
         std::int16_t result = refresh_index(*db, length);

@@ -19,6 +19,11 @@
 // plain bytes are the given key's n bytes, so a blank-padded 24-byte name equals exactly
 // that name and an empty key equals every entry.
 //
+// A key whose first 24 bytes are stored (scrambled) as 24 zero bytes, the mark of a freed
+// key block, cannot be stored: db_store and db_store_held give -4 (db_key_write_failed)
+// and change nothing, neither the files nor what is held nor the caller's buffers.  With
+// the built-in constant that is the name "UTWVQPSR]\_^YX[ZEDGFA@CB".
+//
 // Side effects on the caller's buffers: db_store scrambles the first 24 key bytes and the
 // whole record; db_find scrambles the key over its significant length; db_delete scrambles
 // the first 24 key bytes.  Refill them before using them again.  Records read by db_first,

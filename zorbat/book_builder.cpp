@@ -66,33 +66,42 @@ class Output {
     std::vector<char> buffer_;
 };
 
-// The plain key of every entry slot, slot 2 first.
-bool read_keys(RecordSource& source, std::vector<char>& keys) {
+// The plain key of every entry slot, slot 2 first, and which slots hold no record.
+bool read_keys(RecordSource& source, std::vector<char>& keys, std::vector<bool>& unwritten) {
     const std::uint32_t slots = source.entry_slots();
     keys.resize(static_cast<std::size_t>(slots) * key_length);
+    unwritten.assign(slots, false);
     std::vector<char> piece(static_cast<std::size_t>(kPieceSlots) * kSlot);
     for (std::uint32_t done = 0; done < slots;) {
         std::uint32_t count = std::min(kPieceSlots, slots - done);
         if (source.read(done + 2, count, piece.data()) != 0) return false;
         for (std::uint32_t i = 0; i < count; ++i) {
+            const char* slot = piece.data() + static_cast<std::size_t>(i) * kSlot;
             char* key = keys.data() + static_cast<std::size_t>(done + i) * key_length;
-            std::memcpy(key, piece.data() + static_cast<std::size_t>(i) * kSlot, key_length);
+            std::memcpy(key, slot, key_length);
             zor::scramble(key, key_length);
+            unwritten[done + i] = RecordSource::is_unwritten(slot);
         }
         done += count;
     }
     return true;
 }
 
-// The entries in key order, the last stored of each key kept.
+// The entries in key order, the last stored of each key kept; slots without a record are
+// passed over.
 std::vector<Entry> entries_in_key_order(const std::vector<char>& keys,
+                                        const std::vector<bool>& unwritten,
                                         const std::vector<std::uint32_t>& order) {
-    std::vector<Item> items(order.size());
+    std::vector<Item> items;
+    items.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
-        std::memcpy(items[i].key, keys.data() + static_cast<std::size_t>(order[i] - 2) * key_length,
-                    key_length);
-        items[i].order = static_cast<std::uint32_t>(i);
-        items[i].slot = order[i];
+        const std::size_t at = order[i] - 2;
+        if (unwritten[at]) continue;
+        Item item;
+        std::memcpy(item.key, keys.data() + at * key_length, key_length);
+        item.order = static_cast<std::uint32_t>(i);
+        item.slot = order[i];
+        items.push_back(item);
     }
     std::sort(items.begin(), items.end(), before);
     std::vector<Entry> entries;
@@ -113,9 +122,11 @@ std::vector<Entry> entries_in_key_order(const std::vector<char>& keys,
 BuildResult build_book(RecordSource& source, const std::vector<std::uint32_t>& order,
                        int record_handle, int key_handle, RebuildProgress& progress) {
     std::vector<char> keys;
-    if (!read_keys(source, keys)) return BuildResult::read_failed;
-    const std::vector<Entry> entries = entries_in_key_order(keys, order);
+    std::vector<bool> unwritten;
+    if (!read_keys(source, keys, unwritten)) return BuildResult::read_failed;
+    const std::vector<Entry> entries = entries_in_key_order(keys, unwritten, order);
     keys = {};
+    unwritten = {};
     const auto count = static_cast<std::uint32_t>(entries.size());
 
     Output records(record_handle);

@@ -1,14 +1,20 @@
 // The bulk build of a book's two files from the records of a record file, with the result
-// of storing them one by one (db_store into an empty database) in the order given:
+// of storing them one by one (db_store into an empty database) in the order given, but for
+// the two differences below:
 //
-// - every record is stored under its first 24 bytes (its NAME) as key, compared over all
-//   24 bytes;
+// - every record is stored under its first 24 bytes (its NAME) as key;
 // - of several records under one key the one stored last is kept;
 // - the entries come in ascending key order: block and slot 2 hold the lowest key, and the
 //   chain runs 2, 3, 4 ... with first_block 2, last_appended the last block (2 for a single
 //   entry) and an empty free list, as storing in key order leaves them;
 // - slot 1 is the source's slot 1 (the password table) when that is whole; otherwise it is
 //   the gap the first entry leaves (zero bytes), or nothing in a book without entries.
+//
+// The differences, both deliberate: keys compare over all 24 bytes, so two names that
+// differ only after a NUL byte stay two entries (the engine compares a key up to its first
+// NUL, so storing them one by one would let the later replace the first and lose it); and
+// a slot of zero bytes is passed over, as no record was ever written there
+// (record_source.h) and its key would read as a freed block's.
 //
 // Instead of a walk along the list for every entry (which costs O(N^2) for records that do
 // not come in key order) the keys are sorted once and both files written front to back.

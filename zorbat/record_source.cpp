@@ -70,4 +70,8 @@ int RecordSource::read(std::uint32_t first, std::uint32_t count, char* buffer) {
     return 0;
 }
 
+bool RecordSource::is_unwritten(const char* slot) {
+    return std::all_of(slot, slot + kSlot, [](char c) { return c == 0; });
+}
+
 }  // namespace zorbat

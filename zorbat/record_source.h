@@ -2,6 +2,11 @@
 // scrambled form.  Slot 1 holds the password table; slots 2 and up are the entries.  A
 // record file cut within its last slot (an append cut short) still has that slot: its
 // missing bytes read as blanks, so what was written of the entry is kept.
+//
+// A whole slot of zero bytes holds no record: it is the hole an append beyond the end of
+// the file leaves when the store before it was cut between its key block and its record.
+// Its key would be 24 zero bytes, the mark of a freed key block, so the rebuilds pass over
+// it (is_unwritten).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,9 @@ class RecordSource {
     // count slots from slot first on (each within the file) into buffer, stored form.
     // 0, or -1 when a read fails.
     int read(std::uint32_t first, std::uint32_t count, char* buffer);
+
+    // Whether a slot as read holds no record (all its bytes zero).
+    static bool is_unwritten(const char* slot);
 
   private:
     int handle_ = -1;

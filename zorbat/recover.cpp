@@ -1,6 +1,7 @@
 // The recovery (zorbat -@, and -r after a check that found a difference): the book rebuilt
-// from its record file alone, every record slot from 2 on stored again, so entries deleted
-// since the last reorganisation come back; the password table in slot 1 comes along.  Of
+// from its record file alone, every record slot from 2 on stored again (but a slot of zero
+// bytes, which holds no record: record_source.h), so entries deleted since the last
+// reorganisation come back; the password table in slot 1 comes along.  Of
 // two slots under one name the later one is kept, as storing them in slot order keeps it.
 // It reads a verified work copy and builds beside the book (zorbat/rebuild.h).
 #include <vector>

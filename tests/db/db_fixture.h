@@ -42,6 +42,14 @@ inline std::string padded(std::string_view text, std::size_t width) {
 }
 
 // Header block: first_block, last_appended, free_head, free_tail, 20 reserved zeros.
+// The name whose stored form is 24 zero bytes (a freed block's key) under the built-in
+// constant: byte i is i XOR 0x55.
+inline std::string name_stored_as_zeros() {
+    std::string name(24, ' ');
+    for (std::size_t i = 0; i < name.size(); ++i)
+        name[i] = static_cast<char>(i ^ 0x55);
+    return name;
+}
 inline std::string header_block(std::uint32_t first, std::uint32_t last_appended,
                                 std::uint32_t free_head, std::uint32_t free_tail) {
     return le32(first) + le32(last_appended) + le32(free_head) + le32(free_tail) +

@@ -296,6 +296,19 @@ TEST_P(EngineTest, AMissingRecordSlotIsAReadFailure) {
     EXPECT_EQ(find("XXX", false), 0);
 }
 
+TEST_P(EngineTest, AKeyStoredAsZerosIsRefusedAndTheBookStaysSound) {
+    store("CCC");
+    const std::string keys = key_file();
+    const std::string records = record_file();
+    std::string key = dbtest::name_stored_as_zeros() + '\0';
+    std::string record = address_record(dbtest::name_stored_as_zeros());
+    EXPECT_EQ(zor::db_store(base, key.data(), record.data(), L), -4);
+    EXPECT_EQ(key_file(), keys);
+    EXPECT_EQ(record_file(), records);
+    EXPECT_EQ(store("DDD"), 36);
+    EXPECT_EQ(walk(), "CCC DDD ");
+}
+
 INSTANTIATE_TEST_SUITE_P(Walks, EngineTest,
                          ::testing::Values(zor::DbWalk::plain, zor::DbWalk::indexed),
                          dbtest::walk_name);

@@ -170,4 +170,14 @@ TEST_F(HeldTest, APlainWalkHoldsNothing) {
     EXPECT_EQ(hold("AAA"), zor::db_not_held);
 }
 
+TEST_F(HeldTest, AKeyStoredAsZerosIsRefusedAndWhatIsHeldStays) {
+    EXPECT_EQ(hold("XXX"), 0);
+    std::string key = dbtest::name_stored_as_zeros() + '\0';
+    std::string record = dbtest::address_record(dbtest::name_stored_as_zeros());
+    EXPECT_EQ(zor::db_store_held(base, key.data(), record.data(), L), -4);
+    EXPECT_EQ(zor::db_held_count(base), 1);
+    EXPECT_EQ(zor::db_write_held(base), 0);
+    EXPECT_EQ(walk(), "XXX ");
+}
+
 }  // namespace

@@ -183,6 +183,83 @@ TEST_F(RebuildTest, CheckMeasuresAKeyFileLargerThan32767Bytes) {
         << console.out;
 }
 
+// A store killed after its k-th write, for every k, then a store by the next program, then
+// the check and recovery (-r): every entry is there, the book is sound and takes the next
+// store.  A store killed between its key block and its record leaves a key block without
+// a record, and the next append a slot of zero bytes in the record file before its own:
+// the recovery passes over that slot, whose key would read as a freed block.
+TEST_F(RebuildTest, AStoreCutShortAnywhereIsHealedByTheRecovery) {
+    struct Scenario {
+        std::vector<std::string> before;
+        std::string cut;
+    };
+    const Scenario scenarios[] = {
+        {{"CCC", "MMM"}, "XXX"},  // after the last
+        {{"CCC", "MMM"}, "GGG"},  // in the middle
+        {{}, "GGG"},              // the first store
+    };
+    for (const Scenario& s : scenarios) {
+        int writes = 0;
+        for (int k = -1; k < writes; ++k) {
+            const std::string at = s.cut + " k=" + std::to_string(k);
+            zor::db_close_all();
+            fs.remove(kKeyFile);
+            fs.remove(kRecordFile);
+            std::vector<std::string> records;
+            for (const std::string& name : s.before)
+                records.push_back(record(padded(name)));
+            make_book(records);
+            ASSERT_EQ(zor::db_open(kBase, true), 0);
+            if (k < 0) {
+                fs.start_recording();
+            } else {
+                fs.stop_writing_after(k);
+            }
+            std::string key = padded(s.cut);
+            std::string cut = record(key);
+            std::int16_t r = zor::db_store(kBase, key.data(), cut.data(), 384);
+            zor::db_close_all();
+            fs.stop_writing_after(-1);
+            if (k < 0) {
+                writes = static_cast<int>(fs.writes().size());
+                fs.stop_recording();
+                continue;
+            }
+            ASSERT_LT(r, 0) << at;
+            // The next program stores one more entry after the others, unless the cut
+            // left the list damaged (a link written, its counterpart not).
+            ASSERT_EQ(zor::db_open(kBase, true), 0);
+            key = padded("ZZZ");
+            std::string later = record(key);
+            r = zor::db_store(kBase, key.data(), later.data(), 384);
+            if (r < 0) {
+                ASSERT_EQ(r, zor::db_key_file_damaged) << at;
+            }
+            zor::db_close(kBase);
+
+            ASSERT_EQ(zorbat("-r"), 0) << at << console.out;
+            zortest::Book healed = book();
+            EXPECT_EQ(healed.problem, "") << at;
+            std::vector<std::string> found = names();
+            for (const std::string& name : s.before)
+                EXPECT_NE(std::find(found.begin(), found.end(), padded(name)), found.end()) << at;
+            if (r >= 0) {
+                EXPECT_NE(std::find(found.begin(), found.end(), padded("ZZZ")), found.end()) << at;
+            }
+
+            ASSERT_EQ(zor::db_open(kBase, true), 0);
+            key = padded("YYY");
+            std::string next = record(key);
+            EXPECT_GE(zor::db_store(kBase, key.data(), next.data(), 384), 0) << at;
+            zor::db_close(kBase);
+            EXPECT_EQ(zorbat("-x"), 0) << at;
+            EXPECT_NE(console.out.find("DataBase は正常です。"), std::string::npos)
+                << at << console.out;
+        }
+        EXPECT_GT(writes, 0);
+    }
+}
+
 // The reference: what the written steps leave, stored one by one through the engine into
 // an empty database.
 struct Reference {
