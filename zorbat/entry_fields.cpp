@@ -26,6 +26,13 @@ void clear_entry(char* record, char* key) {
     std::memset(key, ' ', kKeyBufferSize);
 }
 
+bool name_is_blank(const char* key) {
+    for (int i = 0; i < ar::NAME.width; ++i) {
+        if (key[i] != ' ') return false;
+    }
+    return true;
+}
+
 void copy_value(const char* value, std::size_t length, char* field, int width) {
     std::size_t n = platform::sjis::cut_length(std::string_view(value, length),
                                                static_cast<std::size_t>(width));

@@ -24,6 +24,10 @@ inline constexpr int kKeyBufferSize = 64;
 // Blanks the record and the key buffer before an entry is assembled.
 void clear_entry(char* record, char* key);
 
+// Whether the name in the key buffer is blanks only: no entry to the screens, so bulk
+// registration skips it.
+bool name_is_blank(const char* key);
+
 // Copies value[0..length) into the field at most width bytes long.
 void copy_value(const char* value, std::size_t length, char* field, int width);
 

@@ -21,6 +21,10 @@ inline constexpr const char* kMsgCsvLineError = "%32.32s 登録エラー\n";
 // A tagged entry whose name: line gives no name (the key, the line number).
 inline constexpr const char* kMsgNoNameSkipped =
     "%32.32s 登録しません(%d 行目の name: に氏名がありません)\n";
+// A CSV line whose name column holds blanks only (the key, the line's number in the input
+// file).
+inline constexpr const char* kMsgCsvNoNameSkipped =
+    "%32.32s 登録しません(%d 行目に氏名がありません)\n";
 
 // Refusals before a job starts.
 inline constexpr const char* kMsgOneFileName = "ファイル名は一つだけ指定して下さい。[%s]\n";

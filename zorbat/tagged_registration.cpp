@@ -20,13 +20,6 @@ namespace {
 
 namespace ar = address_record;
 
-bool name_is_blank(const char* key) {
-    for (int i = 0; i < ar::NAME.width; ++i) {
-        if (key[i] != ' ') return false;
-    }
-    return true;
-}
-
 // The value after the tag, without the line end.
 std::size_t value_length(const char* value) {
     std::size_t n = std::strlen(value);

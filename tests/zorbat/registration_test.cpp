@@ -176,17 +176,21 @@ TEST_F(Registration, CsvInSortedOrderTheLaterSortedLineWins) {
     std::string input =
         "\"yamada\",\"03-1\",\"06-1\"\n"
         "\"Abe\",\"011\"\n"
+        "\"   \",\"03-222\"\n"  // a name of blanks: skipped, named by its line here
         "\"yamada\",\"03-2\"\n"
         "\"\",\"no name\"\n"
         "\"bad\"x\",\"1\"\n"
         "\"\"\n"  // empty names, padded by the sort
         ",\n"
-        "7,\"kato\",,,,,,,,G\n";
+        "7,\"kato\",,,,,,,,G\n"
+        "\"   \",\"03-222\"\n";
     EXPECT_EQ(run("-c", input), 0);
-    EXPECT_EQ(progress(), padded("Abe") + "         登録\n" + padded("badx") +
-                              "         登録エラー\n" + padded("yamada") + "         登録\n" +
-                              padded("yamada") + "         登録\n" + padded("kato") +
-                              "         登録\n");
+    const std::string blanks(32, ' ');
+    EXPECT_EQ(progress(), blanks + " 登録しません(3 行目に氏名がありません)\n" + blanks +
+                              " 登録しません(10 行目に氏名がありません)\n" + padded("Abe") +
+                              "         登録\n" + padded("badx") + "         登録エラー\n" +
+                              padded("yamada") + "         登録\n" + padded("yamada") +
+                              "         登録\n" + padded("kato") + "         登録\n");
     zortest::Book b = book();
     ASSERT_EQ(b.problem, "");
     ASSERT_EQ(b.entries.size(), 3u);
