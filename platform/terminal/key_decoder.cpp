@@ -47,6 +47,7 @@ void KeyDecoder::clear() {
     utf8_.clear();
     utf8_left_ = 0;
     sjis_lead_ = 0;
+    codeset_bytes_.clear();
 }
 
 bool KeyDecoder::next(InputEvent& event) {
@@ -148,6 +149,32 @@ void KeyDecoder::text_char(std::string_view utf8) {
         character(static_cast<unsigned char>(c));
 }
 
+// One byte of text in the codeset of the options: a character is taken once it is whole.
+// No codeset iconv knows has characters of more than four bytes, so a start that has not
+// become one by then is broken; so is one that an ASCII byte does not complete.
+void KeyDecoder::codeset_byte(unsigned char c) {
+    constexpr std::size_t kLongestCharacter = 4;
+    codeset_bytes_ += static_cast<char>(c);
+    std::string utf8;
+    const std::size_t taken =
+        charset::convert_prefix(codeset_bytes_, options_.codeset, "UTF-8", utf8);
+    if (taken > 0) {
+        codeset_bytes_.erase(0, taken);
+        for (std::size_t at = 0; at < utf8.size();) {
+            const auto lead = static_cast<unsigned char>(utf8[at]);
+            const std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            text_char(std::string_view(utf8).substr(at, n));
+            at += n;
+        }
+    } else if (c < 0x80 || codeset_bytes_.size() >= kLongestCharacter) {
+        codeset_bytes_.clear();
+        state_ = State::ground;
+        if (c < 0x80) ground(c);  // read afresh
+        return;
+    }
+    state_ = codeset_bytes_.empty() ? State::ground : State::codeset_rest;
+}
+
 void KeyDecoder::byte(unsigned char c) {
     switch (state_) {
         case State::ground:
@@ -164,6 +191,14 @@ void KeyDecoder::byte(unsigned char c) {
             }
             state_ = State::ground;  // a broken character: drop it, read c afresh
             ground(c);
+            return;
+        case State::codeset_rest:
+            if (c == 0x1B) {  // a broken character: drop it
+                codeset_bytes_.clear();
+                state_ = State::escape;
+                return;
+            }
+            codeset_byte(c);
             return;
         case State::sjis_trail:
             state_ = State::ground;
@@ -255,6 +290,10 @@ void KeyDecoder::ground(unsigned char c) {
     }
     if (c < 0x80) {
         character(c);
+        return;
+    }
+    if (options_.text == Text::codeset) {
+        codeset_byte(c);
         return;
     }
     if (options_.text == Text::sjis) {

@@ -68,9 +68,12 @@ struct InputEvent {
 
 class KeyDecoder {
   public:
-    enum class Text { utf8, sjis };
+    // How typed text arrives: UTF-8, Shift-JIS, or another codeset (EUC-JP ...) that is
+    // converted through iconv.
+    enum class Text { utf8, sjis, codeset };
     struct Options {
         Text text = Text::utf8;
+        std::string codeset;  // Text::codeset: its iconv name (charset::codeset_for)
         // CSI 23 ~ and CSI 24 ~ are Shift+F1 and Shift+F2 (Linux console, rxvt), not F11
         // and F12.
         bool f11_f12_are_shifted = false;
@@ -111,6 +114,7 @@ class KeyDecoder {
     void dispatch_ss3(unsigned char final);
     void dispatch_kitty();
     void text_char(std::string_view utf8);
+    void codeset_byte(unsigned char c);
     void key(std::uint16_t code, std::uint8_t modifiers = 0, bool known = false);
     void character(unsigned char c, std::uint8_t modifiers = 0, bool known = false);
     void function(int n, std::uint8_t modifiers, bool known = false);
@@ -122,13 +126,24 @@ class KeyDecoder {
     Options options_;
     bool expect_cursor_report_ = false;
 
-    enum class State { ground, escape, csi, csi_skip, ss3, linux_function, utf8, sjis_trail };
+    enum class State {
+        ground,
+        escape,
+        csi,
+        csi_skip,
+        ss3,
+        linux_function,
+        utf8,
+        sjis_trail,
+        codeset_rest
+    };
     State state_ = State::ground;
     std::uint64_t last_byte_ms_ = 0;
     std::string sequence_;  // parameter and intermediate bytes of the sequence
     std::string utf8_;
     int utf8_left_ = 0;
     unsigned char sjis_lead_ = 0;
+    std::string codeset_bytes_;  // the start of a character of Text::codeset
 
     // Parsed parameters: up to 4 fields of up to 8 sub-fields each; -1 when empty.
     static constexpr std::size_t kFields = 4, kSubs = 8;

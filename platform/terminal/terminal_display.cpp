@@ -45,6 +45,12 @@ int cells_of(const std::string& sjis) {
     return n;
 }
 
+// The iconv name of the terminal's codeset: "CP932", "UTF-8" or another (EUC-JP-MS ...).
+std::string screen_codeset() {
+    if (charset::locale_is_sjis()) return "CP932";
+    return charset::locale_codeset() == "CP932" ? "UTF-8" : charset::locale_codeset();
+}
+
 void run_query(terminal::Probe& probe) {
     terminal_keyboard().query(probe);
 }
@@ -101,7 +107,10 @@ TerminalFeatures detect_terminal_features() {
     } else {
         f.colours = TerminalFeatures::Colours::palette256;
     }
-    f.utf8 = !charset::locale_is_sjis();
+    // The locale's codeset: Shift-JIS as it is, UTF-8, or any other that iconv converts to.
+    const std::string codeset = screen_codeset();
+    f.utf8 = codeset == "UTF-8";
+    if (!f.utf8) f.codeset = codeset;
     const terminal::Probe& probe = terminal::probe();
     f.ambiguous_width = probe.ambiguous_width;
     f.wide_width = probe.wide_width;
@@ -138,7 +147,8 @@ void TerminalDisplay::show_notice() {
                           (top > 0 ? top : 0) + 1 + static_cast<int>(i), left + 1);
             out += move;
         }
-        out += f.utf8 ? charset::sjis_to_utf8(lines[i]) : lines[i];
+        out += f.utf8 ? charset::sjis_to_utf8(lines[i])
+                      : charset::sjis_to_codeset(lines[i], f.codeset);
         if (f.dumb) out += "\r\n";
     }
     terminal::write_all(out);
@@ -147,7 +157,10 @@ void TerminalDisplay::show_notice() {
 void configure_keyboard() {
     const char* term = std::getenv("TERM");
     KeyDecoder::Options options;
-    options.text = charset::locale_is_sjis() ? KeyDecoder::Text::sjis : KeyDecoder::Text::utf8;
+    options.codeset = screen_codeset();
+    options.text = options.codeset == "CP932"   ? KeyDecoder::Text::sjis
+                   : options.codeset == "UTF-8" ? KeyDecoder::Text::utf8
+                                                : KeyDecoder::Text::codeset;
     options.f11_f12_are_shifted = starts_with(term, "linux") || starts_with(term, "rxvt");
     options.esc_delay_ms = KeyDecoder::esc_delay_from(std::getenv("ESCDELAY"));
     std::uint8_t status = 0;

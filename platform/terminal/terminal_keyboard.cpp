@@ -125,9 +125,8 @@ void TerminalKeyboard::query(terminal::Probe& probe) {
     // An ambiguous-width character and a wide one, each followed by a cursor report; then
     // the kitty flags, the synchronized-update mode and, last, the device attributes,
     // which every terminal answers.
-    terminal::write_all(charset::locale_is_sjis()
-                            ? "\x1b[H\x81\x9B\x1b[6n\r\x82\xA0\x1b[6n"
-                            : "\x1b[H\xE2\x97\x8B\x1b[6n\r\xE3\x81\x82\x1b[6n");
+    terminal::write_all("\x1b[H" + charset::sjis_to_locale("\x81\x9B") + "\x1b[6n\r" +
+                        charset::sjis_to_locale("\x82\xA0") + "\x1b[6n");
     terminal::write_all("\x1b[?u\x1b[?2026$p\x1b[c");
     const std::uint64_t give_up = now_ms() + kReplyWaitMs;
     while (!replies_done_ && !end_of_input_) {

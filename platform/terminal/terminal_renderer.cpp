@@ -143,6 +143,7 @@ const char* edge_glyph(Edge edge) {
 }  // namespace
 
 void TerminalRenderer::set_features(const TerminalFeatures& features) {
+    if (features.codeset != features_.codeset) in_codeset_.clear();
     features_ = features;
     if (features_.rows < 1) features_.rows = 1;
     if (features_.columns < 1) features_.columns = 1;
@@ -264,7 +265,7 @@ void TerminalRenderer::emit_glyph(const Frame& frame, int row, int column) {
             return;
         }
         if (!features_.utf8) {
-            out_ += cell.text;  // a Shift-JIS terminal gives every double-byte code two cells
+            emit_in_codeset(cell.text);  // two cells for every double-byte code
             cursor_column_ += 2;
             return;
         }
@@ -306,11 +307,30 @@ void TerminalRenderer::emit_glyph(const Frame& frame, int row, int column) {
             out_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
             out_ += static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out_ += static_cast<char>(c);
+            emit_in_codeset(cell.text.substr(0, 1));
         }
     } else {
         out_ += '?';  // a byte with no character of its own
     }
+}
+
+// A cell's Shift-JIS bytes in the terminal's codeset.  A character that the codeset lacks
+// shows as blanks in its cells: its bytes would be taken for something else, and might
+// shift the rest of the line.
+void TerminalRenderer::emit_in_codeset(std::string_view sjis) {
+    if (features_.codeset == "CP932") {
+        out_ += sjis;
+        return;
+    }
+    auto found = in_codeset_.find(sjis);
+    if (found == in_codeset_.end()) {
+        std::string converted;
+        if (charset::convert_prefix(sjis, "CP932", features_.codeset, converted) != sjis.size()) {
+            converted.assign(sjis.size(), ' ');
+        }
+        found = in_codeset_.emplace(std::string(sjis), std::move(converted)).first;
+    }
+    out_ += found->second;
 }
 
 const std::string& TerminalRenderer::render(const Frame& frame) {

@@ -11,9 +11,14 @@
 //   terminal without colour only reverse video.
 // - One frame is one string; with synchronized update it is wrapped in mode 2026.
 // - The cursor ends at the console cursor, where the terminal's input method then draws.
+// - A terminal that is neither UTF-8 nor Shift-JIS (EUC-JP ...) gets each cell's character
+//   converted to its codeset, cells as on a Shift-JIS one: a double-byte character two, a
+//   single byte one, as EUC-JP terminals give them too (half-width katakana are SS2 8Eh xx).
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -26,12 +31,13 @@ struct TerminalFeatures {
     // lighter behind than in front in reverse video.
     enum class Colours : std::uint8_t { direct, palette256, palette16, none };
     Colours colours = Colours::direct;
-    bool utf8 = true;           // else Shift-JIS bytes as they are
-    int wide_width = 2;         // cells a wide (East Asian) character takes
-    int ambiguous_width = 1;    // cells a character of ambiguous width takes
-    bool synchronized = false;  // mode 2026 offered
-    bool edges = true;          // eighth blocks for the box edges under blank cells
-    bool dumb = false;          // TERM=dumb: no cursor addressing, no screen at all
+    bool utf8 = true;               // else Shift-JIS bytes, converted to codeset
+    std::string codeset = "CP932";  // when not utf8: the iconv name (charset::codeset_for)
+    int wide_width = 2;             // cells a wide (East Asian) character takes
+    int ambiguous_width = 1;        // cells a character of ambiguous width takes
+    bool synchronized = false;      // mode 2026 offered
+    bool edges = true;              // eighth blocks for the box edges under blank cells
+    bool dumb = false;              // TERM=dumb: no cursor addressing, no screen at all
     int rows = kTextRows, columns = kTextColumns;  // the terminal's size; the rest is cut
 };
 
@@ -60,12 +66,14 @@ class TerminalRenderer {
     void emit_glyph(const Frame& frame, int row, int column);
     void emit_colour(bool background, std::uint32_t rgb);
     std::string_view glyph_text(std::string_view sjis, bool& wide, bool& ambiguous);
+    void emit_in_codeset(std::string_view sjis);
 
     TerminalFeatures features_;
     Frame last_{};
     bool last_graphics_ = false;
     bool valid_ = false;
     std::string out_;
+    std::map<std::string, std::string, std::less<>> in_codeset_;  // a cell's bytes, converted
     Style style_;
     bool style_known_ = false;
     int cursor_row_ = -1, cursor_column_ = -1;  // where the terminal's cursor is; -1 unknown

@@ -155,6 +155,41 @@ TEST(KeyDecoder, TextBecomesItsCp932BytesLeadByteFirst) {
     EXPECT_EQ(decode("氏名", sjis), name) << "a Shift-JIS terminal sends the bytes themselves";
 }
 
+// A terminal in another codeset (EUC-JP) sends its own bytes: each character is taken once
+// it is whole, even when its bytes come one at a time, and becomes its Shift-JIS codes.
+TEST(KeyDecoder, TextInAnotherCodesetIsConverted) {
+    using Codes = std::vector<std::uint16_t>;
+    KeyDecoder::Options euc;
+    euc.text = KeyDecoder::Text::codeset;
+    euc.codeset = "EUC-JP-MS";
+    const struct {
+        const char* what;
+        std::string bytes;
+        Codes codes;
+    } cases[] = {
+        {"氏名",
+         "a\xBB\xE1\xCC\xBE"
+         "b",
+         {'a', 0x8E, 0x81, 0x96, 0xBC, 'b'}},
+        {"half-width katakana (SS2)", "\x8E\xB1", {0xB1}},
+        {"an NEC extension", "\xAD\xA1", {0x87, 0x40}},
+        {"a broken character, ASCII after it", "a\xBBz", {'a', 'z'}},
+        {"a broken character, a key after it", "\xBB\x1b[15~", {keys::function_key(5)}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(decode(c.bytes, euc), c.codes) << c.what;
+        KeyDecoder d(euc);
+        for (char byte : c.bytes)
+            d.feed(std::string_view(&byte, 1), 1000);
+        Codes one_at_a_time;
+        InputEvent e;
+        while (d.next(e)) {
+            if (e.kind == InputEvent::Kind::key) one_at_a_time.push_back(e.code);
+        }
+        EXPECT_EQ(one_at_a_time, c.codes) << c.what << ", a byte at a time";
+    }
+}
+
 // Code page 932's Unicode table puts the IBM extensions (髙 of 髙橋, 﨑, ⅰ, ￤) at lead bytes
 // FAh-FCh, which are no lead bytes here: each must come as the same character's NEC-selected
 // code (EDh/EEh), and a code above EFh with no such twin (the user-defined area) as nothing.

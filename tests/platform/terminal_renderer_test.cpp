@@ -85,6 +85,54 @@ TEST_F(RendererTest, DoubleByteCharactersAreDrawnWhole) {
     EXPECT_NE(bytes.find("ab"), std::string::npos) << bytes;
 }
 
+// A terminal in another codeset (EUC-JP) gets every cell's character in its bytes, cells as
+// on a Shift-JIS terminal: two for a double-byte character, one for half-width katakana
+// (SS2 8Eh xx); a character the codeset lacks shows as blanks in its cells.
+TEST(TerminalInAnotherCodeset, EachCellIsConvertedAndKeepsItsWidth) {
+    struct Case {
+        std::string sjis;
+        bool wide;
+        std::string shown;  // at the cell's place
+    } cases[] = {
+        {"住", true, "\xBD\xBB"},
+        {"①", true, "\xAD\xA1"},  // an NEC extension: EUC-JP-MS holds it
+        {"\xB1", false, "\x8E\xB1"},
+        {"A", false, "A"},
+    };
+    for (const Case& c : cases) {
+        TerminalFeatures features;
+        features.utf8 = false;
+        features.codeset = "EUC-JP-MS";
+        TerminalRenderer renderer;
+        renderer.set_features(features);
+        Frame frame = blank_frame();
+        renderer.render(frame);
+        if (c.wide) {
+            set_wide(frame, 3, 10, c.sjis);
+        } else {
+            frame.at(3, 10).text = c.sjis;
+        }
+        frame.at(3, c.wide ? 12 : 11).text = "z";  // right after it
+        const std::string bytes = renderer.render(frame);
+        const std::string expected = c.shown + "z";
+        EXPECT_NE(bytes.find("\x1b[4;11H"), std::string::npos) << bytes;
+        EXPECT_NE(bytes.find(expected), std::string::npos) << c.shown << " in " << bytes;
+        EXPECT_EQ(bytes.find(c.sjis.size() == 2 ? c.sjis : "\x01"), std::string::npos)
+            << "no Shift-JIS bytes";
+    }
+    // A character without an EUC-JP form (a Shift-JIS code with no character): blanks.
+    TerminalFeatures features;
+    features.utf8 = false;
+    features.codeset = "EUC-JP-MS";
+    TerminalRenderer renderer;
+    renderer.set_features(features);
+    Frame frame = blank_frame();
+    renderer.render(frame);
+    set_wide(frame, 3, 10, "\x85\x40");
+    frame.at(3, 12).text = "z";
+    EXPECT_NE(renderer.render(frame).find("\x1b[4;11H  z"), std::string::npos);
+}
+
 TEST_F(RendererTest, AmbiguousWidthIsPaddedSoTheGridNeverShifts) {
     set_wide(frame, 0, 0, "○");
     std::string bytes = render();

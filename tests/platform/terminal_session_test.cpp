@@ -255,6 +255,35 @@ TEST(TerminalSession, WhatIsPrintedBeforeTheScreenIsUpReachesTheRealOutput) {
     EXPECT_EQ(run.output().find("\x1b[?1049h"), std::string::npos) << "the terminal untouched";
 }
 
+// A terminal in EUC-JP: the locale is made for the test with localedef in a directory of
+// its own (LOCPATH).  The screen comes in EUC-JP, cells as ever, and typed EUC-JP reaches
+// the program as Shift-JIS.
+TEST(TerminalSession, AnEucJpLocaleGetsTheScreenAndGivesTheKeysInEucJp) {
+    if (std::system("command -v localedef >/dev/null 2>&1") != 0) GTEST_SKIP() << "no localedef";
+    zortest::TempDir locales;
+    const std::string made =
+        "localedef -i ja_JP -f EUC-JP '" + locales.file("ja_JP.EUC-JP") + "' >/dev/null 2>&1";
+    if (std::system(made.c_str()) != 0 ||
+        !zortest::file_exists(locales.file("ja_JP.EUC-JP/LC_CTYPE")))
+        GTEST_SKIP() << "localedef cannot make ja_JP.EUC-JP here";
+    PtyRun run({}, kXtermReplies, {"LOCPATH=" + locales.path(), "LC_ALL=ja_JP.EUC-JP"});
+    ASSERT_TRUE(run.read_until("\xBD\xBB")) << "住 in EUC-JP: " << run.output();
+    ASSERT_TRUE(run.read_until("\xBB\xE1\xCC\xBE")) << "氏名";
+    const std::string& out = run.output();
+    EXPECT_NE(out.find("\xAD\xA1"), std::string::npos) << "① (an NEC extension)";
+    EXPECT_EQ(out.find(u8(u8"住")), std::string::npos) << "no UTF-8";
+    EXPECT_EQ(out.find("\x8F\x5A"), std::string::npos) << "no Shift-JIS";
+    run.mark();
+    run.send("\x8E\xB1");  // ｱ, half-width: SS2 B1h
+    ASSERT_TRUE(run.read_until("key=00B1,")) << run.output();
+    run.send("\xA4\xA2");  // あ: Shift-JIS 82h A0h, a key each
+    ASSERT_TRUE(run.read_until("82")) << run.output();  // only the changed digits are drawn
+    ASSERT_TRUE(run.read_until("A0")) << run.output();
+    run.send("\x1b");
+    EXPECT_EQ(run.wait(), 0);
+    EXPECT_TRUE(run.modes_restored());
+}
+
 // In a real terminal emulator: tmux on a socket of its own.
 TEST(TerminalSession, TmuxShowsTheGridAndPassesTheKeys) {
     if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
