@@ -99,6 +99,62 @@ TEST(RebuildCommandLine, TheDemoBookCheckedRecoveredAndReorganised) {
                          "DataBase は正常です。\n\nデータベース CHECK  終  了\n");
 }
 
+// A book of count entries stored through the engine in key order.
+void make_members(const zortest::TempDir& dir, int count) {
+    std::string base = dir.file("ADDRESS");
+    ASSERT_EQ(zor::db_open(base.c_str(), true), 0);
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "会員%04d", i);
+        std::string record = zortest::address_record({.name = name});
+        std::string key = record.substr(0, 24);
+        ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 384), 0);
+    }
+    zor::db_close(base.c_str());
+}
+
+// The edge cases of the in-process tests through the program, its output into a pipe: the
+// bar of 5 (one place), 39 (a step of 1 on one place: 39 places) and 100 entries, and the
+// check of a key file larger than 32767 bytes.
+TEST(RebuildCommandLine, TheWrittenEdgeCasesThroughTheProgram) {
+    const std::string reorganisation = "データベース再編集  開  始\n";
+    const std::string reorganised = "データベース再編集  終  了\n";
+    auto counts = [](int entries) {
+        char line[96];
+        std::snprintf(line, sizeof line, "データ件数 : %6d件  再編成件数 : %6d件\n", entries,
+                      entries);
+        return std::string(line);
+    };
+    auto bar = [](int places) { return "Done..  " + std::string(places, 'o') + "   100%\n"; };
+    struct Case {
+        const char* job;
+        int entries;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"-s", 5, reorganisation + counts(5) + bar(1) + reorganised},
+        {"-s", 39, reorganisation + counts(39) + bar(39) + reorganised},
+        {"-s", 100, reorganisation + counts(100) + bar(20) + reorganised},
+        {"-@", 39,
+         "データベース 強制リカバリー  開  始\n\nデーターベースの、リカバリーを行います。\n" +
+             counts(39) + bar(39) + "データベース 強制リカバリー  終  了\n"},
+        {"-x", 1000,
+         "データベース CHECK  開  始\n" + check_counts(1000, 1000) +
+             "DataBase は正常です。\n\nデータベース CHECK  終  了\n"},
+    };
+    for (const Case& c : cases) {
+        zortest::TempDir dir;
+        make_members(dir, c.entries);
+        if (c.entries == 1000) {
+            ASSERT_GT(zortest::read_file(dir.file("ADDRESS.KEY")).size(), 32767u);
+        }
+        RunResult r = zorbat(dir, c.job);
+        EXPECT_EQ(r.exit_code, 0) << c.job << c.entries;
+        EXPECT_EQ(r.out, c.out) << c.job << c.entries;
+        EXPECT_EQ(r.err, "") << c.job << c.entries;
+    }
+}
+
 TEST(RebuildCommandLine, RebuildsKilledAtRandomMomentsAreCompletedByTheNamedCommand) {
     zortest::TempDir dir;
     zortest::make_directory(dir.file("work"));
