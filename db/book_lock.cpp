@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
 
 namespace zor {
@@ -21,6 +22,16 @@ std::string formatted(const char* format, const std::string& a, const std::strin
     return text;
 }
 
+// The book as the user is to find it whatever directory they are in: a relative base from
+// the current directory on, its leading "." components dropped.
+std::string absolute_book(const char* base) {
+    std::string_view rest = base;
+    if (platform::dos_name::is_absolute(rest)) return std::string(rest);
+    while (rest.size() >= 2 && rest[0] == '.' && platform::dos_name::is_separator(rest, 1))
+        rest.remove_prefix(2);
+    return platform::file_system().current_directory() + std::string(rest);
+}
+
 }  // namespace
 
 int lock_book(const char* base, const char* program, std::string& refusal) {
@@ -35,7 +46,8 @@ int lock_book(const char* base, const char* program, std::string& refusal) {
     if (lock == platform::kLockHeld) {
         // The holder writes its words just after it took the lock: a refusal in between
         // finds none yet.
-        refusal = formatted(kMsgBookInUse, base, holder.empty() ? kSomeoneElse : holder);
+        refusal =
+            formatted(kMsgBookInUse, absolute_book(base), holder.empty() ? kSomeoneElse : holder);
     } else {
         refusal = formatted(kMsgBookNotLocked, base, path, fs.last_error());
     }

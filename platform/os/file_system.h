@@ -145,6 +145,10 @@ class FileSystem {
     virtual int make_directory(std::string_view path) = 0;
     // The OS name of a path after the name rules, for handing to another program.
     virtual std::string native_path(std::string_view path) = 0;
+    // The current directory as an absolute path ending in "/", for naming a relative path
+    // to the user; "" when it cannot be told.  A layer that resolves every name from its
+    // root has "/".
+    virtual std::string current_directory() { return "/"; }
     // Whether two paths reach one file, however they are spelt (another directory route, an
     // absolute path, a link).  A file layer that knows only names compares them resolved.
     virtual bool same_file(std::string_view a, std::string_view b) {

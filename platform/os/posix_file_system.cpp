@@ -475,6 +475,17 @@ class PosixFileSystem final : public FileSystem {
         return resolve(path);
     }
 
+    std::string current_directory() override {
+        std::string directory(256, '\0');
+        while (::getcwd(directory.data(), directory.size()) == nullptr) {
+            if (errno != ERANGE || directory.size() > 65536) return {};
+            directory.resize(directory.size() * 2);
+        }
+        directory.resize(std::char_traits<char>::length(directory.c_str()));
+        if (directory.back() != '/') directory += '/';
+        return charset::locale_to_sjis(directory);
+    }
+
     // Two existing files are one when they are the same inode; otherwise only the names
     // can tell.
     bool same_file(std::string_view a, std::string_view b) override {

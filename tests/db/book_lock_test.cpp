@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "db/sync.h"
+#include "platform/os/forwarding_file_system.h"
 #include "tests/db/db_fixture.h"
 
 namespace {
@@ -33,6 +34,39 @@ TEST_F(BookLock, ASecondProgramIsRefusedWithTheBookAndTheHolderNamed) {
     EXPECT_GE(again, 0);
     zor::unlock_book(again);
     zor::unlock_book(-1);  // none: nothing happens
+}
+
+// A file layer whose current directory is not its root, as the real one's seldom is.
+class ElsewhereFileSystem final : public platform::ForwardingFileSystem {
+  public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::string current_directory() override { return "/home/hanako/"; }
+};
+
+// The refused user is told which book it is, wherever they stand.
+TEST_F(BookLock, ARelativeBookIsNamedFromTheCurrentDirectory) {
+    ElsewhereFileSystem elsewhere(fs);
+    platform::ScopedFileSystem scoped(elsewhere);
+    const struct {
+        const char* base;
+        const char* named;
+    } cases[] = {
+        {"ADDRESS", "/home/hanako/ADDRESS"},
+        {"data/ADDRESS", "/home/hanako/data/ADDRESS"},
+        {".\\data\\ADDRESS", "/home/hanako/data\\ADDRESS"},
+        {"/data/ADDRESS", "/data/ADDRESS"},
+    };
+    for (const auto& c : cases) {
+        std::string refusal;
+        const int lock = zor::lock_book(c.base, "zorlan", refusal);
+        ASSERT_GE(lock, 0) << c.base;
+        EXPECT_EQ(zor::lock_book(c.base, "zorbat", refusal), -1);
+        EXPECT_EQ(refusal,
+                  std::string("住所録 ") + c.named +
+                      " は zorlan (pid 1000) が使用中です。そちらを終了してから実行して下さい。\n")
+            << c.base;
+        zor::unlock_book(lock);
+    }
 }
 
 TEST_F(BookLock, ABookThatCannotBeLockedIsRefusedWithTheCause) {

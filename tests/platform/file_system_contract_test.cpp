@@ -139,6 +139,13 @@ TEST_P(FileSystemContract, StatTellsAFileFromADeviceAndAReadOnlyFile) {
 }
 
 // A pipe has no positions: what is written goes in where it stands.
+TEST(RealFileSystem, TheCurrentDirectoryIsAbsoluteAndEndsInASeparator) {
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    const std::string expected = std::string(here) == "/" ? "/" : std::string(here) + "/";
+    EXPECT_EQ(platform::host_file_system().current_directory(), expected);
+}
+
 TEST(RealFileSystem, WritingToAPipeIgnoresTheOffset) {
     zortest::TempDir dir;
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);

@@ -57,6 +57,10 @@ class RecordingFileSystem : public FileSystem {
         note("native_path");
         return "native:" + std::string(path);
     }
+    std::string current_directory() override {
+        note("current_directory");
+        return "/here/";
+    }
     bool same_file(std::string_view, std::string_view) override {
         return note("same_file", 0) == 1;
     }
@@ -98,7 +102,8 @@ TEST(ForwardingFileSystem, EveryCallReachesTheInnerFileSystemWithItsResult) {
     fs.set_stamp("A", DosStamp{});
     fs.make_directory("D");
     EXPECT_EQ(fs.native_path("A"), "native:A");
-    EXPECT_FALSE(fs.same_file("A", "A"));  // the inner answer, not the default by names
+    EXPECT_FALSE(fs.same_file("A", "A"));         // the inner answer, not the default by names
+    EXPECT_EQ(fs.current_directory(), "/here/");  // not the default root
 
     const std::vector<std::string> expected = {
         "open",        "read_at",          "write_at",
@@ -108,7 +113,7 @@ TEST(ForwardingFileSystem, EveryCallReachesTheInnerFileSystemWithItsResult) {
         "unlock",      "remove",           "rename",
         "file_exists", "directory_exists", "directory_writable",
         "stat",        "set_stamp",        "make_directory",
-        "native_path", "same_file"};
+        "native_path", "same_file",        "current_directory"};
     EXPECT_EQ(inner.calls, expected);
 }
 
