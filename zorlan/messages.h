@@ -58,6 +58,7 @@ inline constexpr const char* kMsgBookNotFlushed =
 inline constexpr const char* kMsgFileReadOnly =
     "%s が読み出し専用なので、住所録を開けません。chmod u+w %s で書き込めるようにして下さい。\n";
 inline constexpr const char* kMsgFileNotOpened = "%s が開けません。%s\n";
+inline constexpr const char* kMsgFileNotFound = "%s が見つかりません。\n";
 inline constexpr const char* kMsgNoDataDirectory =
     "データディレクトリ %s がありません。zorlan.cfg の dbms を直し、zorbat -w を実行して下さい。\n";
 inline constexpr const char* kMsgNotStarted = "住所録 %s を開く準備ができませんでした。\n";

@@ -131,6 +131,18 @@ void note_open_failure(const char* path) {
     note(formatted(kMsgFileNotOpened, path, kAdviceCheck));
 }
 
+void note_file_not_opened(const char* path) {
+    if (!platform::file_system().file_exists(path)) {
+        note(formatted(kMsgFileNotFound, path));
+    } else {
+        note(formatted(kMsgFileNotOpened, path, ""));
+    }
+}
+
+void note_file_not_written(const char* path) {
+    note(formatted(kMsgFileNotWritten, path, cause_of_last_error().c_str(), ""));
+}
+
 void note_missing_data_directory(const char* directory) {
     note(formatted(kMsgNoDataDirectory, directory));
 }

@@ -22,6 +22,14 @@ std::int16_t note_database_result(std::int16_t result, const char* base);
 // tells a missing data directory, a read-only file and any other refusal apart.
 void note_open_failure(const char* path);
 
+// A file of the run other than the book's (the text output's template and output, a work
+// file) that cannot be opened: the line tells a missing file from one that is there.
+void note_file_not_opened(const char* path);
+
+// A file of the run other than the book's that cannot be written, with the cause that the
+// file layer gives.
+void note_file_not_written(const char* path);
+
 // The data directory that the database names lead into does not exist (directory: as the
 // environment file gives it).
 void note_missing_data_directory(const char* directory);

@@ -66,7 +66,10 @@ void copy_memo(const char* name, platform::TextWriter& out, MemoCopy& copy) {
     // lha that fails leaves nothing to copy, and the output goes on.
     if (r == kMemoWorkFileRefused) copy.refused = true;
     if (r > 0) copy.result = r;
-    if (r == kMemoWriteFailed) copy.result = -1;
+    if (r == kMemoWriteFailed) {
+        note_file_not_written(files.archive);
+        copy.result = -1;
+    }
 }
 
 }  // namespace
@@ -92,14 +95,17 @@ int write_text_output() {
 
     char output_path[kPathBytes], template_path[kPathBytes];
     platform::TextWriter out;
+    // A path that does not fit is named as far as it goes.
     if (!join(output_path, run.settings.work_directory, kOutputName) ||
         !out.open(output_path, platform::TextWriter::Mode::append)) {
+        note_file_not_opened(output_path);
         return -1;
     }
     platform::TextReader definition;
     if (!join(template_path, "",
               platform::own_file(run.settings.program_directory, kTemplateName).c_str()) ||
         !definition.open(template_path)) {
+        note_file_not_opened(template_path);
         return -1;
     }
 

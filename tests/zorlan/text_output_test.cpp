@@ -2,6 +2,7 @@
 // on the in-memory file system for the memo.
 #include "zorlan/text_output.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/pc98/pc98_keys.h"
 #include "tests/zorlan/memo_fixture.h"
 #include "zorlan/main_menu.h"
+#include "zorlan/program.h"
+#include "zorlan/run_failure.h"
 #include "zorlan/run_state.h"
 
 namespace {
@@ -159,6 +162,7 @@ TEST_F(TextOutput, CancelABlankEntryOrAGoneEntryWriteNothing) {
     EXPECT_FALSE(fs_.file_exists(kOutput));
 }
 
+// The run ends naming the file, not blaming the book.
 TEST_F(TextOutput, AMissingTemplateEndsTheRun) {
     make_entries();
     ASSERT_EQ(start(), 0);
@@ -166,6 +170,46 @@ TEST_F(TextOutput, AMissingTemplateEndsTheRun) {
     keys_.push(keys::kReturn);
     EXPECT_EQ(zorlan::run_main_menu(), -1);
     EXPECT_EQ(fs_.read_file(kOutput), "") << "opened for appending first";
+    zorlan::end_program();
+    EXPECT_EQ(zorlan::end_of_run(0, -1), -1);
+    EXPECT_EQ(console_.err, "/zor/ADDRESS.DEF が見つかりません。\n");
+}
+
+TEST_F(TextOutput, AnOutputOrAMemoArchiveThatFailsEndsTheRunNamingTheFile) {
+    make_entries();
+    store_memo("山田太郎", "LZHmemo\n");
+    struct Case {
+        const char* what;
+        std::function<void()> fail;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"output read-only",
+         [this] {
+             fs_.write_file(kOutput, "");
+             fs_.set_read_only(kOutput, true);
+         },
+         "/tmp\\ADDRESS.TXT が開けません。\n"},
+        {"memo archive not written",
+         [this] { fs_.fail_writes_after("/tmp/zortmp@.lzh", 0, platform::file_error::kNoSpace); },
+         "/tmp\\zortmp@.lzh に書き込めません(ディスクに空きがありません)。"
+         "空きと書き込みの許可を確かめて下さい。\n"},
+    };
+    for (const Case& c : cases) {
+        zorlan::reset_run();
+        fs_.write_file(kTemplate, "$NAME\n$MEMO\n");
+        c.fail();
+        ASSERT_EQ(start(), 0) << c.what;
+        console_.err.clear();
+        keys_.push(keys::function_key(6));
+        keys_.push(keys::kReturn);
+        EXPECT_EQ(zorlan::run_main_menu(), -1) << c.what;
+        zorlan::end_program();
+        EXPECT_EQ(zorlan::end_of_run(0, -1), -1) << c.what;
+        EXPECT_EQ(console_.err, c.line) << c.what;
+        fs_.set_read_only(kOutput, false);
+        fs_.fail_writes_after("/tmp/zortmp@.lzh", -1);
+    }
 }
 
 TEST_F(TextOutput, AnOutputThatCannotBeWrittenIsNotReportedAsWritten) {
