@@ -179,6 +179,9 @@ bool merge_into_output(const SortPlan& plan, const std::vector<Run>& runs,
     int total = merge.passes(static_cast<std::int64_t>(runs.size())), pass = 0;
     bool ok = merge.reduce(left, from, spare, total, pass) &&
               merge.final_merge(left, from, spare.handle, 0, total, pass);
+    // A work file that takes the output's name is made as open as the output (created as
+    // any new file) was, not left readable by its owner only; until then it stays private.
+    if (ok && spare.handle == work) fs.copy_access(output, work);
     fs.close(work);
     fs.close(output);
     if (!ok) return false;

@@ -128,6 +128,11 @@ class FileSystem {
         return version.length < 0 ? -1 : 0;
     }
 
+    // Gives the file open as `to` the access rights (the permission bits) of the one open
+    // as `from`, for a private work file that is about to take another file's place: it
+    // then reaches whom that file did.  0 or -1.  A layer that keeps no rights does nothing.
+    virtual int copy_access(int, int) { return 0; }
+
     // 0 or -1, as the DOS calls.
     virtual int remove(std::string_view path) = 0;
     virtual int rename(std::string_view from, std::string_view to) = 0;

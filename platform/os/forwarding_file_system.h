@@ -39,6 +39,7 @@ class ForwardingFileSystem : public FileSystem {
     int version(int handle, FileVersion& version) override {
         return inner_.version(handle, version);
     }
+    int copy_access(int from, int to) override { return inner_.copy_access(from, to); }
     int remove(std::string_view path) override { return inner_.remove(path); }
     int rename(std::string_view from, std::string_view to) override {
         return inner_.rename(from, to);

@@ -310,6 +310,13 @@ class PosixFileSystem final : public FileSystem {
         return ::ftruncate(handle, static_cast<off_t>(size)) == 0 ? 0 : -1;
     }
 
+    int copy_access(int from, int to) override {
+        struct stat st;
+        if (::fstat(from, &st) != 0) return -1;
+        // The permission bits only: a set-user or set-group bit is never handed on.
+        return ::fchmod(to, st.st_mode & 0777) == 0 ? 0 : -1;
+    }
+
     int sync(int handle) override {
         error_ = file_error::kNone;
         if (flushes_.file_clean(handle)) return 0;

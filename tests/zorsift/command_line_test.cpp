@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -49,6 +50,41 @@ TEST(ZorsiftCommandLine, AnExistingOutputIsReplaced) {
     RunResult r = zorsift(dir, {"/S", "in", "out"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(read_file(dir.file("out")), "a\r\nb\r\n");
+}
+
+// The output is made as any new file is (0666 less the umask), whether the sort stays in
+// memory or goes through the work file, which is private only while it is one.
+TEST(ZorsiftCommandLine, TheOutputHasTheSameModeInMemoryAndThroughTheDisk) {
+    TempDir dir;
+    std::string records;  // 4 MB of 100-byte records: beyond a sort in 1 MB of memory
+    for (int i = 0; i < 40000; ++i) {
+        std::string key = std::to_string(i * 7919 % 40000);
+        records += key + std::string(98 - key.size(), ' ') + "\r\n";
+    }
+    write_file(dir.file("in"), records);
+    struct Case {
+        const char* memory;
+        bool existed;  // a file of mode 0640 was there before
+    } cases[] = {{"512M", false}, {"1", false}, {"512M", true}, {"1", true}};
+    for (const Case& c : cases) {
+        std::string out = dir.file("out");
+        if (c.existed) {
+            write_file(out, "an output of before\n");
+            set_mode(out, 0640);
+        }
+        RunOptions options;
+        options.cwd = dir.path();
+        options.env["ZORSIFT_MEMORY"] = c.memory;
+        // The umask is the test's own, not the one of whoever runs the tests.
+        RunResult r = run(
+            "/bin/sh",
+            {"-c", "umask 022 && exec \"$0\" \"$@\"", built_program("zorsift"), "/S", "in", "out"},
+            options);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(file_mode(out), 0644u) << c.memory << (c.existed ? ", existed" : "");
+        EXPECT_FALSE(file_exists(dir.file("SORTWK.TMP")));
+        std::remove(out.c_str());
+    }
 }
 
 TEST(ZorsiftCommandLine, ListInputJoinsTheFilesWithTheCommandInterpreter) {
