@@ -1,7 +1,9 @@
 // Sorted records written to a file one stretch after another, reported the way the written
 // algorithm reports its writes: a sorted block that cannot be written is named by its
-// number; the merge's output is counted in buffers of t records ("Merg Write Count"), and
-// a write that fails is named by whether it held only full buffers or the last one.
+// number; the merge's output is counted in buffers of t records ("Merg Write Count"), and a
+// write that fails, however many buffers it holds, is reported as the written algorithm's
+// write of the buffer the failure lies in would be: the buffers before it counted, then
+// whether it is a full one or the last.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,9 @@ class FileSink final : public RecordSink {
     bool put(const unsigned char* bytes, std::size_t size) override;
 
   private:
+    // Reports the buffers not yet counted that the first `written` records fill.
+    void count_buffers(std::int64_t written);
+
     int handle_;
     std::uint64_t position_;
     const SortPlan& plan_;

@@ -93,6 +93,10 @@ class FileSystem {
     // of the C library); kNone after one that succeeded, or when the failure had no cause to give.
     // The system reads the cause here, never in errno.
     virtual int last_error() const = 0;
+    // The bytes the last write_at put down from its offset on: all of them after one that
+    // succeeded, those before the failure after one that failed (where a full disk or a bad
+    // sector stopped it).  A layer that cannot tell gives 0 after a failure.
+    virtual std::uint64_t last_written() const { return 0; }
     virtual std::int64_t length(int handle) = 0;
     // Cuts or extends the file to exactly size bytes; 0 or -1.
     virtual int resize(int handle, std::uint64_t size) = 0;

@@ -27,6 +27,7 @@ class ForwardingFileSystem : public FileSystem {
         return inner_.write_at(handle, offset, buffer, size);
     }
     int last_error() const override { return inner_.last_error(); }
+    std::uint64_t last_written() const override { return inner_.last_written(); }
     std::int64_t length(int handle) override { return inner_.length(handle); }
     int resize(int handle, std::uint64_t size) override { return inner_.resize(handle, size); }
     int sync(int handle) override { return inner_.sync(handle); }

@@ -280,14 +280,17 @@ class PosixFileSystem final : public FileSystem {
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 error_ = n < 0 ? errno : file_error::kNone;
+                written_ = done;
                 return -1;
             }
             done += static_cast<std::size_t>(n);
         }
+        written_ = done;
         return static_cast<std::int64_t>(done);
     }
 
     int last_error() const override { return error_; }
+    std::uint64_t last_written() const override { return written_; }
 
     std::int64_t length(int handle) override {
         struct stat st;
@@ -514,6 +517,7 @@ class PosixFileSystem final : public FileSystem {
     }
 
     int error_ = file_error::kNone;
+    std::uint64_t written_ = 0;  // by the last write_at
     std::set<int> locks_;
     FlushState flushes_;
 };

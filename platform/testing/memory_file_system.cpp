@@ -148,6 +148,7 @@ std::int64_t MemoryFileSystem::read_at(int handle, std::uint64_t offset, void* b
 std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const void* buffer,
                                         std::size_t size) {
     error_ = file_error::kNone;
+    written_ = 0;
     auto it = handles_.find(handle);
     if (it == handles_.end() || !it->second.writable) {
         error_ = file_error::kBadHandle;
@@ -177,6 +178,7 @@ std::int64_t MemoryFileSystem::write_at(int handle, std::uint64_t offset, const 
         writes_.push_back(
             Write{node.path, offset, std::string(static_cast<const char*>(buffer), fits)});
     }
+    written_ = fits;
     if (fits < size) {
         error_ = file_error::kNoSpace;
         return -1;

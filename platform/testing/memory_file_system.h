@@ -36,6 +36,7 @@ class MemoryFileSystem final : public FileSystem {
     std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                           std::size_t size) override;
     int last_error() const override { return error_; }
+    std::uint64_t last_written() const override { return written_; }
     std::int64_t length(int handle) override;
     int resize(int handle, std::uint64_t size) override;
     int sync(int handle) override;
@@ -127,7 +128,8 @@ class MemoryFileSystem final : public FileSystem {
     int next_lock_ = 1;
     int process_id_ = 1000;
     int error_ = file_error::kNone;
-    int writes_left_ = -1;  // negative: no limit
+    std::uint64_t written_ = 0;  // by the last write_at
+    int writes_left_ = -1;       // negative: no limit
     std::int64_t space_ = -1;
 };
 

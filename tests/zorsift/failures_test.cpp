@@ -8,6 +8,8 @@
 #include "platform/os/forwarding_file_system.h"
 #include "platform/testing/memory_file_system.h"
 #include "tests/zorsift/sift_fixture.h"
+#include "zorsift/output_sink.h"
+#include "zorsift/sort_plan.h"
 
 namespace zortest::sift {
 namespace {
@@ -72,10 +74,10 @@ TEST_F(SiftFailureTest, InMemoryEachFailureHasItsMessage) {
         void (*inject)(platform::MemoryFileSystem&);
         std::string err;
     } cases[] = {
-        // The merge writes its output at once: that write holds the last buffer.
+        // The merged output goes out buffer by buffer: the first, full one fails.
         {"merged output", "in.dat",
          [](platform::MemoryFileSystem& f) { f.fail_writes_after("out.dat", 0, 28); },
-         "Sort  : ﾏｰｼﾞ後ﾃﾞｰﾀのWrite Error1 ( errno=28 )\n"},
+         "Sort  : ﾏｰｼﾞ後ﾃﾞｰﾀのWrite Error2 ( errno=28 )\n"},
         {"the only block", "one.dat",
          [](platform::MemoryFileSystem& f) { f.fail_writes_after("out.dat", 0, 5); },
          "Sort  : 64KB単位でｿｰﾄしたﾃﾞｰﾀのWrite Error ( COUNT=1, errno=5 )\n"},
@@ -90,6 +92,57 @@ TEST_F(SiftFailureTest, InMemoryEachFailureHasItsMessage) {
         fs.fail_writes_after("out.dat", -1);
         fs.fail_reads_after("in.dat", -1);
         EXPECT_FALSE(fs.file_exists("SORTWK.TMP")) << c.what;
+    }
+}
+
+// A write of the merge holds many buffers of t records; when the disk fills up part way,
+// the run reports what writing each buffer by itself would: the buffers before the one the
+// first byte not written lies in are counted, and that one is named as full or the last.
+TEST_F(SiftFailureTest, AFailedMergeWriteIsNamedByTheBufferItLiesIn) {
+    // 67 records of 1000 bytes: a full buffer of 65, then the last one of 2.
+    zorsift::SortPlan plan;
+    plan.record_length = 1000;
+    plan.record_count = 67;
+    plan.total_bytes = 67000;
+    zorsift::plan_blocks(plan);
+    const std::string records(67000, 'x');
+    const std::int64_t input = static_cast<std::int64_t>(fs.read_file("in.dat").size());
+    struct Case {
+        const char* what;
+        std::vector<int> handed;  // records per write
+        int room;                 // bytes of the output that fit on the disk
+        std::string out, err;
+    } cases[] = {
+        {"the first buffer", {67}, 30500, "", "Sort  : ﾏｰｼﾞ後ﾃﾞｰﾀのWrite Error2 ( errno=28 )\n"},
+        {"the last buffer",
+         {67},
+         66500,
+         "Merg Write Count:     1 /     2\n",
+         "Sort  : ﾏｰｼﾞ後ﾃﾞｰﾀのWrite Error1 ( errno=28 )\n"},
+        {"the last buffer, begun by the write before",
+         {66, 1},
+         65500,
+         "Merg Write Count:     1 /     2\n",
+         "Sort  : ﾏｰｼﾞ後ﾃﾞｰﾀのWrite Error1 ( errno=28 )\n"},
+    };
+    for (const Case& c : cases) {
+        console.out.clear();
+        console.err.clear();
+        int handle = fs.open("out.dat", platform::OpenMode::replace);
+        fs.limit_space(input + c.room);
+        zorsift::FileSink sink(handle, 0, plan, zorsift::FileSink::Report::merge, false);
+        bool ok = true;
+        std::size_t at = 0;
+        for (int n : c.handed) {
+            std::size_t bytes = static_cast<std::size_t>(n) * 1000;
+            ok = ok && sink.put(reinterpret_cast<const unsigned char*>(records.data()) + at, bytes);
+            at += bytes;
+        }
+        fs.limit_space(-1);
+        fs.close(handle);
+        EXPECT_FALSE(ok) << c.what;
+        EXPECT_EQ(console.out, c.out) << c.what;
+        EXPECT_EQ(console.err, c.err) << c.what;
     }
 }
 
