@@ -1,6 +1,8 @@
 #include "db/book_lock.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
@@ -12,24 +14,32 @@ namespace {
 constexpr const char* kMsgBookInUse =
     "住所録 %s は %s が使用中です。そちらを終了してから実行して下さい。\n";
 constexpr const char* kMsgBookNotLocked = "住所録 %s を確保できません。%s が作れません。(%d)\n";
+// The book, the directory, the lock file, the directory again, the cause.
+constexpr const char* kMsgDirectoryNotWritable =
+    "住所録 %s を確保できません。%s に書き込めないので %s が作れません。chmod u+w %s "
+    "で書き込めるようにして下さい。(%d)\n";
 constexpr const char* kSomeoneElse = "別のプログラム";
 
-std::string formatted(const char* format, const std::string& a, const std::string& b,
-                      int number = 0) {
-    const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str(), number);
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string formatted(const char* format, ...) {
+    va_list args, again;
+    va_start(args, format);
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
     std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    std::snprintf(text.data(), text.size() + 1, format, a.c_str(), b.c_str(), number);
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    va_end(args);
     return text;
 }
 
-// The book as the user is to find it whatever directory they are in: a relative base from
-// the current directory on, its leading "." components dropped.
-std::string absolute_book(const char* base) {
-    std::string_view rest = base;
-    if (platform::dos_name::is_absolute(rest)) return std::string(rest);
-    while (rest.size() >= 2 && rest[0] == '.' && platform::dos_name::is_separator(rest, 1))
-        rest.remove_prefix(2);
-    return platform::file_system().current_directory() + std::string(rest);
+// A path as the user is to find it whatever directory they are in: a relative one from the
+// current directory on, its leading "." components dropped ("" is the current directory).
+std::string absolute_path(std::string_view path) {
+    if (platform::dos_name::is_absolute(path)) return std::string(path);
+    while (path.size() >= 2 && path[0] == '.' && platform::dos_name::is_separator(path, 1))
+        path.remove_prefix(2);
+    return platform::file_system().current_directory() + std::string(path);
 }
 
 }  // namespace
@@ -46,10 +56,19 @@ int lock_book(const char* base, const char* program, std::string& refusal) {
     if (lock == platform::kLockHeld) {
         // The holder writes its words just after it took the lock: a refusal in between
         // finds none yet.
-        refusal =
-            formatted(kMsgBookInUse, absolute_book(base), holder.empty() ? kSomeoneElse : holder);
+        refusal = formatted(kMsgBookInUse, absolute_path(base).c_str(),
+                            holder.empty() ? kSomeoneElse : holder.c_str());
+        return -1;
+    }
+    const int cause = fs.last_error();
+    const std::string directory(platform::dos_name::directory_prefix(base));
+    if (fs.directory_exists(directory.empty() ? "." : directory) &&
+        !fs.directory_writable(directory)) {
+        const std::string shown = absolute_path(directory);
+        refusal = formatted(kMsgDirectoryNotWritable, base, shown.c_str(), path.c_str(),
+                            shown.c_str(), cause);
     } else {
-        refusal = formatted(kMsgBookNotLocked, base, path, fs.last_error());
+        refusal = formatted(kMsgBookNotLocked, base, path.c_str(), cause);
     }
     return -1;
 }

@@ -57,6 +57,8 @@ inline constexpr const char* kMsgBookNotFlushed =
     "住所録 %s をディスクに書き込めませんでした%s。%s\n";  // base, cause
 inline constexpr const char* kMsgFileReadOnly =
     "%s が読み出し専用なので、住所録を開けません。chmod u+w %s で書き込めるようにして下さい。\n";
+inline constexpr const char* kMsgFileNotReadable =
+    "%s が読めないので、住所録を開けません。chmod u+rw %s で読み書きできるようにして下さい。\n";
 inline constexpr const char* kMsgFileNotOpened = "%s が開けません。%s\n";
 inline constexpr const char* kMsgFileNotFound = "%s が見つかりません。\n";
 inline constexpr const char* kMsgNoDataDirectory =

@@ -123,7 +123,13 @@ void note_open_failure(const char* path) {
         note_missing_data_directory(directory.c_str());
         return;
     }
+    // A file without any permission (mode 000) is read-only too, but making it writable
+    // alone would leave it unreadable.
     platform::FileInfo info;
+    if (fs.stat(path, info) == 0 && !info.readable) {
+        note(formatted(kMsgFileNotReadable, path, path));
+        return;
+    }
     if (fs.stat(path, info) == 0 && info.read_only) {
         note(formatted(kMsgFileReadOnly, path, path));
         return;

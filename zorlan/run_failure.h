@@ -19,7 +19,8 @@ namespace zorlan {
 std::int16_t note_database_result(std::int16_t result, const char* base);
 
 // A file of the book (path) that start-up cannot open for reading and writing: the line
-// tells a missing data directory, a read-only file and any other refusal apart.
+// tells a missing data directory, a file this user may not read, a read-only file and any
+// other refusal apart.
 void note_open_failure(const char* path);
 
 // A file of the run other than the book's (the text output's template and output, a work

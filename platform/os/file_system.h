@@ -63,6 +63,7 @@ struct FileInfo {
     DosStamp stamp;
     bool regular = true;     // false for a device, a pipe or a socket
     bool read_only = false;  // no write permission at all, as the DOS attribute
+    bool readable = true;    // this user may read it
 };
 
 // What tells one state of an open file from another: its length and the times of its last

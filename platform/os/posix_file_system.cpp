@@ -450,7 +450,9 @@ class PosixFileSystem final : public FileSystem {
 
     int stat(std::string_view path, FileInfo& info) override {
         struct stat st;
-        if (::stat(resolve(path).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+        const std::string native = resolve(path);
+        if (::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+        info.readable = ::access(native.c_str(), R_OK) == 0;
         info.length = static_cast<std::int64_t>(st.st_size);
         info.stamp = stamp_of(st.st_mtime);
         info.regular = S_ISREG(st.st_mode);

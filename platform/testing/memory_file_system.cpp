@@ -11,7 +11,8 @@ struct MemoryFileSystem::Node {
     std::string name;  // as created
     bool directory = false;
     bool device = false;
-    bool read_only = false;
+    bool read_only = false;  // a directory: takes no new files
+    bool unreadable = false;
     bool foreign = false;  // another user's file, or a link: a private open refuses it
     std::string data;
     DosStamp stamp;
@@ -105,12 +106,19 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
         std::string last;
         std::shared_ptr<Node> dir = parent_of(path, last);
         if (dir == nullptr) return -1;
+        if (dir->read_only) {
+            error_ = file_error::kAccess;
+            return -1;
+        }
         node = std::make_shared<Node>();
         node->name = last;
         node->path = std::string(path);
         node->stamp = clock_stamp_;
         dir->children[dos_name::upper(last)] = node;
     } else if (mode == OpenMode::private_file && node->foreign) {
+        return -1;
+    } else if (node->unreadable) {
+        error_ = file_error::kAccess;
         return -1;
     } else if (writable && node->read_only) {
         return -1;
@@ -328,6 +336,7 @@ int MemoryFileSystem::stat(std::string_view path, FileInfo& info) {
     info.stamp = node->stamp;
     info.regular = !node->device;
     info.read_only = node->read_only;
+    info.readable = !node->unreadable;
     return 0;
 }
 
@@ -373,6 +382,16 @@ void MemoryFileSystem::make_device(std::string_view path) {
     write_file(path, "");
     std::shared_ptr<Node> node = lookup(path);
     if (node != nullptr) node->device = true;
+}
+
+bool MemoryFileSystem::directory_writable(std::string_view path) {
+    std::shared_ptr<Node> node = lookup(path);
+    return node != nullptr && node->directory && !node->read_only;
+}
+
+void MemoryFileSystem::set_unreadable(std::string_view path, bool unreadable) {
+    std::shared_ptr<Node> node = lookup(path);
+    if (node != nullptr) node->unreadable = unreadable;
 }
 
 void MemoryFileSystem::set_read_only(std::string_view path, bool read_only) {

@@ -49,6 +49,7 @@ class MemoryFileSystem final : public FileSystem {
     int rename(std::string_view from, std::string_view to) override;
     bool file_exists(std::string_view path) override;
     bool directory_exists(std::string_view path) override;
+    bool directory_writable(std::string_view path) override;
     int stat(std::string_view path, FileInfo& info) override;
     int set_stamp(std::string_view path, DosStamp stamp) override;
     std::string native_path(std::string_view path) override;
@@ -58,8 +59,11 @@ class MemoryFileSystem final : public FileSystem {
     void write_file(std::string_view path, std::string_view bytes);
     // The whole file, or "" when it does not exist (see file_exists).
     std::string read_file(std::string_view path);
-    // Makes a file read-only (opening it for writing fails), as the DOS attribute does.
+    // Makes a file read-only (opening it for writing fails), as the DOS attribute does; a
+    // read-only directory takes no new files (directory_writable says no).
     void set_read_only(std::string_view path, bool read_only);
+    // Makes a file one this user may not read (mode 000): every open fails with kAccess.
+    void set_unreadable(std::string_view path, bool unreadable);
     // Makes a file stand for another user's file or a symbolic link planted under its
     // name: opening it as a private file fails.
     void set_foreign(std::string_view path, bool foreign);

@@ -76,6 +76,24 @@ TEST_F(BookLock, ABookThatCannotBeLockedIsRefusedWithTheCause) {
               "住所録 /nowhere/ADDRESS を確保できません。/nowhere/ADDRESS.LCK が作れません。(2)\n");
 }
 
+// A data directory that takes no new file is named, with the way to open it, wherever the
+// user stands.
+TEST_F(BookLock, ADirectoryThatTakesNoNewFileIsNamedWithTheWayToOpenIt) {
+    ElsewhereFileSystem elsewhere(fs);
+    platform::ScopedFileSystem scoped(elsewhere);
+    std::string refusal;
+    fs.set_read_only("/data", true);
+    EXPECT_EQ(zor::lock_book(base, "zorbat", refusal), -1);
+    EXPECT_EQ(refusal,
+              "住所録 /data/ADDRESS を確保できません。/data/ に書き込めないので /data/ADDRESS.LCK "
+              "が作れません。chmod u+w /data/ で書き込めるようにして下さい。(2)\n");
+    fs.set_read_only("/", true);
+    EXPECT_EQ(zor::lock_book("ADDRESS", "zorbat", refusal), -1);
+    EXPECT_EQ(refusal,
+              "住所録 ADDRESS を確保できません。/home/hanako/ に書き込めないので ADDRESS.LCK "
+              "が作れません。chmod u+w /home/hanako/ で書き込めるようにして下さい。(2)\n");
+}
+
 TEST_F(BookLock, SyncFlushesBothFilesAndTheirDirectory) {
     open();
     ASSERT_GE(store("MMM"), 0);

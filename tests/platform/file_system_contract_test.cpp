@@ -138,7 +138,6 @@ TEST_P(FileSystemContract, StatTellsAFileFromADeviceAndAReadOnlyFile) {
     }
 }
 
-// A pipe has no positions: what is written goes in where it stands.
 TEST(RealFileSystem, TheCurrentDirectoryIsAbsoluteAndEndsInASeparator) {
     char here[4096];
     ASSERT_NE(::getcwd(here, sizeof here), nullptr);
@@ -146,6 +145,31 @@ TEST(RealFileSystem, TheCurrentDirectoryIsAbsoluteAndEndsInASeparator) {
     EXPECT_EQ(platform::host_file_system().current_directory(), expected);
 }
 
+// Mode 000 and a directory without write permission, as the start-up messages tell them
+// apart (the superuser passes every permission, so the real layer is checked without it).
+TEST_P(FileSystemContract, PermissionsThatStatAndTheDirectoryTell) {
+    if (!memory_ && zortest::is_superuser()) GTEST_SKIP() << "the superuser may read anything";
+    put("data", "abc");
+    if (memory_) {
+        memory_->set_read_only(at("data"), true);
+        memory_->set_unreadable(at("data"), true);
+        memory_->set_read_only(at("sub"), true);
+    } else {
+        ::chmod(at("data").c_str(), 0);
+        ::chmod(at("sub").c_str(), 0555);
+    }
+    platform::FileInfo info;
+    ASSERT_EQ(fs_->stat(at("data"), info), 0);
+    EXPECT_FALSE(info.readable);
+    EXPECT_TRUE(info.read_only);
+    EXPECT_EQ(fs_->open(at("data"), OpenMode::read), -1);
+    EXPECT_TRUE(fs_->directory_writable(base_));
+    EXPECT_FALSE(fs_->directory_writable(at("sub")));
+    EXPECT_EQ(fs_->open(at("sub/new"), OpenMode::create), -1);
+    if (!memory_) ::chmod(at("sub").c_str(), 0755);  // for the clean-up
+}
+
+// A pipe has no positions: what is written goes in where it stands.
 TEST(RealFileSystem, WritingToAPipeIgnoresTheOffset) {
     zortest::TempDir dir;
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);

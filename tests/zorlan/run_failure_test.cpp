@@ -67,6 +67,28 @@ TEST_F(RunFailure, StartUpFailuresAreNamedWithTheFileAndWhatToDo) {
          },
          "/book/ZORNOTE.KEY が読み出し専用なので、住所録を開けません。chmod u+w "
          "/book/ZORNOTE.KEY で書き込めるようにして下さい。\n"},
+        // Write permission alone would leave it unreadable.
+        {"key file of mode 000",
+         [this] {
+             fs_.set_read_only("/book/ADDRESS.KEY", true);
+             fs_.set_unreadable("/book/ADDRESS.KEY", true);
+         },
+         "/book/ADDRESS.KEY が読めないので、住所録を開けません。chmod u+rw "
+         "/book/ADDRESS.KEY で読み書きできるようにして下さい。\n"},
+        {"record file of mode 000",
+         [this] {
+             fs_.set_read_only("/book/ADDRESS.REC", true);
+             fs_.set_unreadable("/book/ADDRESS.REC", true);
+         },
+         "/book/ADDRESS.REC が読めないので、住所録を開けません。chmod u+rw "
+         "/book/ADDRESS.REC で読み書きできるようにして下さい。\n"},
+        {"read-only data directory",
+         [this] {
+             fs_.remove("/book/ADDRESS.LCK");
+             fs_.set_read_only("/book", true);
+         },
+         "住所録 /book/ADDRESS を確保できません。/book/ に書き込めないので /book/ADDRESS.LCK "
+         "が作れません。chmod u+w /book/ で書き込めるようにして下さい。(2)\n"},
         {"missing data directory",
          [this] {
              EnvironmentBlock block;
@@ -114,8 +136,10 @@ TEST_F(RunFailure, StartUpFailuresAreNamedWithTheFileAndWhatToDo) {
     };
     for (const Case& c : cases) {
         zorlan::reset_run();
+        fs_.set_read_only("/book", false);
         for (const char* file :
              {"/book/ADDRESS.REC", "/book/ADDRESS.KEY", "/book/ZORNOTE.REC", "/book/ZORNOTE.KEY"}) {
+            fs_.set_unreadable(file, false);
             fs_.set_read_only(file, false);
             fs_.remove(file);
         }
