@@ -23,6 +23,10 @@ std::uint16_t poll_key(unsigned char* character, std::uint8_t* shift_status) {
     return code;
 }
 
+std::uint8_t shift_status() {
+    return platform::keyboard().shift_status();
+}
+
 void allow_poll_wait(int ms) {
     platform::keyboard().allow_wait(ms);
 }

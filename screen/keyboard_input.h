@@ -16,6 +16,9 @@ std::uint16_t read_key(unsigned char* character);
 // waits; in both cases the shift status.
 std::uint16_t poll_key(unsigned char* character, std::uint8_t* shift_status);
 
+// The shift status as it stands now, without looking for a key.
+std::uint8_t shift_status();
+
 // The next poll_key may wait up to ms milliseconds for a key (-1: until one comes); the
 // keyboard itself still answers sooner when the shift status changes by itself.
 void allow_poll_wait(int ms);

@@ -36,6 +36,12 @@ namespace {
 namespace keys = platform::keys;
 
 constexpr std::uint8_t kShiftAlone = keys::kShift;
+
+// The key bar for a shift status: the Shift bar while SHIFT alone is down.
+int bar_for(std::uint8_t shift) {
+    return shift == kShiftAlone ? kKeyBarShift : kKeyBarMainMenu;
+}
+
 struct Idle {
     int flag = 0;  // 1 while the idle time is being measured
     std::int32_t start = 0;
@@ -149,7 +155,7 @@ int run_main_menu() {
         std::uint8_t shift = 0;
         allow_poll_wait(poll_wait_ms(idle));
         const std::uint16_t key = poll_key(&character, &shift);
-        const int bar = shift == kShiftAlone ? kKeyBarShift : kKeyBarMainMenu;
+        const int bar = bar_for(shift);
         if (bar != bar_shown) draw_key_bar(bar, colours().key_bar);
         bar_shown = bar;
         bool redraw_bar = key != 0;
@@ -262,8 +268,13 @@ int run_main_menu() {
         if (r < 0) return -1;
         // A command may have flipped a label or drawn over the bar.  The terminal shows a
         // frame at the next poll, which may wait a while for a key: the bar goes up now,
-        // with the command's result, not a pass later.
-        if (redraw_bar) draw_key_bar(bar, colours().key_bar);
+        // with the command's result, not a pass later.  It is the bar of SHIFT as it stands
+        // now: SHIFT may have been let go while the command ran (an editor had the
+        // keyboard), and nothing would wake the poll to say so.
+        if (redraw_bar) {
+            bar_shown = bar_for(shift_status());
+            draw_key_bar(bar_shown, colours().key_bar);
+        }
     }
 }
 

@@ -34,6 +34,9 @@ class TerminalKeyboard final : public Keyboard {
     ShiftState::Source shift_source() const { return shift_.source(); }
     // The start-up queries and their replies (keys typed meanwhile are kept).
     void query(terminal::Probe& probe);
+    // A child program had the terminal: the keys held before it are let go, since their
+    // release went to the child.
+    void after_child() { shift_.on_focus_lost(); }
 
   private:
     // Reads what has come (waiting at most timeout_ms, -1: no limit) and decodes it.

@@ -36,6 +36,7 @@ class Handoff final : public TerminalHandoff {
     }
     void after_child() override {
         if (!active) return;
+        terminal_keyboard().after_child();
         terminal_display().invalidate();
         display().present();
     }

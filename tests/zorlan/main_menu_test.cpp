@@ -76,6 +76,25 @@ TEST_F(MainMenu, KeyBarFollowsTheShiftKeyAlone) {
     EXPECT_EQ(text_at(25, 7, 4, keys_.polls[3]), "終了");
 }
 
+// SHIFT let go while the editor (or zorbat -m) ran: the main menu's bar is back before the
+// next key, not only once one comes.
+TEST_F(MainMenu, TheBarComesBackAfterAChildWithShiftLetGo) {
+    ASSERT_EQ(start(), 0);
+    processes_.on_start = [this](const platform::RecordingProcesses::Start&) {
+        keys_.set_shift(0);
+        return 0;
+    };
+    for (const int key : {4, 5, 6}) {
+        keys_.polls.clear();
+        keys_.push(keys::shift_function_key(key), keys::kShift);
+        keys_.push(keys::kEsc);
+        zorlan::run_main_menu();
+        ASSERT_GE(keys_.polls.size(), 2u) << key;
+        EXPECT_EQ(text_at(25, 7, 4, keys_.polls[1]), "終了") << key;  // at the poll after it
+    }
+    EXPECT_EQ(processes_.starts.size(), 3u);
+}
+
 TEST_F(MainMenu, NextBackAndTheFrequentlyUsedSwitch) {
     zortest::Entry marked{"B"};
     marked.mark = '1';

@@ -64,6 +64,8 @@ class TestKeyboard final : public platform::Keyboard {
         return false;
     }
     std::uint8_t shift_status() override { return shift_; }
+    // SHIFT let go or pressed between two steps, as while a child program had the keys.
+    void set_shift(std::uint8_t shift) { shift_ = shift; }
     void allow_wait(int ms) override { waits.push_back(ms); }
 
     std::size_t remaining() const { return script_.size(); }
