@@ -89,6 +89,15 @@ TEST_F(RendererTest, DoubleByteCharactersAreDrawnWhole) {
 // on a Shift-JIS terminal: two for a double-byte character, one for half-width katakana
 // (SS2 8Eh xx); a character the codeset lacks shows as blanks in its cells.
 TEST(TerminalInAnotherCodeset, EachCellIsConvertedAndKeepsItsWidth) {
+    // A renderer for an EUC-JP terminal that has drawn a blank frame once.
+    auto euc_renderer = [](TerminalRenderer& renderer, Frame& frame) {
+        TerminalFeatures features;
+        features.utf8 = false;
+        features.codeset = "EUC-JP-MS";
+        renderer.set_features(features);
+        frame = blank_frame();
+        renderer.render(frame);
+    };
     struct Case {
         std::string sjis;
         bool wide;
@@ -100,13 +109,9 @@ TEST(TerminalInAnotherCodeset, EachCellIsConvertedAndKeepsItsWidth) {
         {"A", false, "A"},
     };
     for (const Case& c : cases) {
-        TerminalFeatures features;
-        features.utf8 = false;
-        features.codeset = "EUC-JP-MS";
         TerminalRenderer renderer;
-        renderer.set_features(features);
-        Frame frame = blank_frame();
-        renderer.render(frame);
+        Frame frame;
+        euc_renderer(renderer, frame);
         if (c.wide) {
             set_wide(frame, 3, 10, c.sjis);
         } else {
@@ -121,13 +126,9 @@ TEST(TerminalInAnotherCodeset, EachCellIsConvertedAndKeepsItsWidth) {
             << "no Shift-JIS bytes";
     }
     // A character without an EUC-JP form (a Shift-JIS code with no character): blanks.
-    TerminalFeatures features;
-    features.utf8 = false;
-    features.codeset = "EUC-JP-MS";
     TerminalRenderer renderer;
-    renderer.set_features(features);
-    Frame frame = blank_frame();
-    renderer.render(frame);
+    Frame frame;
+    euc_renderer(renderer, frame);
     set_wide(frame, 3, 10, "\x85\x40");
     frame.at(3, 12).text = "z";
     EXPECT_NE(renderer.render(frame).find("\x1b[4;11H  z"), std::string::npos);
