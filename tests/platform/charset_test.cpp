@@ -1,7 +1,8 @@
 #include "platform/os/charset.h"
-#include "platform/os/input_charset.h"
 
 #include <gtest/gtest.h>
+
+#include "platform/os/input_charset.h"
 
 namespace {
 
@@ -95,7 +96,9 @@ TEST(Charset, TellsShiftJisAndUtf8Apart) {
         {"\xED\xA0\x80", -1, false},      // a UTF-16 surrogate in UTF-8 form
         {"\xF4\x90\x80\x80", -1, false},  // beyond U+10FFFF
         {"\xE3\x81", -1, false},          // a UTF-8 character cut short
-        {"\xE5\x82" "a\xE5\x82\x99", -1, false},  // cut short by the next character
+        {"\xE5\x82"
+         "a\xE5\x82\x99",
+         -1, false},  // cut short by the next character
     };
     for (const Case& c : cases) {
         if (c.sjis >= 0) {

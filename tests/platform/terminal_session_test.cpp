@@ -276,7 +276,7 @@ TEST(TerminalSession, AnEucJpLocaleGetsTheScreenAndGivesTheKeysInEucJp) {
     run.mark();
     run.send("\x8E\xB1");  // ｱ, half-width: SS2 B1h
     ASSERT_TRUE(run.read_until("key=00B1,")) << run.output();
-    run.send("\xA4\xA2");  // あ: Shift-JIS 82h A0h, a key each
+    run.send("\xA4\xA2");                               // あ: Shift-JIS 82h A0h, a key each
     ASSERT_TRUE(run.read_until("82")) << run.output();  // only the changed digits are drawn
     ASSERT_TRUE(run.read_until("A0")) << run.output();
     run.send("\x1b");

@@ -60,7 +60,9 @@ TEST_F(Browse, NextAndBackAtBothEndsOfTheBook) {
 // A TAB or a control character stored in a value (from a file made elsewhere) shows as
 // a blank inside its field; the labels beside it stay.
 TEST_F(Browse, ControlCharactersInAValueStayInsideTheirField) {
-    make_book({{"A\tB", "03\t" + std::string(13, '9') + "\t", "06\x1b" "1"}});
+    make_book({{"A\tB", "03\t" + std::string(13, '9') + "\t",
+                "06\x1b"
+                "1"}});
     ASSERT_EQ(start(), 0);
     EXPECT_EQ(form_name(0), "A B");
     EXPECT_EQ(text_at(6, 16, 16), "03 " + std::string(13, '9'));

@@ -15,10 +15,10 @@ class InstalledBook : public zortest::TmuxZorlan {};
 TEST_F(InstalledBook, ANewBookIsFoundFromAnyDirectory) {
     const std::string prefix = dir_.file("prefix");
     zortest::RunOptions quiet;
-    ASSERT_EQ(zortest::run(ZOR_CMAKE_COMMAND, {"--install", ZOR_BINARY_DIR, "--prefix", prefix},
-                           quiet)
-                  .exit_code,
-              0);
+    ASSERT_EQ(
+        zortest::run(ZOR_CMAKE_COMMAND, {"--install", ZOR_BINARY_DIR, "--prefix", prefix}, quiet)
+            .exit_code,
+        0);
     zortest::make_directory(dir_.file("home"));
     zortest::make_directory(dir_.file("elsewhere"));
     zortest::RunOptions options;
