@@ -4,6 +4,7 @@
 
 #include "db/block.h"
 #include "db/engine.h"
+#include "tests/support/book_bytes.h"
 
 namespace interchangetest {
 
@@ -33,19 +34,7 @@ void make_book(const zortest::TempDir& dir, const std::vector<std::string>& reco
 
 void write_password_table(const zortest::TempDir& dir,
                           const std::vector<std::pair<char, std::string>>& entries) {
-    std::string table(384, ' ');
-    for (std::size_t i = 0; i < 15; ++i) {
-        std::string password(15, ' ');
-        char code = 0;
-        if (i < entries.size()) {
-            code = entries[i].first;
-            password.replace(0, entries[i].second.size(), entries[i].second);
-        }
-        for (std::size_t k = 0; k < 15; ++k)
-            password[k] = static_cast<char>(password[k] ^ static_cast<char>(k) ^ 0x55);
-        table[16 + 16 * i] = code;
-        table.replace(17 + 16 * i, 15, password);
-    }
+    const std::string table = zortest::password_table_bytes(entries);
     const int handle = zor::open_file(dir.file("ADDRESS.REC").c_str());
     ASSERT_GE(handle, 0);
     ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);

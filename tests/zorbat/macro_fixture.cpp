@@ -1,23 +1,10 @@
 #include "tests/zorbat/macro_fixture.h"
 
 #include "db/engine.h"
+#include "tests/support/book_bytes.h"
 #include "zorbat/driver.h"
 
 namespace zortest {
-
-namespace {
-
-constexpr unsigned char kScrambleConstant = 0x55;  // the default of every program
-
-std::string scrambled(std::string bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        bytes[i] =
-            static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ (i % 256) ^ kScrambleConstant);
-    }
-    return bytes;
-}
-
-}  // namespace
 
 void MacroFixture::SetUp() {
     fs.make_directory("/zor");
@@ -76,17 +63,7 @@ void MacroFixture::store_numbered(int count) {
 }
 
 void MacroFixture::write_password_table(const std::vector<std::pair<char, std::string>>& entries) {
-    std::string table(384, ' ');
-    for (int i = 0; i < 15; ++i) {
-        table[16 + 16 * static_cast<std::size_t>(i)] = '\0';
-        table.replace(17 + 16 * static_cast<std::size_t>(i), 15, scrambled(std::string(15, ' ')));
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::string password = entries[i].second;
-        password.resize(15, ' ');
-        table[16 + 16 * i] = entries[i].first;
-        table.replace(17 + 16 * i, 15, scrambled(password));
-    }
+    const std::string table = zortest::password_table_bytes(entries);
     std::string records = fs.read_file("/data/ADDRESS.REC");
     if (records.size() < 384) records.resize(384, '\0');
     records.replace(0, 384, table);

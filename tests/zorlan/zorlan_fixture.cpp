@@ -2,8 +2,8 @@
 
 #include "db/block.h"
 #include "db/engine.h"
-#include "db/scramble.h"
 #include "screen/text_writer.h"
+#include "tests/support/book_bytes.h"
 #include "zorlan/program.h"
 #include "zorlan/run_state.h"
 
@@ -66,22 +66,6 @@ void ZorlanTest::make_book(const std::vector<Entry>& entries) {
         ASSERT_GE(zor::db_store("/book/ADDRESS", key.data(), record.data(), 384), 0);
     }
     zor::db_close("/book/ADDRESS");
-}
-
-std::string password_table_bytes(const TableEntries& entries) {
-    std::string table(384, ' ');
-    for (std::size_t i = 0; i < 15; ++i) {
-        std::string password(15, ' ');
-        char code = 0;
-        if (i < entries.size()) {
-            code = entries[i].first;
-            password.replace(0, entries[i].second.size(), entries[i].second);
-        }
-        zor::scramble(password.data(), 15);
-        table[16 + 16 * i] = code;
-        table.replace(17 + 16 * i, 15, password);
-    }
-    return table;
 }
 
 void ZorlanTest::make_password_table(const TableEntries& entries) {

@@ -24,6 +24,7 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/fake_processes.h"
 #include "platform/testing/memory_file_system.h"
+#include "tests/support/book_bytes.h"
 #include "tests/zorlan/test_keyboard.h"
 
 namespace zortest {
@@ -44,8 +45,7 @@ std::string record_of(const Entry& e);
 // Slot 1 as the password table lays it out: 16 spaces; for entry i (0-14) at 16 + 16 i
 // its group code (0: free) and its password padded with spaces to 15 bytes and scrambled;
 // 128 spaces.  Entries beyond those given are free.
-using TableEntries = std::vector<std::pair<char, std::string>>;
-std::string password_table_bytes(const TableEntries& entries);
+using TableEntries = PasswordEntries;
 
 // The 1026-byte environment file, laid out by offset.
 struct EnvironmentBlock {
