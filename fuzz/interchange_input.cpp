@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "zorbat/contact_record.h"
-#include "zorbat/csv_reader.h"
-#include "zorbat/interchange_writers.h"
-#include "zorbat/vcard_reader.h"
+#include "interchange/contact_record.h"
+#include "interchange/interchange_writers.h"
+#include "interchange/rfc4180_csv_reader.h"
+#include "interchange/vcard_reader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // A settings text of any bytes: the conversion into the environment file and zorbat's
 // start-up read must never crash or write outside their buffers, and the block stays
 // 1026 bytes.
-#include "zorbat/settings_text.h"
+#include "zorbat/settings/settings_text.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +11,8 @@
 #include "platform/os/console.h"
 #include "platform/testing/capture_console.h"
 #include "platform/testing/memory_file_system.h"
-#include "zorbat/environment_file.h"
-#include "zorbat/run_state.h"
+#include "zorbat/base/run_state.h"
+#include "zorbat/settings/environment_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -7,16 +7,16 @@
 #include "book/address_record.h"
 #include "db/engine.h"
 #include "db/password_groups.h"
+#include "interchange/interchange_writers.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
 #include "platform/os/secrets.h"
-#include "zorbat/book_files.h"
+#include "zorbat/base/book_files.h"
+#include "zorbat/base/messages.h"
+#include "zorbat/base/run_state.h"
 #include "zorbat/driver.h"
 #include "zorbat/interchange.h"
-#include "zorbat/interchange_writers.h"
-#include "zorbat/messages.h"
-#include "zorbat/run_state.h"
 
 namespace zorbat {
 

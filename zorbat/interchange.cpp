@@ -6,11 +6,11 @@
 #include "platform/os/environment.h"
 #include "platform/os/file_system.h"
 #include "platform/os/foreign_text.h"
+#include "zorbat/base/messages.h"
+#include "zorbat/base/run_state.h"
 #include "zorbat/driver.h"
-#include "zorbat/messages.h"
-#include "zorbat/rebuild.h"
-#include "zorbat/run_state.h"
-#include "zorbat/settings_text.h"
+#include "zorbat/rebuild/rebuild.h"
+#include "zorbat/settings/settings_text.h"
 #include "zorbat/usage.h"
 
 namespace zorbat {

@@ -1,7 +1,7 @@
 #include "zorbat/usage.h"
 
 #include "platform/os/console.h"
-#include "zorbat/messages.h"
+#include "zorbat/base/messages.h"
 
 namespace zorbat {
 

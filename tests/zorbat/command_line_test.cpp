@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/file_system.h"
+#include "tests/support/book_reader.h"
 #include "tests/support/support.h"
-#include "tests/zorbat/book_reader.h"
 
 namespace {
 

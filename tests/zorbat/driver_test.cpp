@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/zorbat/batch_machine.h"
-#include "zorbat/run_state.h"
+#include "zorbat/base/run_state.h"
 
 namespace {
 

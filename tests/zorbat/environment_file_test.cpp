@@ -1,5 +1,5 @@
 // zorbat -w: settings texts against blocks built from the environment file's layout.
-#include "zorbat/environment_file.h"
+#include "zorbat/settings/environment_file.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/book_reader.h"
 #include "tests/support/support.h"
-#include "tests/zorbat/book_reader.h"
 
 namespace interchangetest {
 

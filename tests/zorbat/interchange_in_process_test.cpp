@@ -2,10 +2,10 @@
 // import, and what a failed write or flush leaves behind.
 #include <gtest/gtest.h>
 
+#include "tests/support/book_reader.h"
 #include "tests/zorbat/batch_machine.h"
-#include "tests/zorbat/book_reader.h"
+#include "zorbat/base/run_state.h"
 #include "zorbat/driver.h"
-#include "zorbat/run_state.h"
 
 namespace {
 

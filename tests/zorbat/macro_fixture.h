@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/book_reader.h"
 #include "tests/zorbat/batch_machine.h"
-#include "tests/zorbat/book_reader.h"
 #include "zorbat/driver.h"
 
 namespace zortest {

@@ -10,8 +10,8 @@
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/memory_file_system.h"
 #include "tests/support/support.h"
+#include "zorbat/base/run_state.h"
 #include "zorbat/driver.h"
-#include "zorbat/run_state.h"
 
 namespace {
 

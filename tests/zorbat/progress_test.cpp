@@ -1,6 +1,6 @@
 // The progress lines of the rebuild jobs: the bar rules, the lines in text VRAM, and how a
 // terminal and a file get them.
-#include "zorbat/progress.h"
+#include "zorbat/rebuild/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "db/engine.h"
+#include "tests/support/book_reader.h"
 #include "tests/support/support.h"
-#include "tests/zorbat/book_reader.h"
 #include "tests/zorbat/rebuild_fixture.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/engine.h"
+#include "tests/support/book_reader.h"
 #include "tests/zorbat/batch_machine.h"
-#include "tests/zorbat/book_reader.h"
 #include "zorbat/driver.h"
 
 namespace rebuildtest {

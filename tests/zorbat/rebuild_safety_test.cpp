@@ -4,7 +4,7 @@
 // own command.
 #include "platform/os/forwarding_file_system.h"
 #include "tests/zorbat/rebuild_fixture.h"
-#include "zorbat/run_state.h"
+#include "zorbat/base/run_state.h"
 
 namespace rebuildtest {
 namespace {

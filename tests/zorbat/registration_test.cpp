@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
+#include "tests/support/book_reader.h"
 #include "tests/zorbat/batch_machine.h"
-#include "tests/zorbat/book_reader.h"
 #include "zorbat/driver.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/os/forwarding_file_system.h"
 #include "platform/pc98/pc98_keys.h"
-#include "tests/zorbat/book_reader.h"
+#include "tests/support/book_reader.h"
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/entry_operations.h"
 #include "zorlan/program.h"

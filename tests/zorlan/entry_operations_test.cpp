@@ -7,7 +7,7 @@
 
 #include "platform/pc98/input_method.h"
 #include "platform/pc98/pc98_keys.h"
-#include "tests/zorbat/book_reader.h"
+#include "tests/support/book_reader.h"
 #include "tests/zorlan/zorlan_fixture.h"
 #include "zorlan/browse.h"
 #include "zorlan/main_menu.h"

@@ -1,0 +1,60 @@
+#include "zorbat/registration/bulk_store.h"
+
+#include <cstring>
+
+#include "book/address_record.h"
+#include "db/engine.h"
+#include "platform/os/console.h"
+#include "zorbat/base/messages.h"
+
+namespace zorbat {
+
+using namespace zor;
+
+namespace {
+
+// Held stores are written in groups of this many.
+constexpr std::size_t kGroup = 1024;
+
+}  // namespace
+
+bool BulkStore::store(char* key, char* record) {
+    // The engine scrambles the key in place: keep the name for the lines.
+    Name name{};
+    std::memcpy(name.data(), key, 32);
+    std::int16_t result = db_store_held(base_, key, record, address_record::kLength);
+    if (result == db_not_held) {
+        write_pending();
+        result = db_store(base_, key, record, address_record::kLength);
+        return report(name, result);
+    }
+    if (result < 0) return report(name, result);
+    pending_.push_back(name);
+    if (pending_.size() >= kGroup) write_pending();
+    return true;
+}
+
+void BulkStore::write_pending() {
+    if (pending_.empty()) return;
+    std::int16_t result = db_write_held(base_);
+    for (const Name& name : pending_)
+        report(name, result);
+    pending_.clear();
+}
+
+bool BulkStore::report(const Name& name, int result) {
+    if (result >= 0) {
+        if (lines_) platform::out_printf(kMsgRegistered, name.data());
+        return true;
+    }
+    ++failed_;
+    if (result == db_key_file_damaged) {
+        if (!damaged_) platform::err_printf(kMsgBookDamaged, base_);
+        damaged_ = true;
+        return false;
+    }
+    platform::err_printf(kMsgNotStored, name.data(), result);
+    return true;
+}
+
+}  // namespace zorbat

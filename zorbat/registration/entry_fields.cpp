@@ -1,0 +1,48 @@
+#include "zorbat/registration/entry_fields.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "db/engine.h"
+#include "db/sync.h"
+#include "platform/os/console.h"
+#include "platform/os/sjis.h"
+#include "zorbat/base/messages.h"
+
+namespace zorbat {
+
+using namespace zor;
+
+namespace ar = address_record;
+
+const EntryField kEntryFields[kEntryFieldCount] = {
+    {"name:", ar::NAME}, {"tel:", ar::TEL},   {"fax:", ar::FAX},
+    {"no:", ar::NO},     {"adr1:", ar::ADR1}, {"adr2:", ar::ADR2},
+    {"bik1:", ar::ETC1}, {"bik2:", ar::ETC2}, {"flag:", ar::kGroupCode},
+};
+
+void clear_entry(char* record, char* key) {
+    std::memset(record, ar::kFill, ar::kLength);
+    std::memset(key, ' ', kKeyBufferSize);
+}
+
+bool name_is_blank(const char* key) {
+    for (int i = 0; i < ar::NAME.width; ++i) {
+        if (key[i] != ' ') return false;
+    }
+    return true;
+}
+
+void copy_value(const char* value, std::size_t length, char* field, int width) {
+    std::size_t n = platform::sjis::cut_length(std::string_view(value, length),
+                                               static_cast<std::size_t>(width));
+    std::memcpy(field, value, n);
+}
+
+void close_registered_book(const char* base) {
+    const std::int16_t flushed = db_sync(base);
+    if (flushed < 0) platform::err_printf(kMsgNotFlushed, base, flushed);
+    db_close(base);
+}
+
+}  // namespace zorbat

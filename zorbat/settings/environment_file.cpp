@@ -1,0 +1,124 @@
+#include "zorbat/settings/environment_file.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/os/console.h"
+#include "platform/os/file_system.h"
+#include "platform/os/sjis.h"
+#include "platform/os/text_file.h"
+#include "zorbat/base/input_line.h"
+#include "zorbat/base/messages.h"
+#include "zorbat/settings/settings_text.h"
+
+namespace zorbat {
+
+using namespace zor;
+
+namespace {
+
+namespace eb = environment_block;
+
+// What a time of 0 or less, or one that is not a number, becomes.
+constexpr std::int16_t kFallbackIdleSeconds = 300;
+
+enum class Kind { string, time, select, inmode, auto_ };
+
+struct Key {
+    const char* key;
+    Kind kind;
+    RecordField field;
+};
+
+// In the order of the key table: a line is compared with each in turn.
+const Key kKeys[] = {
+    {"editor", Kind::string, eb::kEditor}, {"dbms", Kind::string, eb::kDbms},
+    {"temp", Kind::string, eb::kTemp},     {"name", Kind::string, eb::kName},
+    {"tel", Kind::string, eb::kTel},       {"fax", Kind::string, eb::kFax},
+    {"no", Kind::string, eb::kNo},         {"adr", Kind::string, eb::kAdr},
+    {"adr1", Kind::string, eb::kAdr1},     {"sever", Kind::string, eb::kSever},
+    {"time", Kind::time, eb::kTime},       {"ets", Kind::string, eb::kEts},
+    {"ets1", Kind::string, eb::kEts1},     {"select", Kind::select, eb::kSelect},
+    {"inmode", Kind::inmode, eb::kInmode}, {"auto", Kind::auto_, eb::kAuto},
+};
+
+// The standard decimal conversion: blanks, a sign, digits, the rest ignored; no digits: 0.
+std::int16_t decimal(const char* value) {
+    long n = std::strtol(value, nullptr, 10);
+    if (n > 32767) return 32767;
+    if (n < -32768) return -32768;
+    return static_cast<std::int16_t>(n);
+}
+
+}  // namespace
+
+SettingsImage::SettingsImage() {
+    std::memset(image_, 0, sizeof image_);
+    eb::set_number(image_, eb::kTime, eb::kNotSet);
+    eb::set_number(image_, eb::kInmode, eb::kNotSet);
+    eb::set_number(image_, eb::kSelect, eb::kNotSet);
+}
+
+void SettingsImage::apply_line(const char* line) {
+    if (line[0] == '!') return;
+    char value[kSettingSize];
+    extract_value(line, value);
+    for (const Key& k : kKeys) {
+        if (!line_selects(line, k.key)) continue;
+        switch (k.kind) {
+            case Kind::string: {
+                // The field keeps its width less one byte for the terminating zero.
+                char* at = image_ + k.field.offset;
+                std::size_t n = platform::sjis::cut_length(value, k.field.width - 1);
+                std::memset(at, 0, static_cast<std::size_t>(k.field.width));
+                std::memcpy(at, value, n);
+                break;
+            }
+            case Kind::time: {
+                std::int16_t seconds = decimal(value);
+                eb::set_number(image_, k.field, seconds <= 0 ? kFallbackIdleSeconds : seconds);
+                break;
+            }
+            case Kind::select:
+                eb::set_number(image_, k.field, value[0] == '\0' || value[0] == '0' ? 1 : 0);
+                break;
+            case Kind::inmode:
+            case Kind::auto_:
+                eb::set_number(image_, k.field, decimal(value) == 1 ? 1 : 0);
+                break;
+        }
+    }
+}
+
+std::int16_t convert_settings_text() {
+    return convert_settings_file("zorlan.cfg", "ZORLAN.SYS");
+}
+
+std::int16_t convert_settings_file(const std::string& settings_path,
+                                   const std::string& environment_path) {
+    platform::TextReader settings;
+    if (!settings.open(settings_path)) {
+        platform::err_printf("%s", kMsgNoSettingsText);
+        return -1;
+    }
+    platform::FileSystem& fs = platform::file_system();
+    int handle = fs.open(environment_path, platform::OpenMode::create);
+    if (handle < 0) {
+        platform::err_printf("%s", kMsgEnvironmentCreate);
+        return -1;
+    }
+    SettingsImage image;
+    char line[kSettingsLineSize];
+    while (read_input_line(settings, line, sizeof line))
+        image.apply_line(line);
+    bool written = fs.write_at(handle, 0, image.bytes(), eb::kLength) == eb::kLength;
+    fs.close(handle);
+    settings.close();
+    if (!written) {
+        platform::err_printf("%s", kMsgEnvironmentWrite);
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace zorbat
