@@ -14,19 +14,19 @@
 
 namespace {
 
-struct Sink : zorbat::ContactSink {
-    void contact(zorbat::Contact& c) override {
+struct Sink : zor::ContactSink {
+    void contact(zor::Contact& c) override {
         char record[384];
-        zorbat::RecordReport report;
-        if (!zorbat::record_of(c, record, report)) return;
+        zor::RecordReport report;
+        if (!zor::record_of(c, record, report)) return;
         bool named = false;
         for (int i = 0; i < 24; ++i)
             named = named || record[i] != ' ';
         if (!named) std::abort();
         std::string out;
         std::size_t replaced = 0;
-        zorbat::append_vcard(record, out, replaced);
-        zorbat::append_csv_row(record, out, replaced);
+        zor::append_vcard(record, out, replaced);
+        zor::append_csv_row(record, out, replaced);
     }
     void bad(long line, const std::string&) override {
         if (line < 1) std::abort();
@@ -41,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
     Sink sink;
     if ((how & 1) == 0) {
-        zorbat::read_vcards(text, (how & 2) != 0 ? "CP932" : "UTF-8", sink);
+        zor::read_vcards(text, (how & 2) != 0 ? "CP932" : "UTF-8", sink);
         return 0;
     }
-    zorbat::CsvLayout layout;
+    zor::CsvLayout layout;
     if ((how & 2) != 0) layout.codeset = "UTF-8";
     if ((how & 4) != 0) layout.columns = {"NAME", "FAMILY", "GIVEN", "-", "TEL", "NOTE", "FLAG"};
     layout.header = (how & 8) == 0;
     std::string error;
-    zorbat::read_csv(text, layout, sink, error);
+    zor::read_rfc4180_csv(text, layout, sink, error);
     return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "interchange/interchange_text.h"
 
-namespace zorbat {
+namespace zor {
 
 // Kinds of telephone numbers, as vCard's TYPE names them (and CSV columns mean them).
 namespace phone_type {
@@ -80,4 +80,4 @@ class ContactSink {
     virtual void bad(long line, const std::string& reason) = 0;
 };
 
-}  // namespace zorbat
+}  // namespace zor

@@ -10,9 +10,7 @@
 #include "platform/os/foreign_text.h"
 #include "platform/os/sjis.h"
 
-namespace zorbat {
-
-using namespace zor;
+namespace zor {
 
 namespace {
 
@@ -316,4 +314,4 @@ void values_of(const char* record, std::string (&values)[kContactFields], std::s
     }
 }
 
-}  // namespace zorbat
+}  // namespace zor

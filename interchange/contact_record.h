@@ -25,7 +25,7 @@
 
 #include "interchange/contact.h"
 
-namespace zorbat {
+namespace zor {
 
 // The fields of an entry that a contact fills, in the order of Direct.
 inline constexpr int kContactFields = static_cast<int>(Direct::kCount);
@@ -48,4 +48,4 @@ const char* contact_field_name(int field);
 // byte that is no character of code page 932 becomes 〓, counted in replaced.
 void values_of(const char* record, std::string (&values)[kContactFields], std::size_t& replaced);
 
-}  // namespace zorbat
+}  // namespace zor

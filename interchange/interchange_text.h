@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zorbat {
+namespace zor {
 
 inline char ascii_upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -73,4 +73,4 @@ inline std::vector<std::string_view> text_lines(std::string_view text) {
 // The UTF-8 byte-order mark that some writers put first.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-}  // namespace zorbat
+}  // namespace zor

@@ -6,7 +6,7 @@
 #include "interchange/contact_record.h"
 #include "interchange/interchange_text.h"
 
-namespace zorbat {
+namespace zor {
 
 namespace {
 
@@ -72,7 +72,7 @@ void append_vcard(const char* record, std::string& out, std::size_t& replaced) {
     values_of(record, v, replaced);
     out += "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:zorlan-";
     const std::string_view name = without_padding(
-        std::string_view(record, static_cast<std::size_t>(zor::address_record::NAME.width)));
+        std::string_view(record, static_cast<std::size_t>(address_record::NAME.width)));
     static constexpr char kHex[] = "0123456789ABCDEF";
     for (unsigned char c : name) {
         out += kHex[c >> 4];
@@ -122,4 +122,4 @@ void append_csv_row(const char* record, std::string& out, std::size_t& replaced)
     out += kCrLf;
 }
 
-}  // namespace zorbat
+}  // namespace zor

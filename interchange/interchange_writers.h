@@ -17,7 +17,7 @@
 #include <cstddef>
 #include <string>
 
-namespace zorbat {
+namespace zor {
 
 // Appends the card of the record (384 bytes); each byte that is no character counts in
 // replaced and is written 〓.
@@ -26,4 +26,4 @@ void append_vcard(const char* record, std::string& out, std::size_t& replaced);
 void append_csv_header(std::string& out);
 void append_csv_row(const char* record, std::string& out, std::size_t& replaced);
 
-}  // namespace zorbat
+}  // namespace zor

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "interchange/interchange_text.h"
+#include "interchange/messages.h"
 #include "platform/os/charset.h"
 #include "platform/os/foreign_text.h"
-#include "zorbat/base/messages.h"
 
-namespace zorbat {
+namespace zor {
 
 namespace {
 
@@ -421,8 +421,8 @@ const ColumnName* given_columns() {
 
 }  // namespace
 
-int read_csv(std::string_view text, const CsvLayout& layout, ContactSink& sink,
-             std::string& error) {
+int read_rfc4180_csv(std::string_view text, const CsvLayout& layout, ContactSink& sink,
+                     std::string& error) {
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
     std::string codeset = layout.codeset;
     if (codeset.empty()) codeset = platform::charset::is_valid_utf8(text) ? "UTF-8" : "CP932";
@@ -492,4 +492,4 @@ int read_csv(std::string_view text, const CsvLayout& layout, ContactSink& sink,
     return 0;
 }
 
-}  // namespace zorbat
+}  // namespace zor

@@ -18,7 +18,7 @@
 
 #include "interchange/contact.h"
 
-namespace zorbat {
+namespace zor {
 
 struct CsvLayout {
     std::string codeset;               // "" : UTF-8 when the file is valid UTF-8, else CP932
@@ -29,6 +29,7 @@ struct CsvLayout {
 // Reads every row after the header into sink.  0, or -1 when the columns cannot be told
 // (error: the Shift-JIS text to show): no header row that names a column of a name, or a
 // name in layout.columns that is none of kColumnNames.
-int read_csv(std::string_view text, const CsvLayout& layout, ContactSink& sink, std::string& error);
+int read_rfc4180_csv(std::string_view text, const CsvLayout& layout, ContactSink& sink,
+                     std::string& error);
 
-}  // namespace zorbat
+}  // namespace zor

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "interchange/interchange_text.h"
+#include "interchange/messages.h"
 #include "platform/os/charset.h"
 #include "platform/os/foreign_text.h"
-#include "zorbat/base/messages.h"
 
-namespace zorbat {
+namespace zor {
 
 namespace {
 
@@ -509,9 +509,9 @@ void read_vcards(std::string_view text, const std::string& default_codeset, Cont
     reader.end_of_file();
 }
 
-}  // namespace zorbat
+}  // namespace zor
 
-namespace zorbat {
+namespace zor {
 
 namespace {
 
@@ -552,4 +552,4 @@ std::vector<std::string_view> vcard_pieces(std::string_view text, int most) {
     return pieces;
 }
 
-}  // namespace zorbat
+}  // namespace zor

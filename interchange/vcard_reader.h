@@ -14,7 +14,7 @@
 
 #include "interchange/contact.h"
 
-namespace zorbat {
+namespace zor {
 
 // Whether text (after a byte-order mark and blank lines) begins with BEGIN:VCARD.
 bool looks_like_vcard(std::string_view text);
@@ -32,4 +32,4 @@ void read_vcards(std::string_view text, const std::string& default_codeset, Cont
 // the same time.  One piece when there is no such place to cut.
 std::vector<std::string_view> vcard_pieces(std::string_view text, int most);
 
-}  // namespace zorbat
+}  // namespace zor

@@ -262,7 +262,7 @@ int import_entries(const ImportOptions& options) {
         layout.columns = options.columns;
         layout.header = options.header;
         std::string error;
-        if (read_csv(text, layout, *collected.front(), error) != 0) {
+        if (read_rfc4180_csv(text, layout, *collected.front(), error) != 0) {
             collected.front()->tell();
             err_printf("%s", error.c_str());
             return kExitFailed;

@@ -10,20 +10,20 @@
 
 namespace {
 
-using zorbat::Contact;
-using zorbat::Direct;
-using zorbat::Phone;
-using zorbat::PostalAddress;
+using zor::Contact;
+using zor::Direct;
+using zor::Phone;
+using zor::PostalAddress;
 using zortest::Fields;
-namespace pt = zorbat::phone_type;
+namespace pt = zor::phone_type;
 
 std::string u8s(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
 }
 
-std::string record_of(const Contact& c, zorbat::RecordReport& report) {
+std::string record_of(const Contact& c, zor::RecordReport& report) {
     std::string record(384, '\0');
-    EXPECT_TRUE(zorbat::record_of(c, record.data(), report));
+    EXPECT_TRUE(zor::record_of(c, record.data(), report));
     return record;
 }
 
@@ -44,7 +44,7 @@ TEST(ContactRecord, ACardOfAPhone) {
     c.addresses = {work, home};
     c.addresses[1].pref = true;
     c.notes = {u8s(u8"一行目\r\n二行目"), u8s(u8"三行目")};
-    zorbat::RecordReport report;
+    zor::RecordReport report;
     Fields f;
     f.name = "山田 太郎";
     f.tel = "03-2";  // the preferred number, not the first
@@ -74,7 +74,7 @@ TEST(ContactRecord, NamesFromTheirParts) {
     cases[2].contact.organisation = u8s(u8"株式会社ポメリット");
     cases[2].name = "株式会社ポメリット";
     for (const Case& c : cases) {
-        zorbat::RecordReport report;
+        zor::RecordReport report;
         Fields f;
         f.name = c.name;
         EXPECT_EQ(record_of(c.contact, report), zortest::address_record(f)) << c.name;
@@ -86,7 +86,7 @@ TEST(ContactRecord, AnAddressInLatinLetters) {
     c.formatted_name = "Ann Lee";
     c.addresses = {
         PostalAddress{"PO Box 7", "Apt 4", "1 Main St", "Springfield", "IL", "62701", "USA"}};
-    zorbat::RecordReport report;
+    zor::RecordReport report;
     Fields f;
     f.name = "Ann Lee";
     f.no = "62701";
@@ -100,7 +100,7 @@ TEST(ContactRecord, CutAtACharacterAndGetaForWhatShiftJisLacks) {
     // 25 bytes in Shift-JIS: the last kanji would be cut in half, so it goes whole.
     c.formatted_name = u8s(u8"a一二三四五六七八九十百千");
     c.notes = {"x\xF0\x9F\x98\x80y\xED\x95\x9C"};  // an emoji and a Hangul syllable
-    zorbat::RecordReport report;
+    zor::RecordReport report;
     Fields f;
     f.name = "a一二三四五六七八九十百";
     f.etc1 = "x〓y〓";
@@ -118,7 +118,7 @@ TEST(ContactRecord, FieldsAsTheyAreGiven) {
     c.field(Direct::FLAG) = "0x81";  // a byte that is no character
     c.field(Direct::MARK) = "1";
     c.notes = {"not used: ETC1 and ETC2 are given"};
-    zorbat::RecordReport report;
+    zor::RecordReport report;
     Fields f;
     f.name = " 先頭に空白";
     f.etc2 = "two";
@@ -128,9 +128,9 @@ TEST(ContactRecord, FieldsAsTheyAreGiven) {
     std::string got = record_of(c, report);
     EXPECT_EQ(got, expected);
 
-    std::string values[zorbat::kContactFields];
+    std::string values[zor::kContactFields];
     std::size_t replaced = 0;
-    zorbat::values_of(got.data(), values, replaced);
+    zor::values_of(got.data(), values, replaced);
     EXPECT_EQ(values[0], u8s(u8" 先頭に空白"));
     EXPECT_EQ(values[static_cast<int>(Direct::ETC1)], "");
     EXPECT_EQ(values[static_cast<int>(Direct::FLAG)], "0x81");
@@ -143,17 +143,17 @@ TEST(ContactRecord, NoNameIsNoEntry) {
     c.phones = {Phone{"03-1", 0, 1}};
     c.formatted_name = "   ";
     char record[384];
-    zorbat::RecordReport report;
-    EXPECT_FALSE(zorbat::record_of(c, record, report));
+    zor::RecordReport report;
+    EXPECT_FALSE(zor::record_of(c, record, report));
 }
 
 TEST(ContactRecord, BytesThatAreNoCharacterExportAsGeta) {
     Fields f;
     f.name = "ok";
     f.adr1 = "a\x81";  // a lead byte without its trail byte
-    std::string values[zorbat::kContactFields];
+    std::string values[zor::kContactFields];
     std::size_t replaced = 0;
-    zorbat::values_of(zortest::address_record(f).data(), values, replaced);
+    zor::values_of(zortest::address_record(f).data(), values, replaced);
     EXPECT_EQ(values[static_cast<int>(Direct::ADR1)], u8s(u8"a〓"));
     EXPECT_EQ(replaced, 1u);
 }

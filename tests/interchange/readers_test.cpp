@@ -13,15 +13,15 @@
 
 namespace {
 
-using zorbat::Contact;
-using zorbat::Direct;
-namespace pt = zorbat::phone_type;
+using zor::Contact;
+using zor::Direct;
+namespace pt = zor::phone_type;
 
 std::string u8s(const char8_t* text) {
     return reinterpret_cast<const char*>(text);
 }
 
-struct Collected : zorbat::ContactSink {
+struct Collected : zor::ContactSink {
     std::vector<Contact> contacts;
     std::vector<std::pair<long, std::string>> bad_lines;
     void contact(Contact& c) override { contacts.push_back(c); }
@@ -30,14 +30,14 @@ struct Collected : zorbat::ContactSink {
 
 Collected vcards(const std::string& text, const std::string& codeset = "UTF-8") {
     Collected c;
-    zorbat::read_vcards(text, codeset, c);
+    zor::read_vcards(text, codeset, c);
     return c;
 }
 
-Collected csv(const std::string& text, zorbat::CsvLayout layout = {}) {
+Collected csv(const std::string& text, zor::CsvLayout layout = {}) {
     Collected c;
     std::string error;
-    EXPECT_EQ(zorbat::read_csv(text, layout, c, error), 0) << error;
+    EXPECT_EQ(zor::read_rfc4180_csv(text, layout, c, error), 0) << error;
     return c;
 }
 
@@ -150,8 +150,8 @@ TEST(VcardReader, UndeclaredShiftJisAndTheDefaultCharset) {
     // --charset names the default.
     got = vcards("BEGIN:VCARD\r\nFN:Jos\xE9\r\nEND:VCARD\r\n", "ISO-8859-1");
     EXPECT_EQ(got.contacts[0].formatted_name, "Jos\xC3\xA9");
-    EXPECT_FALSE(zorbat::looks_like_vcard("NAME,TEL\r\n"));
-    EXPECT_TRUE(zorbat::looks_like_vcard("\r\n  begin:vcard\r\n"));
+    EXPECT_FALSE(zor::looks_like_vcard("NAME,TEL\r\n"));
+    EXPECT_TRUE(zor::looks_like_vcard("\r\n  begin:vcard\r\n"));
 }
 
 // What a test compares of a contact: where it starts and what it holds.
@@ -198,7 +198,7 @@ TEST(VcardReader, PiecesReadAsTheWholeText) {
     ASSERT_GT(whole.bad_lines.size(), 5u);
     std::size_t most_pieces = 0;
     for (int most = 1; most <= 60; ++most) {
-        const std::vector<std::string_view> pieces = zorbat::vcard_pieces(text, most);
+        const std::vector<std::string_view> pieces = zor::vcard_pieces(text, most);
         ASSERT_LE(pieces.size(), static_cast<std::size_t>(most));
         most_pieces = std::max(most_pieces, pieces.size());
         std::string joined;
@@ -206,7 +206,7 @@ TEST(VcardReader, PiecesReadAsTheWholeText) {
         long lines = 0;
         for (std::string_view piece : pieces) {
             joined += piece;
-            zorbat::read_vcards(piece, "UTF-8", got, lines);
+            zor::read_vcards(piece, "UTF-8", got, lines);
             lines += static_cast<long>(std::count(piece.begin(), piece.end(), '\n'));
         }
         ASSERT_EQ(joined, text) << most;
@@ -281,7 +281,7 @@ TEST(CsvReader, OurLayoutShiftJisCsvMacAndGivenColumns) {
     EXPECT_EQ(mac.contacts[0].field(Direct::ADR1), u8s(u8"東京"));
     EXPECT_EQ(mac.contacts[1].field(Direct::FLAG), "B");
 
-    zorbat::CsvLayout given;
+    zor::CsvLayout given;
     given.columns = {"-", "family", "GIVEN", "tel", "", "note"};
     Collected listed = csv("id,surname,forename,phone,x,memo\r\n7,Lee,Ann,555,y,hello\r\n", given);
     const Contact& l = listed.contacts.at(0);
@@ -296,11 +296,11 @@ TEST(CsvReader, OurLayoutShiftJisCsvMacAndGivenColumns) {
 TEST(CsvReader, WhatCannotBeRead) {
     Collected c;
     std::string error;
-    EXPECT_EQ(zorbat::read_csv("a,b,c\r\n1,2,3\r\n", {}, c, error), -1);
+    EXPECT_EQ(zor::read_rfc4180_csv("a,b,c\r\n1,2,3\r\n", {}, c, error), -1);
     EXPECT_EQ(error, "1 行目の見出しに氏名の列がありません。--columns で列を指定して下さい。\n");
-    zorbat::CsvLayout bad;
+    zor::CsvLayout bad;
     bad.columns = {"NAME", "PHONE"};
-    EXPECT_EQ(zorbat::read_csv("x\r\n", bad, c, error), -1);
+    EXPECT_EQ(zor::read_rfc4180_csv("x\r\n", bad, c, error), -1);
     EXPECT_NE(error.find("PHONE"), std::string::npos);
 
     // A quote that is never closed takes the rest of the file: that row is reported.

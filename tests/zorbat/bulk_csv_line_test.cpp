@@ -62,7 +62,7 @@ TEST(CsvLine, FieldsQuotesAndColumns) {
         char record[384], key[64];
         std::memset(record, ' ', sizeof record);
         std::memset(key, ' ', sizeof key);
-        zorbat::CsvLineResult r = zorbat::parse_csv_line(c.line.c_str(), record, key);
+        zorbat::BulkCsvLineResult r = zorbat::parse_bulk_csv_line(c.line.c_str(), record, key);
         EXPECT_EQ(r.name_seen, c.name_seen) << c.what;
         EXPECT_EQ(r.quote_error, c.quote_error) << c.what;
         std::string expected = zortest::address_record(c.expected);

@@ -166,19 +166,11 @@ inline constexpr const char* kMsgMacroOfileName =
 inline constexpr const char* kMsgMacroWrite = "%s に書き込めません。\n";
 
 // The interchange: zorbat --import and --export (docs/interchange.md).
-// Why a card or row is read past (the reason of kMsgSkippedEntry).
-inline constexpr const char* kReasonNoEnd = "END:VCARD がありません";
-inline constexpr const char* kReasonNoColon = "「:」のない行です";
-inline constexpr const char* kReasonCharset = "文字コード %s は読めません";  // the charset
+// Why a card or row is read past (the reason of kMsgSkippedEntry); the readers' own in
+// interchange/messages.h.
 inline constexpr const char* kReasonNoName = "氏名がありません";
-inline constexpr const char* kReasonOpenQuote = "引用符 \" が閉じていません";
 // The file, the line of the fault, the reason.
 inline constexpr const char* kMsgSkippedEntry = "%s の %ld 行目: %s。読み飛ばしました。\n";
-inline constexpr const char* kMsgUnknownHeader =
-    "%ld 行目の見出しに氏名の列がありません。--columns で列を指定して下さい。\n";
-inline constexpr const char* kMsgUnknownColumn =
-    "--columns の %s は列の名前ではありません (NAME FAMILY GIVEN YOMI TEL FAX NO ADR1 ADR2 "
-    "ETC1 ETC2 NOTE FLAG MARK, 読まない列は -)。\n";
 // The line, the name, the fields (NAME ADR1 ...).
 inline constexpr const char* kMsgFieldsCut = "%ld 行目 %s: %s を切り詰めました。\n";
 // The name, its line, what was done.

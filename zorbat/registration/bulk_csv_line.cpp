@@ -15,7 +15,7 @@ enum class Quote { none, open, closed };
 
 class FieldWriter {
   public:
-    FieldWriter(char* record, char* key, CsvLineResult& result)
+    FieldWriter(char* record, char* key, BulkCsvLineResult& result)
         : record_(record), key_(key), result_(result) {}
 
     void next_column() {
@@ -46,15 +46,15 @@ class FieldWriter {
   private:
     char* record_;
     char* key_;
-    CsvLineResult& result_;
+    BulkCsvLineResult& result_;
     int column_ = 0;
     int position_ = 0;
 };
 
 }  // namespace
 
-CsvLineResult parse_csv_line(const char* line, char* record, char* key) {
-    CsvLineResult result;
+BulkCsvLineResult parse_bulk_csv_line(const char* line, char* record, char* key) {
+    BulkCsvLineResult result;
     FieldWriter writer(record, key, result);
     Quote quote = Quote::none;
     // The line end belongs to no field.  zorsift pads every line with blanks to the length

@@ -11,12 +11,12 @@
 
 namespace zorbat {
 
-struct CsvLineResult {
+struct BulkCsvLineResult {
     bool name_seen = false;  // the name column gave at least one character
     bool quote_error = false;
 };
 
 // record and key are blank already; the line ends at its "\n" or NUL.
-CsvLineResult parse_csv_line(const char* line, char* record, char* key);
+BulkCsvLineResult parse_bulk_csv_line(const char* line, char* record, char* key);
 
 }  // namespace zorbat

@@ -33,7 +33,7 @@ std::string line_text(const char* line) {
 
 bool has_blank_name(const char* line, char* record, char* key) {
     clear_entry(record, key);
-    CsvLineResult parsed = parse_csv_line(line, record, key);
+    BulkCsvLineResult parsed = parse_bulk_csv_line(line, record, key);
     return parsed.name_seen && !parsed.quote_error && name_is_blank(key);
 }
 
@@ -93,7 +93,7 @@ std::int16_t register_csv() {
         int line_number = 0;
         while (read_bulk_line(run.input, line, kLineBufferSize)) {
             ++line_number;
-            CsvLineResult parsed = parse_csv_line(line, record, key);
+            BulkCsvLineResult parsed = parse_bulk_csv_line(line, record, key);
             if (parsed.name_seen) {
                 if (parsed.quote_error) {
                     bulk.write_pending();  // the lines stay in input order
