@@ -8,9 +8,9 @@
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
 #include "platform/os/user_directories.h"
-#include "zorbat/base/jobs.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
+#include "zorbat/macro/jobs.h"
 #include "zorbat/macro/macro_interpreter.h"
 #include "zorbat/macro/macro_source.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/os/console.h"
-#include "zorbat/base/jobs.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
+#include "zorbat/rebuild/jobs.h"
 #include "zorbat/rebuild/key_image.h"
 
 namespace zorbat {

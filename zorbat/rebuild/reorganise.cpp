@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/os/console.h"
-#include "zorbat/base/jobs.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/modes.h"
 #include "zorbat/base/run_state.h"
+#include "zorbat/rebuild/jobs.h"
 #include "zorbat/rebuild/key_image.h"
 #include "zorbat/rebuild/rebuild.h"
 #include "zorbat/rebuild/record_source.h"

@@ -6,11 +6,11 @@
 #include "db/engine.h"
 #include "platform/os/console.h"
 #include "zorbat/base/input_line.h"
-#include "zorbat/base/jobs.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/registration/bulk_store.h"
 #include "zorbat/registration/entry_fields.h"
+#include "zorbat/registration/jobs.h"
 
 namespace zorbat {
 
