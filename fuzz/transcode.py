@@ -9,11 +9,23 @@ u8 literals and comments stay as they are.
 usage: transcode.py SOURCE_DIR TARGET_DIR
 """
 import os
+import re
 import shutil
 import sys
 
-ROOTS = ("CMakeLists.txt", "cmake", "book", "platform", "db", "integrity", "screen", "lha",
-         "text_output", "memo", "zorsift", "zorbat", "zorlan", "macros", "fuzz")
+
+def room_folders(source):
+    """The top folders of the rooms, as cmake/rooms.cmake declares them (but the tools)."""
+    with open(os.path.join(source, "cmake", "rooms.cmake"), encoding="utf-8") as f:
+        text = f.read()
+    order = text[text.index("set(ZOR_ROOM_ORDER"):]
+    order = order[:order.index(")")]
+    folders = []
+    for room in re.findall(r'"([a-z_]+)[:/]', order):
+        if room not in folders and room != "tools":
+            folders.append(room)
+    return tuple(folders)
+
 
 
 def escape_literal_text(text):
@@ -60,7 +72,7 @@ def transcode(src):
 
 def main():
     source, target = sys.argv[1], sys.argv[2]
-    for root in ROOTS:
+    for root in ("CMakeLists.txt", "cmake") + room_folders(source) + ("macros", "fuzz"):
         path = os.path.join(source, root)
         if os.path.isfile(path):
             shutil.copy2(path, os.path.join(target, root))

@@ -1,0 +1,4 @@
+// Edges downwards only: allowed.
+#include "db/engine.h"
+#include "screen/frame.h"
+#include "zorlan/run_state.h"
