@@ -14,16 +14,15 @@ namespace zorsift {
 
 namespace {
 
-constexpr int kNoArgumentLineEnds = 8;
-
 // The exit code of a run that ends with its arguments.
 int end_after_arguments(ParseResult result) {
     switch (result) {
         case ParseResult::ok:
             break;
         case ParseResult::no_arguments:
-            for (int i = 0; i < kNoArgumentLineEnds; ++i)
-                platform::out_printf("\n");
+            // A run without arguments is asked what the program takes: the usage, and
+            // exit code 1 all the same, as nothing was sorted.
+            platform::out_printf("%s", kUsage);
             break;
         case ParseResult::help:
             platform::out_printf("%s", kUsage);

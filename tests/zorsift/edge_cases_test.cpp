@@ -258,9 +258,12 @@ TEST_F(SiftTest, AnInputNamedAsTheWorkFileIsRefusedAndKept) {
     EXPECT_FALSE(fs.file_exists("out"));
 }
 
-TEST_F(SiftTest, WithoutArgumentsNineLineEndsAndExitOne) {
+TEST_F(SiftTest, WithoutArgumentsTheUsageAndExitOne) {
+    ASSERT_EQ(run({"--help"}), 0);
+    const std::string help = console.out;
     EXPECT_EQ(run({}), 1);
-    EXPECT_EQ(console.out, std::string(9, '\n'));
+    EXPECT_EQ(console.out, help);
+    EXPECT_NE(console.out.find("Usage: zorsift"), std::string::npos);
     EXPECT_EQ(console.err, "");
 }
 
