@@ -9,6 +9,7 @@
 #include "db/engine.h"
 #include "db/sync.h"
 #include "memo/memo_archive.h"
+#include "memo/memo_editor_text.h"
 #include "platform/os/console.h"
 #include "platform/os/process.h"
 #include "screen/colours.h"
@@ -37,6 +38,8 @@ enum class Outcome {
     not_unpacked,       // the old memo could not be unpacked: not edited
     not_packed,         // the new text could not be packed: the old memo is kept
     work_file_refused,  // a work file could not be made private: nothing was edited
+    not_readable,       // the editor's text is neither the locale's codeset nor Shift-JIS
+    no_sjis_form,       // the editor's text holds a character Shift-JIS has not
 };
 
 void empty_memo(char* memo) {
@@ -61,12 +64,18 @@ Outcome memo_cycle(char* memo, MemoWorkFiles& files) {
     if (unpacked == kMemoWorkFileRefused) return Outcome::work_file_refused;
     if (unpacked < 0) return Outcome::not_unpacked;
     for (;;) {
+        // The editor reads and writes the locale's codeset; the book keeps Shift-JIS.
+        if (!memo_text_for_editor(files)) return Outcome::work_file_refused;
         if (!run_editor(files)) return Outcome::editor_missing;
         // Left without writing anything: the memo is empty.
         if (memo_text_is_empty(files)) {
             empty_memo(memo);
             return Outcome::stored;
         }
+        const int taken = memo_text_from_editor(files);
+        if (taken == kMemoTextNotReadable) return Outcome::not_readable;
+        if (taken == kMemoTextNoSjisForm) return Outcome::no_sjis_form;
+        if (taken < 0) return Outcome::work_file_refused;
         platform::out_printf("%s", kMsgJustMoment);
         const int packed = pack_memo(files, memo);
         if (packed == kMemoWorkFileRefused) return Outcome::work_file_refused;
@@ -90,6 +99,10 @@ const char* message_of(Outcome outcome) {
             return kMsgMemoNotPacked;
         case Outcome::work_file_refused:
             return kMsgMemoWorkFileRefused;
+        case Outcome::not_readable:
+            return kMsgMemoNotReadable;
+        case Outcome::no_sjis_form:
+            return kMsgMemoNoSjisForm;
         case Outcome::stored:
             break;
     }

@@ -2,11 +2,12 @@
 // unpacked into the memo work file, the editor command runs on it with the real terminal
 // while the pop-up window hides the main screen, and the text is packed and stored again
 // under the entry's name.  A memo that packs beyond what a memo record holds sends the user
-// back into the editor on the same text.
+// back into the editor on the same text.  The editor reads and writes the locale's codeset
+// (memo/memo_editor_text.h); the book keeps Shift-JIS.
 //
-// A memo already stored is never lost on the way: when the memo cannot be unpacked, packed
-// or given a private work file, the stored memo stays as it was and the message line says
-// why.
+// A memo already stored is never lost on the way: when the memo cannot be unpacked, packed,
+// given a private work file or taken back from the editor's codeset, the stored memo stays
+// as it was and the message line says why.
 #pragma once
 
 namespace zorlan {

@@ -93,6 +93,12 @@ inline constexpr const char* kMsgMemoNotPacked = "メモを圧縮できません
 inline constexpr const char* kMsgMemoNotUnpacked = "メモを展開できません。メモは前のままです。";
 inline constexpr const char* kMsgMemoWorkFileRefused =
     "作業ファイル(zortmp@)を作れません。メモは前のままです。";
+// The editor's text in neither the locale's codeset nor Shift-JIS, or with a character that
+// Shift-JIS has not (an emoji).
+inline constexpr const char* kMsgMemoNotReadable =
+    "メモの文字コードが読めません。メモは前のままです。";
+inline constexpr const char* kMsgMemoNoSjisForm =
+    "Shift-JISにない文字があります。メモは前のままです。";
 inline constexpr const char* kMsgTextWritten = "テキストを出力しました。";
 inline constexpr const char* kMsgTextMemoWorkFileRefused =
     "作業ファイル(zortmp@)を作れません。メモは出していません。";

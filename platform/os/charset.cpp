@@ -124,6 +124,10 @@ void force_locale_sjis(bool sjis) {
     forced = sjis ? 1 : 0;
 }
 
+void follow_locale() {
+    forced = -1;
+}
+
 std::string sjis_to_utf8(std::string_view sjis) {
     std::string out;
     out.reserve(sjis.size() * 3 / 2);
@@ -226,16 +230,11 @@ std::string codeset_to_sjis(std::string_view text, const std::string& codeset) {
     return out;
 }
 
-namespace {
-
-// The locale's codeset, or the one a test forced.
 const std::string& boundary_codeset() {
     static const std::string sjis = "CP932", utf8 = "UTF-8";
     if (forced >= 0) return forced == 1 ? sjis : utf8;
     return locale_codeset();
 }
-
-}  // namespace
 
 std::string sjis_to_locale(std::string_view sjis) {
     return sjis_to_codeset(sjis, boundary_codeset());

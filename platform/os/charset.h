@@ -13,8 +13,10 @@ namespace platform::charset {
 
 // True when the locale's codeset is a Shift-JIS one (no conversion at the boundary).
 bool locale_is_sjis();
-// Overrides the locale test (tests and tools that must produce a known encoding).
+// Overrides the locale test (tests and tools that must produce a known encoding): the
+// boundary then speaks Shift-JIS or UTF-8.  follow_locale takes the override back.
 void force_locale_sjis(bool sjis);
+void follow_locale();
 
 // The iconv name of the locale's codeset as the boundary uses it: "CP932" (no
 // conversion), "UTF-8", or another codeset that iconv converts CP932 to.
@@ -25,6 +27,9 @@ std::string codeset_for(std::string_view name);
 // Between CP932 and a codeset of codeset_for ("CP932": unchanged).
 std::string sjis_to_codeset(std::string_view sjis, const std::string& codeset);
 std::string codeset_to_sjis(std::string_view text, const std::string& codeset);
+
+// The codeset the boundary speaks: the locale's (locale_codeset), or the one forced.
+const std::string& boundary_codeset();
 
 std::string sjis_to_locale(std::string_view sjis);
 std::string locale_to_sjis(std::string_view text);

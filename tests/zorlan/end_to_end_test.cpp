@@ -237,8 +237,11 @@ TEST_F(EndToEnd, AMemoFromTheEditorComesBackAndGoesIntoTheTextOutput) {
                         "echo $n > \"$d/runs\"; cp \"$1\" \"$d/seen.$n\"\n"
                         "[ -f \"$d/edit.$n\" ] && cp \"$d/edit.$n\" \"$1\"\nexit 0\n");
     zortest::make_executable(dir_.file("editor"));
+    // Under C.UTF-8 the editor reads and writes UTF-8 (as vim does there); the book and the
+    // text output keep Shift-JIS.
     const std::string memo = "電話は夜に\n四月に会う\n";  // Shift-JIS
-    zortest::write_file(dir_.file("edit.1"), memo);
+    const std::string typed = reinterpret_cast<const char*>(u8"電話は夜に\n四月に会う\n");
+    zortest::write_file(dir_.file("edit.1"), typed);
     zortest::write_file(dir_.file("ADDRESS.DEF"), "! label\n$NAME 様\n$MEMO\n");
     const std::string variables = "TMP='" + dir_.path() + "' EDITOR='" + dir_.file("editor") + "'";
 
@@ -259,7 +262,7 @@ TEST_F(EndToEnd, AMemoFromTheEditorComesBackAndGoesIntoTheTextOutput) {
     std::remove(dir_.file("exit").c_str());
 
     memo_of_first_entry();
-    EXPECT_TRUE(zortest::read_file(dir_.file("seen.2")) == memo) << "the memo after a restart";
+    EXPECT_TRUE(zortest::read_file(dir_.file("seen.2")) == typed) << "the memo after a restart";
     tmux({"send-keys", "-t", "zorlan", "F6"});
     ASSERT_TRUE(wait_for("テキスト出力")) << screen();
     tmux({"send-keys", "-t", "zorlan", "Enter"});

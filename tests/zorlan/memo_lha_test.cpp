@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/engine.h"
+#include "platform/os/charset.h"
 #include "platform/pc98/pc98_keys.h"
 #include "tests/support/memo_samples.h"
 #include "tests/support/support.h"
@@ -44,6 +45,9 @@ std::string japanese_memo(std::size_t size) {
 class MemoWithLha : public zortest::ZorlanTest {
   protected:
     MemoWithLha() {
+        // The archive's round trip, byte for byte: the editor gets the bytes as they are, as
+        // under a Shift-JIS locale (the end-to-end test runs the editor under UTF-8).
+        platform::charset::force_locale_sjis(true);
         // The program's own directory holds lha, as an installation does.
         zortest::write_file(dir_.file("lha"), zortest::read_file(zortest::built_program("lha")));
         zortest::make_executable(dir_.file("lha"));
@@ -70,6 +74,7 @@ class MemoWithLha : public zortest::ZorlanTest {
         // The run ends on the file system it started on.
         zorlan::end_program();
         platform::install_processes(recording_);
+        platform::charset::follow_locale();
     }
 
     void restart() {

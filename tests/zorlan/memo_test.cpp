@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/engine.h"
+#include "platform/os/charset.h"
 #include "platform/os/process.h"
 #include "platform/pc98/graphics.h"
 #include "platform/pc98/pc98_keys.h"
@@ -25,7 +26,10 @@ constexpr const char* kWorkArchive = "/tmp\\zortmp@.lzh";
 
 class Memo : public zortest::MemoTest {
   protected:
-    Memo() {
+    // The editor works in the locale's codeset; these cases speak Shift-JIS to it (the
+    // conversion has cases of its own below).
+    explicit Memo(bool sjis_locale = true) {
+        platform::charset::force_locale_sjis(sjis_locale);
         env_.set("TMP", "/tmp");
         env_.set("EDITOR", "ed -x");
         fs_.make_directory("/tmp");
@@ -46,6 +50,8 @@ class Memo : public zortest::MemoTest {
             return 0;
         };
     }
+
+    ~Memo() override { platform::charset::follow_locale(); }
 
     // lha: "u" packs a text into "LZH" + text, "p" gives the text back.
     void act_out_lha() {
@@ -287,6 +293,96 @@ TEST_F(Memo, ADatabaseErrorEndsTheRunBeforeTheEditorStarts) {
     edits_ = {"never"};
     EXPECT_EQ(memo_of_current_entry(), -1);
     EXPECT_EQ(editor_starts(), 0);
+}
+
+// An editor under a UTF-8 locale (vim under C.UTF-8) reads and writes UTF-8; the book keeps
+// Shift-JIS.
+class MemoInUtf8 : public Memo {
+  protected:
+    MemoInUtf8() : Memo(false) {}
+    static std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+};
+
+TEST_F(MemoInUtf8, TheEditorGetsAndGivesTheLocalesCodeset) {
+    make_book({{"青木"}});
+    store_memo("青木", "LZH古いメモ\n");
+    ASSERT_EQ(start(), 0);
+    edits_ = {utf8(u8"新しいメモ ①髙\n")};
+    EXPECT_EQ(memo_of_current_entry(), 0);
+    EXPECT_EQ(seen_, (std::vector<std::string>{utf8(u8"古いメモ\n")}));
+    // ① and 髙 (an IBM extension) in the codes that typing them in zorlan stores.
+    EXPECT_EQ(stored_memo("青木"), memo_record_of("LZH新しいメモ ①\xEE\xE0\n"));
+    EXPECT_EQ(message(), "メモを記録しました。");
+    EXPECT_FALSE(work_files_left());
+}
+
+TEST_F(MemoInUtf8, AShiftJisLocaleKeepsTheBytes) {
+    platform::charset::force_locale_sjis(true);
+    make_book({{"青木"}});
+    store_memo("青木", "LZH古いメモ");
+    ASSERT_EQ(start(), 0);
+    edits_ = {"新しいメモ"};
+    EXPECT_EQ(memo_of_current_entry(), 0);
+    EXPECT_EQ(seen_, (std::vector<std::string>{"古いメモ"}));
+    EXPECT_EQ(stored_memo("青木"), memo_record_of("LZH新しいメモ"));
+}
+
+// What the editor writes back: the locale's codeset, or Shift-JIS (an editor told to write
+// it, as the docs once advised); anything else is refused and the stored memo stays.
+TEST_F(MemoInUtf8, WhatComesBackFromTheEditor) {
+    struct Case {
+        std::string edited;
+        std::string stored;  // "" : refused, the old memo stays
+        std::string message;
+    } cases[] = {
+        {utf8(u8"\uFEFF夜に電話\n"), "LZH夜に電話\n", "メモを記録しました。"},  // a byte-order mark
+        {"夜に電話\n", "LZH夜に電話\n", "メモを記録しました。"},                // Shift-JIS
+        {"plain ASCII\n", "LZHplain ASCII\n", "メモを記録しました。"},
+        {"\x81\xFF\xE3\x81", "", "メモの文字コードが読めません。メモは前のままです。"},
+        {utf8(u8"笑顔 \U0001F600\n"), "", "Shift-JISにない文字があります。メモは前のままです。"},
+    };
+    make_book({{"青木"}});
+    ASSERT_EQ(start(), 0);
+    for (const Case& c : cases) {
+        store_memo("青木", "LZH大事なメモ");
+        edits_ = {c.edited};
+        EXPECT_EQ(memo_of_current_entry(), 0);
+        const std::string expected = c.stored.empty() ? "LZH大事なメモ" : c.stored;
+        EXPECT_EQ(stored_memo("青木"), memo_record_of(expected)) << c.message;
+        EXPECT_EQ(message(), c.message);
+        EXPECT_FALSE(work_files_left());
+    }
+}
+
+// A memo that an earlier version stored in UTF-8 as the editor wrote it is shown as it is,
+// not made into mojibake, and goes back into the book in Shift-JIS.
+TEST_F(MemoInUtf8, AMemoStoredInUtf8IsShownAsItIs) {
+    make_book({{"青木"}});
+    store_memo("青木", "LZH" + utf8(u8"古いメモ\n"));
+    ASSERT_EQ(start(), 0);
+    edits_ = {"<keep>"};
+    EXPECT_EQ(memo_of_current_entry(), 0);
+    EXPECT_EQ(seen_, (std::vector<std::string>{utf8(u8"古いメモ\n")}));
+    EXPECT_EQ(stored_memo("青木"), memo_record_of("LZH古いメモ\n"));
+}
+
+// A memo too large: the editor gets the same text again, in its own codeset.
+TEST_F(MemoInUtf8, TheEditorGetsItsCodesetAgainAfterAFileSizeError) {
+    make_book({{"青木"}});
+    ASSERT_EQ(start(), 0);
+    std::string too_long;
+    while (too_long.size() < 2046)
+        too_long += "あ";  // Shift-JIS bytes once taken back
+    edits_ = {platform::charset::sjis_to_utf8(too_long), "<keep>", utf8(u8"短く")};
+    keys_.push(keys::shift_function_key(2));
+    keys_.push(keys::kReturn);
+    keys_.push(' ');
+    keys_.push(' ');
+    keys_.push(keys::kEsc);
+    EXPECT_EQ(zorlan::run_main_menu(), 0);
+    ASSERT_EQ(seen_.size(), 3u);
+    EXPECT_EQ(seen_[1], platform::charset::sjis_to_utf8(too_long));
+    EXPECT_EQ(stored_memo("青木"), memo_record_of("LZH短く"));
 }
 
 }  // namespace
