@@ -5,6 +5,7 @@
 #   share/doc/zorlan/             README, licence and changes; the docs (pictures included)
 #                                 in docs/ below it, so that the README's links hold
 #   share/man/man1, man5, ja/...  the manual pages, English and Japanese
+#   share/bash-completion/completions/  the bash completion of the four programs
 set(ZOR_SHARE ${CMAKE_INSTALL_DATADIR}/zorlan)
 install(FILES demo/zorlan.cfg DESTINATION ${ZOR_SHARE})
 # Templates of the output definition, where they ship.
@@ -27,4 +28,12 @@ foreach(language "" "ja/")
             install(FILES ${pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/${language}man${section})
         endif()
     endforeach()
+endforeach()
+
+# bash completion, as bash-completion lays it out: a file of each program's name (the one
+# script completes all four) in share/bash-completion/completions, where bash-completion
+# looks under /usr, /usr/local and ~/.local alike.
+foreach(program zorlan zorbat zorsift lha)
+    install(FILES completion/zorlan.bash
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program})
 endforeach()
