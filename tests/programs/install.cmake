@@ -11,9 +11,20 @@ foreach(file bin/zorlan bin/zorbat bin/zorsift bin/lha share/zorlan/zorlan.cfg
              share/doc/zorlan/README.md share/doc/zorlan/LICENSE
              share/man/man1/zorlan.1 share/man/man1/zorbat.1 share/man/man1/zorsift.1
              share/man/man1/lha.1 share/man/man5/zorlan.cfg.5
-             share/man/ja/man1/zorlan.1 share/man/ja/man5/zorlan.cfg.5)
+             share/man/ja/man1/zorlan.1 share/man/ja/man5/zorlan.cfg.5
+             share/bash-completion/completions/zorlan share/bash-completion/completions/zorbat
+             share/bash-completion/completions/zorsift share/bash-completion/completions/lha)
     if(NOT EXISTS ${PREFIX}/${file})
         message(SEND_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+# The samples are the user's to start from, not the demo's: neither calls itself one.
+foreach(sample share/zorlan/ADDRESS.DEF share/zorlan/zorlan.cfg)
+    file(READ ${PREFIX}/${sample} bytes HEX)
+    string(FIND "${bytes}" "83668382" demo)  # "デモ" in Shift-JIS
+    math(EXPR odd "${demo} % 2")
+    if(demo GREATER_EQUAL 0 AND odd EQUAL 0)
+        message(SEND_ERROR "the installed ${sample} calls itself a demo")
     endif()
 endforeach()
 # Every relative link of the installed README and docs leads to an installed file.
@@ -28,6 +39,17 @@ foreach(document ${documents})
         string(REPLACE "=>link=" "" target "${link}")
         if(NOT EXISTS "${here}/${target}")
             message(SEND_ERROR "${document} links to ${target}, which is not installed")
+        endif()
+    endforeach()
+endforeach()
+# A doc that a manual page names is where an installed user finds it, under the prefix.
+file(GLOB_RECURSE manual_pages ${PREFIX}/share/man/*.[15])
+foreach(page ${manual_pages})
+    file(READ ${page} text)
+    string(REGEX MATCHALL "[A-Za-z/._-]*docs/[a-z-]+\\.md" named "${text}")
+    foreach(doc IN LISTS named)
+        if(NOT doc MATCHES "^share/doc/zorlan/docs/" OR NOT EXISTS ${PREFIX}/${doc})
+            message(SEND_ERROR "${page} names ${doc}, which is not an installed doc under the prefix")
         endif()
     endforeach()
 endforeach()
