@@ -1,7 +1,6 @@
 #include "zorsift/list_input.h"
 
 #include "platform/os/console.h"
-#include "platform/os/file_system.h"
 #include "platform/os/process.h"
 #include "platform/os/text_file.h"
 #include "zorsift/messages.h"
@@ -14,10 +13,10 @@ namespace {
 
 constexpr int kListLine = 128;  // a listed name of up to 127 characters
 
-bool readable(const std::string& name) {
-    int handle = platform::file_system().open(name, platform::OpenMode::read);
+bool readable(platform::FileSystem& fs, const std::string& name) {
+    int handle = fs.open(name, platform::OpenMode::read);
     if (handle < 0) return false;
-    platform::file_system().close(handle);
+    fs.close(handle);
     return true;
 }
 
@@ -50,38 +49,38 @@ bool read_name(platform::TextReader& list, std::string& name) {
 
 }  // namespace
 
-bool join_listed_files(const std::string& list_name) {
-    platform::TextReader list;
+bool join_listed_files(platform::FileSystem& fs, const std::string& list_name) {
+    platform::TextReader list(fs);
     if (!list.open(list_name)) {
         platform::err_printf(kMsgListMissing, kProgramName, list_name.c_str());
         return false;
     }
     // The work file is emptied below and then appended to: as the list it would be gone
     // before it is read.
-    if (same_file(list_name, kWorkFile)) {
+    if (same_file(fs, list_name, kWorkFile)) {
         platform::err_printf(kMsgWorkFileList, kProgramName, kWorkFile);
         return false;
     }
     // A work file left over from an earlier run would otherwise slip its records into this
     // sort: start from an empty one, the user's own, as it will hold the files' data.
-    int work = platform::file_system().open(kWorkFile, platform::OpenMode::private_file);
+    int work = fs.open(kWorkFile, platform::OpenMode::private_file);
     if (work < 0) {
         platform::err_printf(kMsgTmpCreate, kProgramName, kWorkFile);
         return false;
     }
-    platform::file_system().close(work);
+    fs.close(work);
 
     bool all_joined = true;
     std::string name;
     while (read_name(list, name)) {
         if (name.empty()) continue;
         // TYPE would read the file it appends to and never come to its end.
-        if (same_file(name, kWorkFile)) {
+        if (same_file(fs, name, kWorkFile)) {
             platform::err_printf(kMsgWorkFileListed, kProgramName, list_name.c_str(), name.c_str());
             all_joined = false;
             continue;
         }
-        if (!readable(name) || !type_onto_work_file(name)) {
+        if (!readable(fs, name) || !type_onto_work_file(name)) {
             platform::err_printf(kMsgListedMissing, kListProgramName, list_name.c_str(),
                                  name.c_str());
             all_joined = false;

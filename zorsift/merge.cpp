@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/os/console.h"
-#include "platform/os/file_system.h"
 #include "zorsift/messages.h"
 
 namespace zorsift {
@@ -39,8 +38,8 @@ struct Merger::Head {
     KeyedRecord head{};
 };
 
-Merger::Merger(const SortPlan& plan, int max_runs, std::size_t read_bytes)
-    : plan_(plan), max_runs_(max_runs < 1 ? 1 : max_runs) {
+Merger::Merger(platform::FileSystem& fs, const SortPlan& plan, int max_runs, std::size_t read_bytes)
+    : fs_(fs), plan_(plan), max_runs_(max_runs < 1 ? 1 : max_runs) {
     std::size_t per_run = read_bytes / (static_cast<std::size_t>(max_runs_) *
                                         static_cast<std::size_t>(plan.record_length));
     buffer_records_ = per_run < 1            ? 1
@@ -85,12 +84,11 @@ bool Merger::refill(Head& run) {
     const std::size_t r = static_cast<std::size_t>(plan_.record_length);
     std::int64_t count = run.unread < buffer_records_ ? run.unread : buffer_records_;
     std::size_t bytes = static_cast<std::size_t>(count) * r;
-    platform::FileSystem& fs = platform::file_system();
     std::int64_t n =
-        fs.read_at(file_.handle, file_.base + static_cast<std::uint64_t>(run.next_record) * r,
-                   run.buffer, bytes);
+        fs_.read_at(file_.handle, file_.base + static_cast<std::uint64_t>(run.next_record) * r,
+                    run.buffer, bytes);
     if (n != static_cast<std::int64_t>(bytes)) {
-        platform::err_printf(kMsgMergeRead, kProgramName, fs.last_error());
+        platform::err_printf(kMsgMergeRead, kProgramName, fs_.last_error());
         return false;
     }
     run.next_record += count;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/os/file_system.h"
 #include "zorsift/key_compare.h"
 #include "zorsift/record_sink.h"
 #include "zorsift/sort_plan.h"
@@ -47,7 +48,7 @@ class Merger {
     enum class Allocation { ok, heads, counts };
 
     // Merges up to max_runs runs at once; the run buffers together take about read_bytes.
-    Merger(const SortPlan& plan, int max_runs, std::size_t read_bytes);
+    Merger(platform::FileSystem& fs, const SortPlan& plan, int max_runs, std::size_t read_bytes);
     ~Merger();
     Merger(const Merger&) = delete;
     Merger& operator=(const Merger&) = delete;
@@ -63,6 +64,7 @@ class Merger {
     bool refill(Head& run);
     bool before(int a, int b) const;
 
+    platform::FileSystem& fs_;
     const SortPlan& plan_;
     int max_runs_;
     int buffer_records_;

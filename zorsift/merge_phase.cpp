@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/os/console.h"
-#include "platform/os/file_system.h"
 #include "zorsift/messages.h"
 #include "zorsift/output_sink.h"
 
@@ -16,9 +15,8 @@ namespace {
 constexpr std::size_t kMostReadPerRun = std::size_t{8} << 20;
 constexpr std::size_t kMostWrite = std::size_t{8} << 20;
 
-bool copy_file(const char* from, const std::string& to, unsigned char* buffer,
-               std::size_t buffer_bytes) {
-    platform::FileSystem& fs = platform::file_system();
+bool copy_file(platform::FileSystem& fs, const char* from, const std::string& to,
+               unsigned char* buffer, std::size_t buffer_bytes) {
     int source = fs.open(from, platform::OpenMode::read);
     if (source < 0) return false;
     int target = fs.open(to, platform::OpenMode::replace);
@@ -44,11 +42,12 @@ bool copy_file(const char* from, const std::string& to, unsigned char* buffer,
 // the file the last runs are not in).
 class RunMerge {
   public:
-    RunMerge(const SortPlan& plan, const MergeMemory& memory, bool silent)
-        : plan_(plan),
+    RunMerge(platform::FileSystem& fs, const SortPlan& plan, const MergeMemory& memory, bool silent)
+        : fs_(fs),
+          plan_(plan),
           memory_(memory),
           silent_(silent),
-          merger_(plan, memory.fan_in, memory.read_bytes) {}
+          merger_(fs, plan, memory.fan_in, memory.read_bytes) {}
 
     // False (reported) when the memory cannot be had.
     bool allocate() {
@@ -93,7 +92,7 @@ class RunMerge {
                 for (std::size_t i = g; i < end; ++i)
                     group.records += runs[i].records;
                 // A group is written where its records were, so that runs keep their places.
-                FileSink placed(spare.handle,
+                FileSink placed(fs_, spare.handle,
                                 spare.base + static_cast<std::uint64_t>(group.first) *
                                                  static_cast<std::uint64_t>(plan_.record_length),
                                 plan_, FileSink::Report::quiet, true);
@@ -113,7 +112,7 @@ class RunMerge {
     bool final_merge(const std::vector<Run>& runs, const RunFile& from, int destination,
                      std::uint64_t position, int total_passes, int& pass) {
         announce(++pass, total_passes);
-        FileSink sink(destination, position, plan_, FileSink::Report::merge, silent_);
+        FileSink sink(fs_, destination, position, plan_, FileSink::Report::merge, silent_);
         MergeBuffer out(area_.get(), memory_.write_records, plan_.record_length, sink);
         return merger_.merge(from, runs.data(), static_cast<int>(runs.size()), out) && out.finish();
     }
@@ -126,6 +125,7 @@ class RunMerge {
         if (total > 1 && !silent_) platform::out_printf(kMsgMergePass, pass, total);
     }
 
+    platform::FileSystem& fs_;
     const SortPlan& plan_;
     MergeMemory memory_;
     bool silent_;
@@ -159,11 +159,10 @@ MergeMemory merge_memory(const SortPlan& plan, std::int64_t runs, std::uint64_t 
     return m;
 }
 
-bool merge_into_output(const SortPlan& plan, const std::vector<Run>& runs,
+bool merge_into_output(platform::FileSystem& fs, const SortPlan& plan, const std::vector<Run>& runs,
                        const std::string& output_name, int output, const MergeMemory& memory,
                        bool silent) {
-    platform::FileSystem& fs = platform::file_system();
-    RunMerge merge(plan, memory, silent);
+    RunMerge merge(fs, plan, memory, silent);
     if (!merge.allocate()) {
         fs.close(output);
         return false;
@@ -195,7 +194,7 @@ bool merge_into_output(const SortPlan& plan, const std::vector<Run>& runs,
     if (fs.rename(kWorkFile, output_name) == 0) return true;
     // The work file is in the current directory; an output on another file system cannot be
     // reached by renaming, so its bytes are copied instead.
-    if (copy_file(kWorkFile, output_name, merge.area(), merge.area_bytes())) {
+    if (copy_file(fs, kWorkFile, output_name, merge.area(), merge.area_bytes())) {
         fs.remove(kWorkFile);
         return true;
     }
@@ -203,10 +202,10 @@ bool merge_into_output(const SortPlan& plan, const std::vector<Run>& runs,
     return false;
 }
 
-bool merge_onto_device(const SortPlan& plan, const std::vector<Run>& runs, int work,
-                       std::uint64_t base, int output, const MergeMemory& memory, bool silent) {
-    platform::FileSystem& fs = platform::file_system();
-    RunMerge merge(plan, memory, silent);
+bool merge_onto_device(platform::FileSystem& fs, const SortPlan& plan, const std::vector<Run>& runs,
+                       int work, std::uint64_t base, int output, const MergeMemory& memory,
+                       bool silent) {
+    RunMerge merge(fs, plan, memory, silent);
     bool ok = merge.allocate();
     if (ok) {
         std::vector<Run> left = runs;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/file_system.h"
 #include "zorsift/merge.h"
 #include "zorsift/sort_plan.h"
 
@@ -35,14 +36,15 @@ MergeMemory merge_memory(const SortPlan& plan, std::int64_t runs, std::uint64_t 
 
 // Regular output: the runs are in the output file (open as output); merged via the work
 // file, which takes the output's name.  Closes the output.  False after a failure (reported).
-bool merge_into_output(const SortPlan& plan, const std::vector<Run>& runs,
+bool merge_into_output(platform::FileSystem& fs, const SortPlan& plan, const std::vector<Run>& runs,
                        const std::string& output_name, int output, const MergeMemory& memory,
                        bool silent);
 
 // Any other output: the runs are in the work file (open as work) from byte base on; merged
 // into the output where it stands.  The work file is closed and removed.  False after a
 // failure (reported).
-bool merge_onto_device(const SortPlan& plan, const std::vector<Run>& runs, int work,
-                       std::uint64_t base, int output, const MergeMemory& memory, bool silent);
+bool merge_onto_device(platform::FileSystem& fs, const SortPlan& plan, const std::vector<Run>& runs,
+                       int work, std::uint64_t base, int output, const MergeMemory& memory,
+                       bool silent);
 
 }  // namespace zorsift

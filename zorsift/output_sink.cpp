@@ -1,14 +1,14 @@
 #include "zorsift/output_sink.h"
 
 #include "platform/os/console.h"
-#include "platform/os/file_system.h"
 #include "zorsift/messages.h"
 
 namespace zorsift {
 
-FileSink::FileSink(int handle, std::uint64_t position, const SortPlan& plan, Report report,
-                   bool silent, int block)
-    : handle_(handle),
+FileSink::FileSink(platform::FileSystem& fs, int handle, std::uint64_t position,
+                   const SortPlan& plan, Report report, bool silent, int block)
+    : fs_(fs),
+      handle_(handle),
       position_(position),
       plan_(plan),
       report_(report),
@@ -17,9 +17,8 @@ FileSink::FileSink(int handle, std::uint64_t position, const SortPlan& plan, Rep
 
 bool FileSink::put(const unsigned char* bytes, std::size_t size) {
     std::int64_t records = static_cast<std::int64_t>(size) / plan_.record_length;
-    platform::FileSystem& fs = platform::file_system();
-    if (fs.write_at(handle_, position_, bytes, size) != static_cast<std::int64_t>(size)) {
-        int error = fs.last_error();
+    if (fs_.write_at(handle_, position_, bytes, size) != static_cast<std::int64_t>(size)) {
+        int error = fs_.last_error();
         if (report_ == Report::block) {
             platform::err_printf(kMsgBlockWrite, kProgramName, block_, error);
             return false;
@@ -27,7 +26,7 @@ bool FileSink::put(const unsigned char* bytes, std::size_t size) {
         // One write holds many buffers of t records: the failure is the one of the buffer
         // the first byte not written lies in, after those before it, as when each buffer
         // is written by itself.
-        std::uint64_t written = fs.last_written();
+        std::uint64_t written = fs_.last_written();
         if (written > size) written = 0;
         std::int64_t failed = records_ + static_cast<std::int64_t>(written) / plan_.record_length;
         count_buffers(failed - failed % plan_.records_per_block);

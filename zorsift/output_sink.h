@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "platform/os/file_system.h"
 #include "zorsift/record_sink.h"
 #include "zorsift/sort_plan.h"
 
@@ -19,8 +20,8 @@ class FileSink final : public RecordSink {
 
     // Writes from position on.  block: failures name `block` (1-based); merge: counts the
     // buffers of the plan's output; quiet: reports failures as the merge does, counts nothing.
-    FileSink(int handle, std::uint64_t position, const SortPlan& plan, Report report, bool silent,
-             int block = 0);
+    FileSink(platform::FileSystem& fs, int handle, std::uint64_t position, const SortPlan& plan,
+             Report report, bool silent, int block = 0);
 
     bool put(const unsigned char* bytes, std::size_t size) override;
 
@@ -28,6 +29,7 @@ class FileSink final : public RecordSink {
     // Reports the buffers not yet counted that the first `written` records fill.
     void count_buffers(std::int64_t written);
 
+    platform::FileSystem& fs_;
     int handle_;
     std::uint64_t position_;
     const SortPlan& plan_;

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <new>
 
-#include "platform/os/file_system.h"
 #include "zorsift/line_scan.h"
 #include "zorsift/work_pool.h"
 
@@ -40,12 +39,12 @@ std::size_t before_ctrl_z(const unsigned char* text, std::size_t size) {
 
 bool RecordInput::open(const std::string& path) {
     close();
-    handle_ = platform::file_system().open(path, platform::OpenMode::read);
+    handle_ = fs_.open(path, platform::OpenMode::read);
     return handle_ >= 0;
 }
 
 void RecordInput::close() {
-    if (handle_ >= 0) platform::file_system().close(handle_);
+    if (handle_ >= 0) fs_.close(handle_);
     handle_ = -1;
 }
 
@@ -88,7 +87,7 @@ RecordInput::Result RecordInput::measure(
 }
 
 RecordInput::Result RecordInput::measure_fixed(int given_record_length, SortPlan& plan) {
-    std::int64_t length = platform::file_system().length(handle_);
+    std::int64_t length = fs_.length(handle_);
     if (length < 0) return Result::read_error;
     plan.total_bytes = length;
     if (given_record_length > 0) {
@@ -104,7 +103,7 @@ RecordInput::Result RecordInput::measure_fixed(int given_record_length, SortPlan
 // The first line decides r for the whole file: its characters and its own line end.
 RecordInput::Result RecordInput::measure_first_line(SortPlan& plan) {
     char head[kLineBuffer + 2];
-    std::int64_t n = platform::file_system().read_at(handle_, 0, head, sizeof head);
+    std::int64_t n = fs_.read_at(handle_, 0, head, sizeof head);
     if (n < 0) return Result::read_error;
     const void* lf = std::memchr(head, '\n', static_cast<std::size_t>(n));
     int characters, line_end = 0;
@@ -126,7 +125,7 @@ RecordInput::Result RecordInput::measure_first_line(SortPlan& plan) {
 RecordInput::Result RecordInput::measure_lines(
     SortPlan& plan, int threads, std::uint64_t text_limit,
     const std::function<bool(std::uint64_t, const SortPlan&)>& keep_text) {
-    std::int64_t length = platform::file_system().length(handle_);
+    std::int64_t length = fs_.length(handle_);
     if (length < 0) return Result::read_error;
     std::int64_t lines = 0;
     int longest = 0;
@@ -136,7 +135,7 @@ RecordInput::Result RecordInput::measure_lines(
     if (in_memory) {
         std::size_t size = static_cast<std::size_t>(length);
         touch_pages(bytes_.get(), size, threads);
-        if (platform::file_system().read_at(handle_, 0, bytes_.get(), size) != length) {
+        if (fs_.read_at(handle_, 0, bytes_.get(), size) != length) {
             return Result::read_error;
         }
         text_end_ = before_ctrl_z(bytes_.get(), size);
@@ -186,8 +185,8 @@ RecordInput::Result RecordInput::count_streaming(std::int64_t& lines, int& longe
         return !c.too_long;
     };
     for (;;) {
-        std::int64_t n = platform::file_system().read_at(handle_, offset, buffer.get() + carried,
-                                                         kCountBuffer - carried);
+        std::int64_t n =
+            fs_.read_at(handle_, offset, buffer.get() + carried, kCountBuffer - carried);
         if (n < 0) return Result::read_error;
         std::size_t fresh = before_ctrl_z(buffer.get() + carried, static_cast<std::size_t>(n));
         offset += fresh;
@@ -220,9 +219,8 @@ RecordInput::Result RecordInput::take(std::int64_t first, std::int64_t count, co
         std::size_t bytes = static_cast<std::size_t>(count) * r;
         if (!reserve(bytes, 0)) return Result::no_memory;
         touch_pages(bytes_.get(), bytes, threads);
-        if (platform::file_system().read_at(handle_, static_cast<std::uint64_t>(first) * r,
-                                            bytes_.get(),
-                                            bytes) != static_cast<std::int64_t>(bytes)) {
+        if (fs_.read_at(handle_, static_cast<std::uint64_t>(first) * r, bytes_.get(), bytes) !=
+            static_cast<std::int64_t>(bytes)) {
             return Result::read_error;
         }
         chunk.fixed = FixedRecords{bytes_.get(), r};
@@ -240,8 +238,7 @@ RecordInput::Result RecordInput::take(std::int64_t first, std::int64_t count, co
     if (!reserve(static_cast<std::size_t>(count) * r, static_cast<std::size_t>(count))) {
         return Result::no_memory;
     }
-    if (platform::file_system().read_at(handle_, next_byte_, bytes_.get(), bytes) !=
-        static_cast<std::int64_t>(bytes)) {
+    if (fs_.read_at(handle_, next_byte_, bytes_.get(), bytes) != static_cast<std::int64_t>(bytes)) {
         return Result::read_error;
     }
     std::size_t after;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/os/file_system.h"
 #include "platform/os/large_area.h"
 #include "zorsift/record_view.h"
 #include "zorsift/sort_plan.h"
@@ -35,7 +36,7 @@ class RecordInput {
   public:
     enum class Result { ok, record_length_over, read_error, no_memory };
 
-    RecordInput() = default;
+    explicit RecordInput(platform::FileSystem& fs) : fs_(fs) {}
     ~RecordInput() { close(); }
     RecordInput(const RecordInput&) = delete;
     RecordInput& operator=(const RecordInput&) = delete;
@@ -70,6 +71,7 @@ class RecordInput {
     Result count_streaming(std::int64_t& lines, int& longest);
     bool reserve(std::size_t bytes, std::size_t refs);
 
+    platform::FileSystem& fs_;
     int handle_ = -1;
     bool line_mode_ = false;
     std::uint64_t text_end_ = 0;   // line mode: where the text ends (a Ctrl-Z or the end)

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "platform/os/file_system.h"
+
 namespace zorsift {
 
-bool same_file(const std::string& a, const std::string& b);
+bool same_file(platform::FileSystem& fs, const std::string& a, const std::string& b);
 
 }  // namespace zorsift

@@ -4,7 +4,6 @@
 
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
-#include "platform/os/file_system.h"
 #include "platform/os/large_area.h"
 #include "zorsift/chunk_sort.h"
 #include "zorsift/merge_phase.h"
@@ -62,9 +61,10 @@ auto with_view(const ChunkRecords& chunk, Fn fn) {
 
 class SortRun {
   public:
-    SortRun(RecordInput& input, const SortOptions& options, const SortPlan& plan, Output& output,
-            const SortTuning& tuning)
-        : input_(input),
+    SortRun(platform::FileSystem& fs, RecordInput& input, const SortOptions& options,
+            const SortPlan& plan, Output& output, const SortTuning& tuning)
+        : fs_(fs),
+          input_(input),
           options_(options),
           plan_(plan),
           output_(output),
@@ -73,11 +73,10 @@ class SortRun {
           progress_(plan, options.silent) {}
 
     bool run() {
-        platform::FileSystem& fs = platform::file_system();
         if (plan_.record_count == 0) {
             input_.close();
-            fs.remove(kWorkFile);  // a joined list input
-            fs.close(output_.handle);
+            fs_.remove(kWorkFile);  // a joined list input
+            fs_.close(output_.handle);
             return true;
         }
         bool whole = plan_.blocks == 1 ||
@@ -128,16 +127,14 @@ class SortRun {
     }
 
     bool fail() {
-        platform::FileSystem& fs = platform::file_system();
-        fs.close(output_.handle);
+        fs_.close(output_.handle);
         input_.close();
-        fs.remove(kWorkFile);
+        fs_.remove(kWorkFile);
         return false;
     }
 
     // Everything in memory: the blocks sorted, then merged straight into the output.
     bool sort_whole() {
-        platform::FileSystem& fs = platform::file_system();
         ChunkRecords chunk;
         progress_.read(0);
         if (!take_sorted(0, plan_.record_count, chunk)) return fail();
@@ -145,12 +142,13 @@ class SortRun {
             // One block: the output holds the sorted block, as it is written.
             progress_.sort();
             progress_.write();
-            FileSink sink(output_.handle, 0, plan_, FileSink::Report::block, options_.silent, 1);
+            FileSink sink(fs_, output_.handle, 0, plan_, FileSink::Report::block, options_.silent,
+                          1);
             if (!merge_chunk(chunk, sink, kMsgSortArea)) return fail();
             progress_.ok();
             input_.close();
-            fs.remove(kWorkFile);
-            fs.close(output_.handle);
+            fs_.remove(kWorkFile);
+            fs_.close(output_.handle);
             return true;
         }
         for (std::int64_t w = 0; w < plan_.blocks; ++w) {
@@ -161,16 +159,15 @@ class SortRun {
         }
         // The blocks are all in memory: a joined list input can go.
         input_.close();
-        fs.remove(kWorkFile);
-        FileSink sink(output_.handle, 0, plan_, FileSink::Report::merge, options_.silent);
+        fs_.remove(kWorkFile);
+        FileSink sink(fs_, output_.handle, 0, plan_, FileSink::Report::merge, options_.silent);
         bool ok = merge_chunk(chunk, sink, kMsgMergeHeads);
-        fs.close(output_.handle);
+        fs_.close(output_.handle);
         return ok;
     }
 
     // Chunk by chunk into runs on disk, then the merge phase.
     bool sort_in_chunks() {
-        platform::FileSystem& fs = platform::file_system();
         const std::int64_t t = plan_.records_per_block;
         const std::uint64_t r = static_cast<std::uint64_t>(plan_.record_length);
 
@@ -186,17 +183,17 @@ class SortRun {
         bool runs_in_work = !output_.regular;
         if (runs_in_work) {
             bool joined = platform::dos_name::names_equal(options_.input, kWorkFile);
-            int work = fs.open(kWorkFile, joined ? platform::OpenMode::read_write
-                                                 : platform::OpenMode::private_file);
+            int work = fs_.open(kWorkFile, joined ? platform::OpenMode::read_write
+                                                  : platform::OpenMode::private_file);
             if (work < 0) {
                 platform::err_printf(kMsgTmpCreate, kProgramName, kWorkFile);
                 return fail();
             }
-            std::int64_t length = joined ? fs.length(work) : 0;
+            std::int64_t length = joined ? fs_.length(work) : 0;
             runs_file = RunFile{work, static_cast<std::uint64_t>(length > 0 ? length : 0)};
         }
         auto fail_runs = [&] {
-            if (runs_in_work) fs.close(runs_file.handle);
+            if (runs_in_work) fs_.close(runs_file.handle);
             return fail();
         };
 
@@ -217,8 +214,9 @@ class SortRun {
                 }
             }
             progress_.write();
-            FileSink sink(runs_file.handle, runs_file.base + static_cast<std::uint64_t>(first) * r,
-                          plan_, FileSink::Report::block, options_.silent, static_cast<int>(b1));
+            FileSink sink(fs_, runs_file.handle,
+                          runs_file.base + static_cast<std::uint64_t>(first) * r, plan_,
+                          FileSink::Report::block, options_.silent, static_cast<int>(b1));
             if (!merge_chunk(chunk, sink, kMsgSortArea)) return fail_runs();
             progress_.ok();
             runs.push_back(Run{first, end - first});
@@ -232,16 +230,17 @@ class SortRun {
         MergeMemory memory = merge_memory(plan_, static_cast<std::int64_t>(runs.size()),
                                           tuning_.memory, tuning_.fan_in);
         if (runs_in_work) {
-            bool ok = merge_onto_device(plan_, runs, runs_file.handle, runs_file.base,
+            bool ok = merge_onto_device(fs_, plan_, runs, runs_file.handle, runs_file.base,
                                         output_.handle, memory, options_.silent);
-            fs.close(output_.handle);
+            fs_.close(output_.handle);
             return ok;
         }
-        fs.remove(kWorkFile);  // a joined list input
-        return merge_into_output(plan_, runs, output_.name, output_.handle, memory,
+        fs_.remove(kWorkFile);  // a joined list input
+        return merge_into_output(fs_, plan_, runs, output_.name, output_.handle, memory,
                                  options_.silent);
     }
 
+    platform::FileSystem& fs_;
     RecordInput& input_;
     const SortOptions& options_;
     const SortPlan& plan_;
@@ -265,9 +264,9 @@ bool fits_in_memory(const SortPlan& plan, std::uint64_t text_bytes, bool lines,
     return need <= tuning.memory;
 }
 
-bool sort_input(RecordInput& input, const SortOptions& options, const SortPlan& plan,
-                Output& output, const SortTuning& tuning) {
-    SortRun run(input, options, plan, output, tuning);
+bool sort_input(platform::FileSystem& fs, RecordInput& input, const SortOptions& options,
+                const SortPlan& plan, Output& output, const SortTuning& tuning) {
+    SortRun run(fs, input, options, plan, output, tuning);
     return run.run();
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/os/file_system.h"
 #include "zorsift/options.h"
 #include "zorsift/record_input.h"
 #include "zorsift/sort_plan.h"
@@ -32,7 +33,7 @@ bool fits_in_memory(const SortPlan& plan, std::uint64_t text_bytes, bool lines,
                     const SortTuning& tuning);
 
 // Sorts the input into the output and closes both; false after a failure (reported).
-bool sort_input(RecordInput& input, const SortOptions& options, const SortPlan& plan,
-                Output& output, const SortTuning& tuning);
+bool sort_input(platform::FileSystem& fs, RecordInput& input, const SortOptions& options,
+                const SortPlan& plan, Output& output, const SortTuning& tuning);
 
 }  // namespace zorsift

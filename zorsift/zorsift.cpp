@@ -1,7 +1,6 @@
 #include "zorsift/zorsift.h"
 
 #include "platform/os/console.h"
-#include "platform/os/file_system.h"
 #include "zorsift/lap_time.h"
 #include "zorsift/list_input.h"
 #include "zorsift/messages.h"
@@ -47,18 +46,17 @@ int end_after_arguments(ParseResult result) {
 // that is not a regular file (a device) is written into as it is, never deleted; a
 // read-only file is refused, as deleting it fails on DOS.  False (reported) when there is
 // no output to be had.
-bool create_output(const SortOptions& options, Output& output) {
-    if (same_file(options.input, options.output)) {
+bool create_output(platform::FileSystem& fs, const SortOptions& options, Output& output) {
+    if (same_file(fs, options.input, options.output)) {
         platform::err_printf(kMsgSameFile, kProgramName);
         return false;
     }
     // The merge writes the work file and the block phase deletes it: as the output it
     // would be gone by the end of a run reported as complete.
-    if (same_file(options.output, kWorkFile)) {
+    if (same_file(fs, options.output, kWorkFile)) {
         platform::err_printf(kMsgWorkFileOutput, kProgramName, kWorkFile);
         return false;
     }
-    platform::FileSystem& fs = platform::file_system();
     output.name = options.output;
     platform::FileInfo info;
     bool exists = fs.stat(options.output, info) == 0;
@@ -124,7 +122,8 @@ bool shape_input(RecordInput& input, const SortOptions& options, const SortTunin
 
 }  // namespace
 
-int zorsift_main(const std::vector<std::string>& args, const SortTuning& given) {
+int zorsift_main(platform::FileSystem& fs, const std::vector<std::string>& args,
+                 const SortTuning& given) {
     LapTime lap;
     lap.start();
     platform::out_printf("\n");
@@ -139,16 +138,16 @@ int zorsift_main(const std::vector<std::string>& args, const SortTuning& given) 
         return 1;
     }
     if (options.input.size() > 0 && options.input[0] == '@') {
-        if (!join_listed_files(options.input.substr(1))) return 1;
+        if (!join_listed_files(fs, options.input.substr(1))) return 1;
         options.input = kWorkFile;
-    } else if (same_file(options.input, kWorkFile)) {
+    } else if (same_file(fs, options.input, kWorkFile)) {
         // The block phase deletes the work file and the merge rewrites it: the user's
         // own file of that name would be gone after a run reported as complete.
         platform::err_printf(kMsgWorkFileInput, kProgramName, kWorkFile);
         return 1;
     }
 
-    RecordInput input;
+    RecordInput input(fs);
     if (!input.open(options.input)) {
         platform::err_printf(kMsgInputNothing, kProgramName, options.input.c_str());
         return 1;
@@ -157,9 +156,9 @@ int zorsift_main(const std::vector<std::string>& args, const SortTuning& given) 
     if (!shape_input(input, options, tuning, plan)) return 1;
 
     Output output;
-    if (!create_output(options, output)) return 1;
+    if (!create_output(fs, options, output)) return 1;
 
-    if (!sort_input(input, options, plan, output, tuning)) return 1;
+    if (!sort_input(fs, input, options, plan, output, tuning)) return 1;
     if (!options.silent) lap.report();
     return 0;
 }

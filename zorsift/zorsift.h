@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/os/file_system.h"
 #include "zorsift/sort_tuning.h"
 
 namespace zorsift {
 
-// One run of the program: the command-line words after the program name, in Shift-JIS; the
-// exit code.  What tuning leaves 0 comes from the environment and the machine.
-int zorsift_main(const std::vector<std::string>& args, const SortTuning& tuning = {});
+// One run of the program on the files of fs: the command-line words after the program name,
+// in Shift-JIS; the exit code.  What tuning leaves 0 comes from the environment and the
+// machine.
+int zorsift_main(platform::FileSystem& fs, const std::vector<std::string>& args,
+                 const SortTuning& tuning = {});
 
 }  // namespace zorsift

@@ -8,7 +8,7 @@ constexpr char kCtrlZ = 0x1A;
 
 bool TextReader::open(std::string_view path) {
     close();
-    handle_ = file_system().open(path, OpenMode::read);
+    handle_ = fs().open(path, OpenMode::read);
     offset_ = 0;
     pos_ = len_ = 0;
     end_ = false;
@@ -16,14 +16,14 @@ bool TextReader::open(std::string_view path) {
 }
 
 void TextReader::close() {
-    if (handle_ >= 0) file_system().close(handle_);
+    if (handle_ >= 0) fs().close(handle_);
     handle_ = -1;
 }
 
 int TextReader::peek() {
     if (pos_ == len_) {
         if (end_ || handle_ < 0) return -1;
-        std::int64_t n = file_system().read_at(handle_, offset_, data_, sizeof data_);
+        std::int64_t n = fs().read_at(handle_, offset_, data_, sizeof data_);
         if (n <= 0) {
             end_ = true;
             return -1;

@@ -12,7 +12,9 @@ namespace platform {
 
 class TextReader {
   public:
+    // Over the installed file system, or over the one given.
     TextReader() = default;
+    explicit TextReader(FileSystem& fs) : fs_(&fs) {}
     ~TextReader() { close(); }
     TextReader(const TextReader&) = delete;
     TextReader& operator=(const TextReader&) = delete;
@@ -28,7 +30,9 @@ class TextReader {
   private:
     int peek();
     int next();
+    FileSystem& fs() const { return fs_ != nullptr ? *fs_ : file_system(); }
 
+    FileSystem* fs_ = nullptr;
     int handle_ = -1;
     std::uint64_t offset_ = 0;
     char data_[16384];

@@ -130,7 +130,7 @@ TEST_F(SiftFailureTest, AFailedMergeWriteIsNamedByTheBufferItLiesIn) {
         console.err.clear();
         int handle = fs.open("out.dat", platform::OpenMode::replace);
         fs.limit_space(input + c.room);
-        zorsift::FileSink sink(handle, 0, plan, zorsift::FileSink::Report::merge, false);
+        zorsift::FileSink sink(fs, handle, 0, plan, zorsift::FileSink::Report::merge, false);
         bool ok = true;
         std::size_t at = 0;
         for (int n : c.handed) {
@@ -175,7 +175,7 @@ class NoRenameFileSystem final : public platform::ForwardingFileSystem {
 
 TEST_F(SiftFailureTest, AnOutputThatCannotBeRenamedToIsCopied) {
     NoRenameFileSystem no_rename(fs);
-    platform::ScopedFileSystem use(no_rename);
+    files = &no_rename;
     ASSERT_EQ(run({"/S", "/N1000", "in.dat", "out.dat"}, kOnDisk), 0) << console.err;
     std::vector<std::string> keys = {"1000"};  // "1000" sorts before "935" ... "999"
     for (int k = 935; k <= 999; ++k)

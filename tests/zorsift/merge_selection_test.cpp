@@ -102,7 +102,6 @@ TEST(MergeSelection, TheMergeOnDiskTakesRecordsInStableKeyOrder) {
     std::mt19937 rng(20240611);
     for (int iteration = 0; iteration < 400; ++iteration) {
         platform::MemoryFileSystem fs;
-        platform::ScopedFileSystem use_fs(fs);
         Runs runs = random_runs(rng, false);
         const int r = runs.record_length;
         fs.write_file("runs", std::string(static_cast<std::size_t>(r), '#') + runs.file());
@@ -120,7 +119,7 @@ TEST(MergeSelection, TheMergeOnDiskTakesRecordsInStableKeyOrder) {
         int count = static_cast<int>(list.size());
         // Small run buffers, so that refills fall in the middle of runs.
         std::size_t read_bytes = static_cast<std::size_t>(count * r) * (1 + rng() % 4);
-        zorsift::Merger merger(plan, count, read_bytes);
+        zorsift::Merger merger(fs, plan, count, read_bytes);
         ASSERT_EQ(merger.allocate(), zorsift::Merger::Allocation::ok);
         Collect sink;
         std::vector<unsigned char> area(static_cast<std::size_t>(plan.records_per_block * r));

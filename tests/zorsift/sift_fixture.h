@@ -1,5 +1,7 @@
-// The in-process fixture of zorsift's tests: an in-memory file system, a captured console
-// and a clock that stands still, so that a whole run can be checked byte for byte.
+// The in-process fixture of zorsift's tests: an in-memory file system handed to the run, a
+// captured console and a clock that stands still, so that a whole run can be checked byte
+// for byte.  The installed file system is another, empty one: a run that reached for it
+// instead of the one it is given would find none of its files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,11 +49,13 @@ class SiftTest : public ::testing::Test {
     int run(const std::vector<std::string>& args, const zorsift::SortTuning& tuning = {}) {
         console.out.clear();
         console.err.clear();
-        return zorsift::zorsift_main(args, tuning);
+        return zorsift::zorsift_main(*files, args, tuning);
     }
 
     platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem use_fs{fs};
+    platform::FileSystem* files = &fs;  // what the run is given
+    platform::MemoryFileSystem elsewhere;
+    platform::ScopedFileSystem use_elsewhere{elsewhere};
     platform::CaptureConsole console;
     platform::ScopedConsole use_console{console};
     platform::FakeClock clock;
