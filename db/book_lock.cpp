@@ -35,17 +35,17 @@ std::string formatted(const char* format, ...) {
 
 // A path as the user is to find it whatever directory they are in: a relative one from the
 // current directory on, its leading "." components dropped ("" is the current directory).
-std::string absolute_path(std::string_view path) {
+std::string absolute_path(platform::FileSystem& fs, std::string_view path) {
     if (platform::dos_name::is_absolute(path)) return std::string(path);
     while (path.size() >= 2 && path[0] == '.' && platform::dos_name::is_separator(path, 1))
         path.remove_prefix(2);
-    return platform::file_system().current_directory() + std::string(path);
+    return fs.current_directory() + std::string(path);
 }
 
 }  // namespace
 
-int lock_book(const char* base, const char* program, std::string& refusal) {
-    platform::FileSystem& fs = platform::file_system();
+int lock_book(platform::FileSystem& fs, const char* base, const char* program,
+              std::string& refusal) {
     const std::string path = std::string(base) + kBookLockExtension;
     std::string holder;
     const int lock = fs.lock(path, program, holder);
@@ -56,7 +56,7 @@ int lock_book(const char* base, const char* program, std::string& refusal) {
     if (lock == platform::kLockHeld) {
         // The holder writes its words just after it took the lock: a refusal in between
         // finds none yet.
-        refusal = formatted(kMsgBookInUse, absolute_path(base).c_str(),
+        refusal = formatted(kMsgBookInUse, absolute_path(fs, base).c_str(),
                             holder.empty() ? kSomeoneElse : holder.c_str());
         return -1;
     }
@@ -64,7 +64,7 @@ int lock_book(const char* base, const char* program, std::string& refusal) {
     const std::string directory(platform::dos_name::directory_prefix(base));
     if (fs.directory_exists(directory.empty() ? "." : directory) &&
         !fs.directory_writable(directory)) {
-        const std::string shown = absolute_path(directory);
+        const std::string shown = absolute_path(fs, directory);
         refusal = formatted(kMsgDirectoryNotWritable, base, shown.c_str(), path.c_str(),
                             shown.c_str(), cause);
     } else {
@@ -73,8 +73,8 @@ int lock_book(const char* base, const char* program, std::string& refusal) {
     return -1;
 }
 
-void unlock_book(int lock) {
-    if (lock >= 0) platform::file_system().unlock(lock);
+void unlock_book(platform::FileSystem& fs, int lock) {
+    if (lock >= 0) fs.unlock(lock);
 }
 
 }  // namespace zor

@@ -12,18 +12,23 @@
 
 #include <string>
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor {
 
 inline constexpr const char* kBookLockExtension = ".LCK";
 
-// Takes the lock on the book whose address database has the base path base, for program
+// Takes the lock on the book whose address database has the base path base in fs, for program
 // (its name, as the refused will read it).  The lock (>= 0), for unlock_book; or -1 when
 // another program holds it or it cannot be taken, with what to tell the user in refusal
 // (Shift-JIS, naming the book and the holder, ending in a line feed).  A relative base is
 // named from the current directory on, so that the refused user knows which book it is.
-int lock_book(const char* base, const char* program, std::string& refusal);
+int lock_book(platform::FileSystem& fs, const char* base, const char* program,
+              std::string& refusal);
 
 // Gives a lock of lock_book back; a negative lock is none.
-void unlock_book(int lock);
+void unlock_book(platform::FileSystem& fs, int lock);
 
 }  // namespace zor

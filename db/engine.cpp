@@ -67,7 +67,7 @@ void drop_entry_without_record(OpenDatabase& db, int length) {
     if (index.checked_only_entry == only) return;
     index.checked_only_entry = only;
     platform::FileVersion record_file;
-    if (platform::file_system().version(db.record_handle, record_file) != 0) return;
+    if (db.fs->version(db.record_handle, record_file) != 0) return;
     if (record_file.length >= std::int64_t{only} * length) return;
     index.drop_only_entry();
     if (db.has_position && db.position.self_block == only) db.has_position = false;
@@ -83,11 +83,11 @@ std::int16_t refresh_index(OpenDatabase& db, int length) {
     KeyIndex& index = *db.index;
     bool rebuild = index.state() == KeyIndex::State::unread;
     if (!rebuild) {
-        result = index.check_changed(db.key_handle, rebuild);
+        result = index.check_changed(*db.fs, db.key_handle, rebuild);
         if (result != db_done) return result;
     }
     if (rebuild) {
-        result = index.build(db.key_handle);
+        result = index.build(*db.fs, db.key_handle);
         if (result != db_done) return result;
         if (db.has_position && index.state() == KeyIndex::State::sound) {
             std::uint32_t n = db.position.self_block;
@@ -111,7 +111,8 @@ std::int16_t index_ready(OpenDatabase& db) {
 }
 
 std::int16_t read_indexed_record(OpenDatabase& db, char* record, int length) {
-    std::int16_t result = db.window.read(db.record_handle, db.position.self_block, record, length);
+    std::int16_t result =
+        db.window.read(*db.fs, db.record_handle, db.position.self_block, record, length);
     if (result == db_done) scramble(record, length);
     return result;
 }
@@ -134,7 +135,8 @@ std::int16_t put_key_block(OpenDatabase& db, const KeyBlock& block, bool hold) {
     } else {
         char bytes[key_block_size];
         key_file::encode(block, bytes);
-        if (write_block(db.key_handle, block.self_block, bytes, key_block_size) != key_block_size) {
+        if (write_block(*db.fs, db.key_handle, block.self_block, bytes, key_block_size) !=
+            key_block_size) {
             return db_key_write_failed;
         }
     }
@@ -148,7 +150,7 @@ std::int16_t put_header(OpenDatabase& db, std::int16_t write_error, bool hold) {
     } else {
         char bytes[key_block_size];
         key_file::encode(db.header, bytes);
-        if (write_block(db.key_handle, 1, bytes, key_block_size) != key_block_size) {
+        if (write_block(*db.fs, db.key_handle, 1, bytes, key_block_size) != key_block_size) {
             return write_error;
         }
     }
@@ -164,7 +166,7 @@ std::int16_t put_record(OpenDatabase& db, std::uint32_t slot, const char* record
         db.held.records[slot].assign(record, static_cast<std::size_t>(length));
         return db_done;
     }
-    if (write_block(db.record_handle, slot, record, length) != length) {
+    if (write_block(*db.fs, db.record_handle, slot, record, length) != length) {
         return db_record_write_failed;
     }
     return db_done;
@@ -173,7 +175,7 @@ std::int16_t put_record(OpenDatabase& db, std::uint32_t slot, const char* record
 // After the key file was written: the index takes the file's new version.
 std::int16_t key_file_written(OpenDatabase& db, bool hold) {
     if (!indexed(db) || hold) return db_done;
-    return db.index->note_version(db.key_handle);
+    return db.index->note_version(*db.fs, db.key_handle);
 }
 
 // ---- db_find ----

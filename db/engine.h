@@ -32,6 +32,10 @@
 
 #include <cstdint>
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor {
 
 // Results: 0 or a positive value for success, negative for failures.  db_not_held: see
@@ -74,7 +78,9 @@ DbWalk db_set_walk(DbWalk walk);
 // names the damaged book and the way to mend it when it ends.
 bool db_found_damaged(const char* base);
 
-std::int16_t db_open(const char* base, bool create);
+// fs: the file system of the database's two files; the database keeps using it until it is
+// closed.
+std::int16_t db_open(platform::FileSystem& fs, const char* base, bool create);
 std::int16_t db_close(const char* base);
 // Closes every open database (for shutdown paths such as the break handler).
 void db_close_all();

@@ -14,13 +14,13 @@ using open_table::OpenDatabase;
 
 // Writes the runs of consecutive numbers in one transfer each; false on a failure.
 template <typename Map, typename Bytes>
-bool write_runs(int handle, const Map& items, int size, std::uint32_t from, std::uint32_t to,
-                Bytes bytes_of) {
+bool write_runs(platform::FileSystem& fs, int handle, const Map& items, int size,
+                std::uint32_t from, std::uint32_t to, Bytes bytes_of) {
     std::vector<char> run;
     std::uint32_t first = 0, count = 0;
     auto put_out = [&]() {
         if (count == 0) return true;
-        std::int64_t n = write_blocks(handle, first, count, run.data(), size);
+        std::int64_t n = write_blocks(fs, handle, first, count, run.data(), size);
         bool ok = n == static_cast<std::int64_t>(run.size());
         run.clear();
         count = 0;
@@ -45,37 +45,37 @@ std::int16_t write_held(OpenDatabase& db) {
     std::int16_t result = db_done;
     bool changed = false;
     KeyIndex& index = *db.index;
-    if (index.check_changed(db.key_handle, changed) != db_done || changed) {
+    if (index.check_changed(*db.fs, db.key_handle, changed) != db_done || changed) {
         result = db_key_write_failed;  // another program wrote the book meanwhile
     } else {
         int length =
             held.records.empty() ? 0 : static_cast<int>(held.records.begin()->second.size());
         auto record_bytes = [&](const std::string& r, char* out) { r.copy(out, r.size()); };
         auto block_bytes = [](const KeyBlock& b, char* out) { key_file::encode(b, out); };
-        if (!write_runs(db.record_handle, held.records, length, 1, 0xFFFFFFFFu, record_bytes)) {
+        if (!write_runs(*db.fs, db.record_handle, held.records, length, 1, 0xFFFFFFFFu,
+                        record_bytes)) {
             result = db_record_write_failed;
-        } else if (!write_runs(db.key_handle, held.blocks, key_block_size, held.file_blocks + 1,
-                               0xFFFFFFFFu, block_bytes) ||
-                   !write_runs(db.key_handle, held.blocks, key_block_size, 2, held.file_blocks,
-                               block_bytes)) {
+        } else if (!write_runs(*db.fs, db.key_handle, held.blocks, key_block_size,
+                               held.file_blocks + 1, 0xFFFFFFFFu, block_bytes) ||
+                   !write_runs(*db.fs, db.key_handle, held.blocks, key_block_size, 2,
+                               held.file_blocks, block_bytes)) {
             result = db_key_write_failed;
         } else if (held.header) {
             char bytes[key_block_size];
             key_file::encode(index.header(), bytes);
-            if (write_block(db.key_handle, 1, bytes, key_block_size) != key_block_size) {
+            if (write_block(*db.fs, db.key_handle, 1, bytes, key_block_size) != key_block_size) {
                 result = db_key_write_failed;
             }
         }
     }
     if (result == db_done) {
         // A bulk registration ends with a flush: the disk can take the groups meanwhile.
-        platform::FileSystem& fs = platform::file_system();
-        fs.start_writeback(db.record_handle);
-        fs.start_writeback(db.key_handle);
+        db.fs->start_writeback(db.record_handle);
+        db.fs->start_writeback(db.key_handle);
     }
     held.clear();
     db.window.clear();
-    if (result == db_done) result = index.note_version(db.key_handle);
+    if (result == db_done) result = index.note_version(*db.fs, db.key_handle);
     if (result != db_done) {
         index.forget();
         db.has_position = false;

@@ -14,9 +14,8 @@ constexpr std::uint32_t kReadBlocks = 29127;
 
 }  // namespace
 
-std::int16_t KeyIndex::build(int key_handle) {
+std::int16_t KeyIndex::build(platform::FileSystem& fs, int key_handle) {
     forget();
-    platform::FileSystem& fs = platform::file_system();
     platform::FileVersion version;
     if (fs.version(key_handle, version) != 0) return db_key_read_failed;
     std::uint64_t whole = static_cast<std::uint64_t>(version.length) / key_block_size;
@@ -94,15 +93,16 @@ bool KeyIndex::check_lists() {
     return last == header_.free_tail;
 }
 
-std::int16_t KeyIndex::check_changed(int key_handle, bool& changed) const {
+std::int16_t KeyIndex::check_changed(platform::FileSystem& fs, int key_handle,
+                                     bool& changed) const {
     platform::FileVersion version;
-    if (platform::file_system().version(key_handle, version) != 0) return db_key_read_failed;
+    if (fs.version(key_handle, version) != 0) return db_key_read_failed;
     changed = !(version == version_);
     return db_done;
 }
 
-std::int16_t KeyIndex::note_version(int key_handle) {
-    if (platform::file_system().version(key_handle, version_) != 0) {
+std::int16_t KeyIndex::note_version(platform::FileSystem& fs, int key_handle) {
+    if (fs.version(key_handle, version_) != 0) {
         forget();
         return db_key_read_failed;
     }

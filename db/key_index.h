@@ -28,13 +28,13 @@ class KeyIndex {
 
     // Reads the key file from its start and checks it: db_done, or db_key_read_failed
     // (the index is then unread).
-    std::int16_t build(int key_handle);
+    std::int16_t build(platform::FileSystem& fs, int key_handle);
     // Whether the key file is no longer the one the index holds: db_done, or
     // db_key_read_failed.
-    std::int16_t check_changed(int key_handle, bool& changed) const;
+    std::int16_t check_changed(platform::FileSystem& fs, int key_handle, bool& changed) const;
     // Takes the key file's version after the engine wrote it: db_done or db_key_read_failed
     // (the index is then unread).
-    std::int16_t note_version(int key_handle);
+    std::int16_t note_version(platform::FileSystem& fs, int key_handle);
     // Drops everything: the next operation reads the file again.
     void forget();
 

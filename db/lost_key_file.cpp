@@ -8,8 +8,7 @@
 
 namespace zor {
 
-bool key_file_lost(const char* base, int record_length) {
-    platform::FileSystem& fs = platform::file_system();
+bool key_file_lost(platform::FileSystem& fs, const char* base, int record_length) {
     platform::FileInfo records;
     if (fs.stat(std::string(base) + ".REC", records) != 0) return false;
     // Slot 1 is never an entry's (the address book keeps its password table there).

@@ -6,12 +6,16 @@
 // rebuilds themselves never ask.
 #pragma once
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor {
 
 // True when base + ".KEY" is missing or shorter than its header block while base + ".REC"
 // holds at least one whole entry slot after slot 1 (slots of record_length bytes).  False
 // when the record file is missing or holds no entry slot (a new book), or the key file has
 // its header.
-bool key_file_lost(const char* base, int record_length);
+bool key_file_lost(platform::FileSystem& fs, const char* base, int record_length);
 
 }  // namespace zor

@@ -28,8 +28,7 @@ open_table::OpenDatabase* free_entry() {
 
 // Opens one of the two files: a handle, or -1 when it cannot be opened, -2 when it is
 // missing and may not be created.
-int open_part(const std::string& path, bool create) {
-    platform::FileSystem& fs = platform::file_system();
+int open_part(platform::FileSystem& fs, const std::string& path, bool create) {
     if (!create && !fs.file_exists(path)) return -2;
     int handle =
         fs.open(path, create ? platform::OpenMode::create : platform::OpenMode::read_write);
@@ -41,8 +40,8 @@ void close_entry(open_table::OpenDatabase& db) {
     db.index.reset();
     db.window.clear();
     db.held.clear();
-    platform::file_system().close(db.key_handle);
-    platform::file_system().close(db.record_handle);
+    db.fs->close(db.key_handle);
+    db.fs->close(db.record_handle);
     db.open = false;
     db.has_position = false;
 }
@@ -64,7 +63,7 @@ OpenDatabase* find(const char* base) {
 
 }  // namespace open_table
 
-std::int16_t db_open(const char* base, bool create) {
+std::int16_t db_open(platform::FileSystem& fs, const char* base, bool create) {
     std::size_t length = std::strlen(base);
     if (length + 4 >= static_cast<std::size_t>(open_table::base_path_size)) {
         return db_record_open_failed;
@@ -73,18 +72,19 @@ std::int16_t db_open(const char* base, bool create) {
     if (db == nullptr) return db_table_full;
 
     std::string stem(base, length);
-    int record = open_part(stem + ".REC", create);
+    int record = open_part(fs, stem + ".REC", create);
     if (record == -2) return db_record_missing;
     if (record < 0) return db_record_open_failed;
-    int key = open_part(stem + ".KEY", create);
+    int key = open_part(fs, stem + ".KEY", create);
     if (key < 0) {
-        platform::file_system().close(record);
+        fs.close(record);
         return key == -2 ? db_key_missing : db_key_open_failed;
     }
 
     *db = open_table::OpenDatabase{};
     db->registered = true;
     db->open = true;
+    db->fs = &fs;
     std::memcpy(db->base, base, length);
     db->base_length = static_cast<int>(length);
     db->record_handle = record;
@@ -93,7 +93,7 @@ std::int16_t db_open(const char* base, bool create) {
     if (db->walk == DbWalk::indexed) {
         // A read that fails here is tried again by the first operation, which reports it.
         db->index = std::make_unique<KeyIndex>();
-        db->index->build(key);
+        db->index->build(fs, key);
     }
     return db_done;
 }

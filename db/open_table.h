@@ -20,6 +20,8 @@ inline constexpr int base_path_size = 4096;
 struct OpenDatabase {
     bool registered = false;
     bool open = false;
+    // The file system given to db_open: every operation on the database goes through it.
+    platform::FileSystem* fs = nullptr;
     char base[base_path_size] = {};
     int base_length = 0;
     int record_handle = -1;

@@ -44,14 +44,15 @@ void match_password_groups(const char* table, char* slots, int in_use) {
     }
 }
 
-char password_group(const char* record_file, const char* stored, char unmatched) {
+char password_group(platform::FileSystem& fs, const char* record_file, const char* stored,
+                    char unmatched) {
     char table[pt::kLength];
     std::memset(table, 0, sizeof table);
     std::int32_t n = -1;
-    const int handle = open_file(record_file);
+    const int handle = open_file(fs, record_file);
     if (handle >= 0) {
-        n = read_block(handle, pt::kSlot, table, pt::kLength);
-        close_file(handle);
+        n = read_block(fs, handle, pt::kSlot, table, pt::kLength);
+        close_file(fs, handle);
     }
     char slot[pt::kEntryBytes];
     slot[pt::kEntryGroupCode.offset] = unmatched;

@@ -13,6 +13,10 @@
 #include "book/address_record.h"
 #include "book/password_table.h"
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor {
 
 // The variable that gives the password of a run started without one on its command line.
@@ -33,9 +37,9 @@ bool take_password_variable(char* stored);
 void match_password_groups(const char* table, char* slots, int in_use);
 
 // The user group that the stored password (15 bytes) unlocks in the book whose record file
-// is record_file: the matching table entry's group code; unmatched when none matches, the
+// is record_file (in fs): the matching table entry's group code; unmatched when none matches, the
 // book has no table or its record file cannot be read.
-char password_group(const char* record_file, const char* stored,
+char password_group(platform::FileSystem& fs, const char* record_file, const char* stored,
                     char unmatched = address_record::kOpenToAll);
 
 // Whether an entry of the group code may be shown to a run of the user group.

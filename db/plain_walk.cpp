@@ -16,7 +16,7 @@ constexpr int kScanGroupBlocks = 100;
 
 // The number of complete 36-byte blocks in the key file (the header included).
 std::int16_t count_blocks(OpenDatabase& db, std::uint32_t& blocks) {
-    std::int64_t length = file_length(db.key_handle);
+    std::int64_t length = file_length(*db.fs, db.key_handle);
     if (length < 0) return db_key_read_failed;
     if (length / key_block_size > 0xFFFFFFFF) return db_key_file_damaged;
     blocks = static_cast<std::uint32_t>(length / key_block_size);
@@ -46,7 +46,7 @@ std::int16_t links_back(OpenDatabase& db, std::uint32_t blocks, std::uint32_t n,
     agrees = false;
     if (n < 2 || n > blocks) return db_done;
     char bytes[key_block_size];
-    std::int32_t got = read_block(db.key_handle, n, bytes, key_block_size);
+    std::int32_t got = read_block(*db.fs, db.key_handle, n, bytes, key_block_size);
     if (got < 0) return db_key_read_failed;
     if (got != key_block_size) return db_done;
     KeyBlock block = key_file::decode_key_block(bytes);
@@ -85,7 +85,7 @@ std::int16_t membership(OpenDatabase& db, std::uint32_t blocks, const KeyBlock& 
 
 std::int16_t read_header(OpenDatabase& db, std::uint32_t& blocks, bool& empty_file) {
     char bytes[key_block_size];
-    std::int32_t n = read_block(db.key_handle, 1, bytes, key_block_size);
+    std::int32_t n = read_block(*db.fs, db.key_handle, 1, bytes, key_block_size);
     if (n < 0) return db_key_read_failed;
     std::int16_t result = count_blocks(db, blocks);
     if (result != db_done) return result;
@@ -104,7 +104,7 @@ std::int16_t read_key_block(OpenDatabase& db, std::uint32_t blocks, std::uint32_
                             KeyBlock& block, std::int16_t read_error) {
     if (n < 2 || n > blocks) return db_key_file_damaged;
     char bytes[key_block_size];
-    std::int32_t got = read_block(db.key_handle, n, bytes, key_block_size);
+    std::int32_t got = read_block(*db.fs, db.key_handle, n, bytes, key_block_size);
     if (got < 0) return read_error;
     if (got != key_block_size) return db_key_file_damaged;
     block = key_file::decode_key_block(bytes);
@@ -114,7 +114,7 @@ std::int16_t read_key_block(OpenDatabase& db, std::uint32_t blocks, std::uint32_
 }
 
 std::int16_t read_record(OpenDatabase& db, char* record, int length) {
-    std::int32_t n = read_block(db.record_handle, db.position.self_block, record, length);
+    std::int32_t n = read_block(*db.fs, db.record_handle, db.position.self_block, record, length);
     if (n != length) return db_record_read_failed;
     scramble(record, length);
     return db_done;
@@ -202,7 +202,7 @@ std::int16_t plain_scan(OpenDatabase& db, std::uint32_t blocks, const char* scra
     char group[group_bytes];
     for (std::uint32_t g = 1; (g - 1) * static_cast<std::uint64_t>(kScanGroupBlocks) < blocks;
          ++g) {
-        std::int32_t n = read_block(db.key_handle, g, group, group_bytes);
+        std::int32_t n = read_block(*db.fs, db.key_handle, g, group, group_bytes);
         if (n < 0) return db_key_read_failed;
         for (int i = 0; i < n / key_block_size; ++i) {
             std::uint32_t number = (g - 1) * kScanGroupBlocks + static_cast<std::uint32_t>(i) + 1;

@@ -14,8 +14,7 @@ constexpr const char* kLastLine = "end";
 // A marker is a few short lines; anything longer is not one of ours.
 constexpr std::size_t kMostBytes = 512;
 
-bool read_whole(const std::string& path, std::string& bytes) {
-    platform::FileSystem& fs = platform::file_system();
+bool read_whole(platform::FileSystem& fs, const std::string& path, std::string& bytes) {
     int handle = fs.open(path, platform::OpenMode::read);
     if (handle < 0) return false;
     char buffer[kMostBytes + 1];
@@ -71,8 +70,7 @@ bool parse(const std::string& bytes, bool installing, Marker& marker) {
 
 }  // namespace
 
-Marker read(std::string_view base) {
-    platform::FileSystem& fs = platform::file_system();
+Marker read(platform::FileSystem& fs, std::string_view base) {
     Marker marker;
     // ".INS" decides when it is there: ".BLD" may have been removed already.
     for (const char* name : {kInstalling, kBuilding}) {
@@ -81,7 +79,7 @@ Marker read(std::string_view base) {
         marker.path = path;
         bool installing = name == kInstalling;
         std::string bytes;
-        if (!read_whole(path, bytes) || !parse(bytes, installing, marker)) {
+        if (!read_whole(fs, path, bytes) || !parse(bytes, installing, marker)) {
             marker.state = State::unreadable;
             marker.job.clear();
             return marker;

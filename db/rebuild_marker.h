@@ -21,6 +21,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor::rebuild_marker {
 
 inline constexpr const char* kBuilding = ".BLD";
@@ -45,8 +49,8 @@ struct Marker {
     std::int64_t record_length = -1;
 };
 
-// Reads the markers of the book at base (data directory + "ADDRESS").
-Marker read(std::string_view base);
+// Reads the markers of the book at base (data directory + "ADDRESS") in fs.
+Marker read(platform::FileSystem& fs, std::string_view base);
 
 // The text of a marker: the job, and for ".INS" the lengths of the new files.
 std::string text(const Marker& marker);

@@ -14,14 +14,15 @@ constexpr int kWindowBytes = 64 * 1024;
 
 }  // namespace
 
-std::int16_t RecordWindow::read(int record_handle, std::uint32_t slot, char* record, int length) {
+std::int16_t RecordWindow::read(platform::FileSystem& fs, int record_handle, std::uint32_t slot,
+                                char* record, int length) {
     bool held = length == length_ && slot >= first_ && slot - first_ < count_;
     if (!held) {
         bool in_order = last_read_ != 0 && slot == last_read_ + 1;
         std::uint32_t slots = in_order ? static_cast<std::uint32_t>(kWindowBytes / length) : 1;
         if (slots == 0) slots = 1;
         bytes_.resize(static_cast<std::size_t>(slots) * static_cast<std::size_t>(length));
-        std::int64_t n = read_blocks(record_handle, slot, slots, bytes_.data(), length);
+        std::int64_t n = read_blocks(fs, record_handle, slot, slots, bytes_.data(), length);
         count_ = 0;
         if (n < length) {
             last_read_ = 0;

@@ -8,13 +8,18 @@
 #include <cstdint>
 #include <vector>
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor {
 
 class RecordWindow {
   public:
     // Reads the record of slot into record (still scrambled): db_done, or
     // db_record_read_failed when the slot is missing or cut short.
-    std::int16_t read(int record_handle, std::uint32_t slot, char* record, int length);
+    std::int16_t read(platform::FileSystem& fs, int record_handle, std::uint32_t slot, char* record,
+                      int length);
     void clear() {
         count_ = 0;
         last_read_ = 0;

@@ -30,8 +30,7 @@ std::optional<std::uint8_t> span_constant(const unsigned char* record, RecordFie
 
 }  // namespace
 
-ScrambleCheck check_book_scramble(const char* address_base) {
-    platform::FileSystem& fs = platform::file_system();
+ScrambleCheck check_book_scramble(platform::FileSystem& fs, const char* address_base) {
     const std::string path = std::string(address_base) + ".REC";
     ScrambleCheck result;
     if (!fs.file_exists(path)) return result;

@@ -12,6 +12,10 @@
 
 #include <cstdint>
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor {
 
 struct ScrambleCheck {
@@ -26,6 +30,6 @@ inline constexpr const char* scramble_mismatch_message =
     "ZOR_SCRAMBLE=%u を指定して下さい。\n";
 
 // address_base: the address database's base name (data directory + "ADDRESS").
-ScrambleCheck check_book_scramble(const char* address_base);
+ScrambleCheck check_book_scramble(platform::FileSystem& fs, const char* address_base);
 
 }  // namespace zor

@@ -20,11 +20,10 @@ std::int16_t db_sync(const char* base) {
         if (written < 0) return written;
     }
     // Each is tried: a failure of one is no reason to leave the others unflushed.
-    const bool records = sync_file(db->record_handle) == 0;
-    const bool keys = sync_file(db->key_handle) == 0;
+    const bool records = sync_file(*db->fs, db->record_handle) == 0;
+    const bool keys = sync_file(*db->fs, db->key_handle) == 0;
     const std::string directory(platform::dos_name::directory_prefix(base));
-    const bool entries =
-        platform::file_system().sync_directory(directory.empty() ? "." : directory) == 0;
+    const bool entries = db->fs->sync_directory(directory.empty() ? "." : directory) == 0;
     return records && keys && entries ? 0 : db_sync_failed;
 }
 

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    if (zor::db_open("ADDRESS", false) == 0) {
+    if (zor::db_open(platform::file_system(), "ADDRESS", false) == 0) {
         char record[zor::address_record::kLength];
         int n = 0;
         for (int r = zor::db_first("ADDRESS", record, sizeof record); r == 0 && n < 100000;

@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The table of open databases lives for the whole process: open each run's book under
     // the same name after closing the last one.
     zor::db_set_walk(data[1] & 1 ? zor::DbWalk::plain : zor::DbWalk::indexed);
-    if (zor::db_open("BOOK", false) < 0) return 0;
+    if (zor::db_open(platform::file_system(), "BOOK", false) < 0) return 0;
     constexpr int kLength = zor::address_record::kLength;
     char record[kLength];
     char key[24];

@@ -37,7 +37,7 @@ std::string entry(const std::string& name, const std::string& tel, char group) {
 }
 
 void make_book(platform::MemoryFileSystem& fs) {
-    zor::db_open("ADDRESS", true);
+    zor::db_open(platform::file_system(), "ADDRESS", true);
     store("ADDRESS", "Aida", entry("Aida", "011", 'A'));
     store("ADDRESS", "Aoki", entry("Aoki", "03-1111", ' '));
     store("ADDRESS", "Kita", entry("Kita", "045", ' '));
@@ -59,7 +59,7 @@ void make_book(platform::MemoryFileSystem& fs) {
     memo[0] = static_cast<char>(text.size());
     memo[1] = 0;
     memo.replace(2, text.size(), text);
-    zor::db_open("ZORNOTE", true);
+    zor::db_open(platform::file_system(), "ZORNOTE", true);
     store("ZORNOTE", "Aoki", memo);
     zor::db_close("ZORNOTE");
 }
@@ -86,7 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (zorbat::zorbat_main({"-m"}) != 0) std::abort();
     if (fs.file_exists("zortmp@") || fs.file_exists("zortmp@.lzh")) std::abort();
     // Every database was closed: both open again, and nothing else is held open.
-    if (zor::db_open("ADDRESS", false) != 0 || zor::db_open("ZORNOTE", false) != 0) std::abort();
+    if (zor::db_open(platform::file_system(), "ADDRESS", false) != 0 ||
+        zor::db_open(platform::file_system(), "ZORNOTE", false) != 0)
+        std::abort();
     zor::db_close("ADDRESS");
     zor::db_close("ZORNOTE");
     if (fs.open_handles() != 0) std::abort();

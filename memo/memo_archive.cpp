@@ -45,7 +45,7 @@ int open_private(const char* path, bool& made) {
 bool make_private(const char* path, bool& made) {
     const int handle = open_private(path, made);
     if (handle < 0) return false;
-    close_file(handle);
+    close_file(platform::file_system(), handle);
     return true;
 }
 
@@ -73,9 +73,9 @@ int unpack_memo(const char* record, MemoWorkFiles& files) {
     if (archive < 0) return kMemoWorkFileRefused;
     const int limit = memo_record::kArchive.width;
     const int size = length < limit ? length : limit;
-    const std::int32_t written =
-        write_block(archive, 1, record + memo_record::kArchive.offset, size);
-    close_file(archive);
+    const std::int32_t written = write_block(platform::file_system(), archive, 1,
+                                             record + memo_record::kArchive.offset, size);
+    close_file(platform::file_system(), archive);
     int result = written == size ? size : kMemoWriteFailed;
     if (result > 0 && run_lha("p", files, true) != 0) result = kMemoArchiverFailed;
     fs().remove(files.archive);
@@ -91,8 +91,9 @@ int pack_memo(MemoWorkFiles& files, char* record) {
     const int archive = fs().open(files.archive, platform::OpenMode::read);
     if (archive < 0) return kMemoArchiveUnreadable;
     char packed[kMemoReadBackBytes];
-    const std::int32_t n = read_block(archive, 1, packed, kMemoReadBackBytes);
-    close_file(archive);
+    const std::int32_t n =
+        read_block(platform::file_system(), archive, 1, packed, kMemoReadBackBytes);
+    close_file(platform::file_system(), archive);
     if (n < 0) return kMemoArchiveUnreadable;
     if (n == 0 || n > kMemoArchiveLimit) return n;
     std::memset(record, memo_record::kFill, memo_record::kLength);

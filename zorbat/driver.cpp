@@ -103,7 +103,7 @@ int stop_before_job() {
     RunState& run = run_state();
     release_buffers();
     run.started = false;
-    unlock_book(run.book_lock);
+    unlock_book(platform::file_system(), run.book_lock);
     run.book_lock = -1;
     return kExitFailed;
 }
@@ -129,7 +129,8 @@ int dispatch() {
             break;
         case kModeRecover: {
             // A key file lost beside entries cannot be checked, and is damage all the same.
-            if (key_file_lost(run.address_base.c_str(), address_record::kLength)) {
+            if (key_file_lost(platform::file_system(), run.address_base.c_str(),
+                              address_record::kLength)) {
                 if (recover_database() < 0) return kExitFailed;
                 break;
             }
@@ -160,7 +161,7 @@ int dispatch() {
 }  // namespace
 
 bool book_scramble_agrees(const char* address_base) {
-    const ScrambleCheck check = check_book_scramble(address_base);
+    const ScrambleCheck check = check_book_scramble(platform::file_system(), address_base);
     if (check.agrees) return true;
     const unsigned book = check.book_constant;
     err_printf(scramble_mismatch_message, address_base, book, unsigned{scramble_constant()}, book);
@@ -168,7 +169,7 @@ bool book_scramble_agrees(const char* address_base) {
 }
 
 bool book_keys_present(const char* address_base) {
-    if (!key_file_lost(address_base, address_record::kLength)) return true;
+    if (!key_file_lost(platform::file_system(), address_base, address_record::kLength)) return true;
     err_printf(kMsgBookDamaged, address_base);
     return false;
 }
@@ -299,7 +300,8 @@ int zorbat_main(const std::vector<std::string>& words) {
     // before the CSV sort, so that a refusal comes at once.
     if (mode_writes_book(run.mode)) {
         std::string refusal;
-        run.book_lock = lock_book(run.address_base.c_str(), kProgramName, refusal);
+        run.book_lock =
+            lock_book(platform::file_system(), run.address_base.c_str(), kProgramName, refusal);
         if (run.book_lock < 0) {
             err_printf("%s", refusal.c_str());
             return stop_before_job();
@@ -312,7 +314,7 @@ int zorbat_main(const std::vector<std::string>& words) {
                 return stop_before_job();
             case Pending::completed:
                 end_sequence();
-                unlock_book(run.book_lock);
+                unlock_book(platform::file_system(), run.book_lock);
                 run.book_lock = -1;
                 return kExitDone;
             case Pending::none:
@@ -342,7 +344,7 @@ int zorbat_main(const std::vector<std::string>& words) {
     }
     const int exit_code = dispatch();
     end_sequence();
-    unlock_book(run.book_lock);
+    unlock_book(platform::file_system(), run.book_lock);
     run.book_lock = -1;
     return exit_code;
 }

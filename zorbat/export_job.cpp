@@ -125,7 +125,8 @@ char user_group_of_run() {
     RunState& run = run_state();
     char stored[password_table::kPasswordBytes];
     if (!take_password_variable(stored)) return ar::kOpenToAll;
-    const char group = password_group((run.address_base + ".REC").c_str(), stored);
+    const char group =
+        password_group(platform::file_system(), (run.address_base + ".REC").c_str(), stored);
     platform::wipe(stored, sizeof stored);
     return group;
 }
@@ -136,7 +137,7 @@ int export_entries(bool vcard, const std::string& file) {
     RunState& run = run_state();
     const char* base = run.address_base.c_str();
     const char group = user_group_of_run();
-    const std::int16_t opened = db_open(base, false);
+    const std::int16_t opened = db_open(platform::file_system(), base, false);
     if (opened < 0) {
         err_printf(kMsgDatabaseOpen, base, opened);
         return kExitFailed;

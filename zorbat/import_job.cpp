@@ -311,7 +311,7 @@ int import_entries(const ImportOptions& options) {
     }
 
     const char* base = run.address_base.c_str();
-    const std::int16_t opened = db_open(base, true);
+    const std::int16_t opened = db_open(platform::file_system(), base, true);
     if (opened < 0) {
         err_printf(kMsgDatabaseOpen, base, opened);
         return kExitFailed;

@@ -128,7 +128,8 @@ bool ready_for_book(bool writes) {
     run.note_base = std::string(run.dbms) + "ZORNOTE";
     if (writes) {
         std::string refusal;
-        run.book_lock = lock_book(run.address_base.c_str(), kProgramName, refusal);
+        run.book_lock =
+            lock_book(platform::file_system(), run.address_base.c_str(), kProgramName, refusal);
         if (run.book_lock < 0) {
             err_printf("%s", refusal.c_str());
             return false;
@@ -166,7 +167,7 @@ int interchange_main(const std::vector<std::string>& words) {
         exit_code = request.import ? import_entries(request.options)
                                    : export_entries(request.vcard, request.export_file);
     }
-    unlock_book(run.book_lock);
+    unlock_book(platform::file_system(), run.book_lock);
     run.book_lock = -1;
     return exit_code;
 }

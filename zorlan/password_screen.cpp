@@ -4,6 +4,7 @@
 
 #include "book/password_table.h"
 #include "db/block.h"
+#include "platform/os/file_system.h"
 #include "platform/os/secrets.h"
 #include "platform/pc98/pc98_keys.h"
 #include "screen/colours.h"
@@ -207,8 +208,10 @@ void edit_entry(Screen& s, int i) {
 
 // The table back into slot 1 and onto the disk before the screen closes; 0 or -1.
 int write_table(int handle, const Screen& s) {
-    if (write_block(handle, pt::kSlot, s.table, pt::kLength) != pt::kLength) return -1;
-    return sync_file(handle);
+    if (write_block(platform::file_system(), handle, pt::kSlot, s.table, pt::kLength) !=
+        pt::kLength)
+        return -1;
+    return sync_file(platform::file_system(), handle);
 }
 
 int run_screen(int handle, Screen& s) {
@@ -260,7 +263,7 @@ int edit_password_table() {
 
     const int r = run_screen(handle, s);
     platform::wipe(s.table, sizeof s.table);
-    close_file(handle);
+    close_file(platform::file_system(), handle);
     if (r < 0) return -1;
     load_user_groups();
     restore_screen();

@@ -69,7 +69,7 @@ void shut_down(bool in_break) {
     }
     // A break ends the process, and the lock with it.
     if (in_break) return;
-    unlock_book(run.book_lock);
+    unlock_book(platform::file_system(), run.book_lock);
     run.book_lock = -1;
     free_working_buffers();
     // Text-mode state 0: nothing to undo.
@@ -224,7 +224,8 @@ bool empty_book_has_entries() {
 // of it is read (not even the password table) until zorbat has completed the rebuild.
 bool refuse_unfinished_rebuild() {
     RunState& run = run_state();
-    rebuild_marker::Marker pending = rebuild_marker::read(run.settings.address_database);
+    rebuild_marker::Marker pending =
+        rebuild_marker::read(platform::file_system(), run.settings.address_database);
     switch (pending.state) {
         case rebuild_marker::State::none:
             return false;
@@ -303,7 +304,8 @@ int start_program(int argument_count, char** arguments) {
     }
     // One writer at a time: nothing of the book is read before the lock is ours.
     std::string refusal;
-    run.book_lock = lock_book(run.settings.address_database, kProgramName, refusal);
+    run.book_lock =
+        lock_book(platform::file_system(), run.settings.address_database, kProgramName, refusal);
     if (run.book_lock < 0) {
         note_refusal("%s", refusal.c_str());
         return -1;
@@ -311,7 +313,8 @@ int start_program(int argument_count, char** arguments) {
     if (refuse_unfinished_rebuild()) return -1;
     // A book written with another scramble constant would show, and be stored back, as
     // garbage.
-    const ScrambleCheck scramble_check = check_book_scramble(run.settings.address_database);
+    const ScrambleCheck scramble_check =
+        check_book_scramble(platform::file_system(), run.settings.address_database);
     if (!scramble_check.agrees) {
         const unsigned book = scramble_check.book_constant;
         note_refusal(scramble_mismatch_message, run.settings.address_database, book,
@@ -326,14 +329,14 @@ int start_program(int argument_count, char** arguments) {
     for (const auto& [base, length] :
          {std::pair{run.settings.address_database, address_record::kLength},
           std::pair{run.settings.memo_database, memo_record::kLength}}) {
-        if (key_file_lost(base, length)) {
+        if (key_file_lost(platform::file_system(), base, length)) {
             note_database_result(db_key_file_damaged, base);
             return 1;
         }
     }
-    if (note_database_result(db_open(run.settings.address_database, true),
+    if (note_database_result(db_open(platform::file_system(), run.settings.address_database, true),
                              run.settings.address_database) < 0 ||
-        note_database_result(db_open(run.settings.memo_database, true),
+        note_database_result(db_open(platform::file_system(), run.settings.memo_database, true),
                              run.settings.memo_database) < 0) {
         return 1;
     }

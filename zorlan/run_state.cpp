@@ -2,6 +2,7 @@
 
 #include "db/book_lock.h"
 #include "db/engine.h"
+#include "platform/os/file_system.h"
 #include "platform/pc98/machine.h"
 #include "screen/screen_state.h"
 
@@ -14,7 +15,7 @@ RunState& run_state() {
 
 void reset_run() {
     zor::db_close_all();
-    zor::unlock_book(run_state().book_lock);
+    zor::unlock_book(platform::file_system(), run_state().book_lock);
     free_working_buffers();
     run_state() = RunState{};
     zor::reset_screen_state();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "db/block.h"
+#include "platform/os/file_system.h"
 #include "platform/os/secrets.h"
 #include "zorlan/run_state.h"
 
@@ -17,12 +18,13 @@ int open_password_table(char* table, bool* valid) {
     RunState& run = run_state();
     char path[kNameBytes + 8];
     std::snprintf(path, sizeof path, "%s.rec", run.settings.address_database);
-    const int handle = open_file(path);
+    const int handle = open_file(platform::file_system(), path);
     if (handle < 0) return -1;
     std::memset(table, 0, pt::kLength);
-    const std::int32_t n = read_block(handle, pt::kSlot, table, pt::kLength);
+    const std::int32_t n =
+        read_block(platform::file_system(), handle, pt::kSlot, table, pt::kLength);
     if (n < 0) {
-        close_file(handle);
+        close_file(platform::file_system(), handle);
         return -1;
     }
     *valid = pt::is_valid(table, n);
@@ -40,7 +42,7 @@ int load_user_groups() {
                                                                        : kMatchedSlots;
         match_password_groups(table, run.settings.active_passwords, in_use);
     }
-    close_file(handle);
+    close_file(platform::file_system(), handle);
     platform::wipe(table, sizeof table);
     return 0;
 }

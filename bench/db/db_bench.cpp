@@ -115,7 +115,7 @@ class EngineBook {
     EngineBook() : base_(dir_.path() + "/ADDRESS") {}
     ~EngineBook() { close(); }
     void open() {
-        if (zor::db_open(base_.c_str(), true) != 0) fail("db_open", 0);
+        if (zor::db_open(platform::file_system(), base_.c_str(), true) != 0) fail("db_open", 0);
         open_ = true;
     }
     void close() {

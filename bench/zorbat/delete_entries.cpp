@@ -10,6 +10,7 @@
 
 #include "book/address_record.h"
 #include "db/engine.h"
+#include "platform/os/file_system.h"
 
 int main(int argc, char** argv) {
     const long every = argc == 3 ? std::atol(argv[2]) : 0;
@@ -18,7 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* base = argv[1];
-    if (zor::db_open(base, false) != zor::db_done) {
+    if (zor::db_open(platform::file_system(), base, false) != zor::db_done) {
         std::fprintf(stderr, "%s: cannot open the book %s\n", argv[0], base);
         return 1;
     }

@@ -88,7 +88,8 @@ std::string record_of(int k) {
 
 void make_book(const std::string& dir, int n) {
     const std::string base = dir + "/ADDRESS";
-    if (int r = zor::db_open(base.c_str(), true); r < 0) fail("db_open", r);
+    if (int r = zor::db_open(platform::file_system(), base.c_str(), true); r < 0)
+        fail("db_open", r);
     for (int k = 0; k < n; ++k) {
         std::string record = record_of(k);
         std::string key = record.substr(0, 24);

@@ -15,12 +15,12 @@ using BookLock = DbTest;
 
 TEST_F(BookLock, ASecondProgramIsRefusedWithTheBookAndTheHolderNamed) {
     std::string refusal = "stale";
-    const int lock = zor::lock_book(base, "zorlan", refusal);
+    const int lock = zor::lock_book(platform::file_system(), base, "zorlan", refusal);
     ASSERT_GE(lock, 0);
     EXPECT_EQ(refusal, "");
     EXPECT_TRUE(fs.locked("/data/address.lck"));
 
-    EXPECT_EQ(zor::lock_book(base, "zorbat", refusal), -1);
+    EXPECT_EQ(zor::lock_book(platform::file_system(), base, "zorbat", refusal), -1);
     EXPECT_EQ(refusal,
               "住所録 /data/ADDRESS は zorlan (pid 1000) が使用中です。"
               "そちらを終了してから実行して下さい。\n");
@@ -28,12 +28,12 @@ TEST_F(BookLock, ASecondProgramIsRefusedWithTheBookAndTheHolderNamed) {
     EXPECT_FALSE(fs.file_exists(record_path));
     EXPECT_FALSE(fs.file_exists(key_path));
 
-    zor::unlock_book(lock);
+    zor::unlock_book(platform::file_system(), lock);
     EXPECT_FALSE(fs.locked("/data/ADDRESS.LCK"));
-    const int again = zor::lock_book(base, "zorbat", refusal);
+    const int again = zor::lock_book(platform::file_system(), base, "zorbat", refusal);
     EXPECT_GE(again, 0);
-    zor::unlock_book(again);
-    zor::unlock_book(-1);  // none: nothing happens
+    zor::unlock_book(platform::file_system(), again);
+    zor::unlock_book(platform::file_system(), -1);  // none: nothing happens
 }
 
 // A file layer whose current directory is not its root, as the real one's seldom is.
@@ -58,20 +58,20 @@ TEST_F(BookLock, ARelativeBookIsNamedFromTheCurrentDirectory) {
     };
     for (const auto& c : cases) {
         std::string refusal;
-        const int lock = zor::lock_book(c.base, "zorlan", refusal);
+        const int lock = zor::lock_book(platform::file_system(), c.base, "zorlan", refusal);
         ASSERT_GE(lock, 0) << c.base;
-        EXPECT_EQ(zor::lock_book(c.base, "zorbat", refusal), -1);
+        EXPECT_EQ(zor::lock_book(platform::file_system(), c.base, "zorbat", refusal), -1);
         EXPECT_EQ(refusal,
                   std::string("住所録 ") + c.named +
                       " は zorlan (pid 1000) が使用中です。そちらを終了してから実行して下さい。\n")
             << c.base;
-        zor::unlock_book(lock);
+        zor::unlock_book(platform::file_system(), lock);
     }
 }
 
 TEST_F(BookLock, ABookThatCannotBeLockedIsRefusedWithTheCause) {
     std::string refusal;
-    EXPECT_EQ(zor::lock_book("/nowhere/ADDRESS", "zorbat", refusal), -1);
+    EXPECT_EQ(zor::lock_book(platform::file_system(), "/nowhere/ADDRESS", "zorbat", refusal), -1);
     EXPECT_EQ(refusal,
               "住所録 /nowhere/ADDRESS を確保できません。/nowhere/ADDRESS.LCK が作れません。(2)\n");
 }
@@ -83,12 +83,12 @@ TEST_F(BookLock, ADirectoryThatTakesNoNewFileIsNamedWithTheWayToOpenIt) {
     platform::ScopedFileSystem scoped(elsewhere);
     std::string refusal;
     fs.set_read_only("/data", true);
-    EXPECT_EQ(zor::lock_book(base, "zorbat", refusal), -1);
+    EXPECT_EQ(zor::lock_book(platform::file_system(), base, "zorbat", refusal), -1);
     EXPECT_EQ(refusal,
               "住所録 /data/ADDRESS を確保できません。/data/ に書き込めないので /data/ADDRESS.LCK "
               "が作れません。chmod u+w /data/ で書き込めるようにして下さい。(2)\n");
     fs.set_read_only("/", true);
-    EXPECT_EQ(zor::lock_book("ADDRESS", "zorbat", refusal), -1);
+    EXPECT_EQ(zor::lock_book(platform::file_system(), "ADDRESS", "zorbat", refusal), -1);
     EXPECT_EQ(refusal,
               "住所録 ADDRESS を確保できません。/home/hanako/ に書き込めないので ADDRESS.LCK "
               "が作れません。chmod u+w /home/hanako/ で書き込めるようにして下さい。(2)\n");

@@ -160,7 +160,7 @@ TEST_P(DamageTest, RandomDamageToTheLinksNeverHangsOrFindsTheWrongEntry) {
         if (rng() % 10 == 0) keys.resize(keys.size() - 1 - rng() % 35);
         fs.write_file(key_path, keys);
         fs.write_file(record_path, sound_records);
-        ASSERT_EQ(zor::db_open(base, true), 0);
+        ASSERT_EQ(zor::db_open(platform::file_system(), base, true), 0);
 
         for (bool forward : {true, false}) {
             std::int16_t last = 0;

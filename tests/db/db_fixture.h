@@ -88,7 +88,7 @@ class DbTest : public ::testing::Test {
     void open() { ASSERT_EQ(open_with(walk_kind), 0); }
     std::int16_t open_with(zor::DbWalk how) {
         zor::DbWalk previous = zor::db_set_walk(how);
-        std::int16_t result = zor::db_open(base, true);
+        std::int16_t result = zor::db_open(platform::file_system(), base, true);
         zor::db_set_walk(previous);
         return result;
     }

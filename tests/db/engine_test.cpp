@@ -330,13 +330,13 @@ TEST_F(OpenTableTest, OperationsOnABaseNeverOpenedReport11) {
 }
 
 TEST_F(OpenTableTest, OpenWithoutCreateReportsTheMissingFileRecordFileFirst) {
-    EXPECT_EQ(zor::db_open(base, false), -7);
+    EXPECT_EQ(zor::db_open(platform::file_system(), base, false), -7);
     EXPECT_FALSE(fs.file_exists(key_path));
     fs.write_file(record_path, "");
-    EXPECT_EQ(zor::db_open(base, false), -2);
+    EXPECT_EQ(zor::db_open(platform::file_system(), base, false), -2);
     EXPECT_EQ(fs.open_handles(), 0);
     fs.write_file(key_path, "");
-    EXPECT_EQ(zor::db_open(base, false), 0);
+    EXPECT_EQ(zor::db_open(platform::file_system(), base, false), 0);
     EXPECT_EQ(zor::db_close(base), 0);
     EXPECT_EQ(fs.open_handles(), 0);
 }
@@ -344,12 +344,12 @@ TEST_F(OpenTableTest, OpenWithoutCreateReportsTheMissingFileRecordFileFirst) {
 TEST_F(OpenTableTest, FilesThatCannotBeOpenedReport6And1) {
     fs.write_file(record_path, "");
     fs.set_read_only(record_path, true);
-    EXPECT_EQ(zor::db_open(base, true), -6);
+    EXPECT_EQ(zor::db_open(platform::file_system(), base, true), -6);
     EXPECT_FALSE(fs.file_exists(key_path));  // the key file is not touched
     fs.set_read_only(record_path, false);
     fs.write_file(key_path, "");
     fs.set_read_only(key_path, true);
-    EXPECT_EQ(zor::db_open(base, true), -1);
+    EXPECT_EQ(zor::db_open(platform::file_system(), base, true), -1);
     EXPECT_EQ(fs.open_handles(), 0);
     std::string record(L, ' ');
     EXPECT_EQ(zor::db_first(base, record.data(), L), -11);  // the table is as it was
@@ -373,11 +373,11 @@ TEST_F(OpenTableTest, ACloseEndsUseOfTheEntryAndTheTableHoldsTwelve) {
     std::vector<std::string> bases;
     for (int i = 0; i < 12; ++i) {
         bases.push_back("/data/DB" + std::to_string(i) + "X");
-        ASSERT_EQ(zor::db_open(bases.back().c_str(), true), 0) << i;
+        ASSERT_EQ(zor::db_open(platform::file_system(), bases.back().c_str(), true), 0) << i;
     }
-    EXPECT_EQ(zor::db_open(base, true), -13);
+    EXPECT_EQ(zor::db_open(platform::file_system(), base, true), -13);
     ASSERT_EQ(zor::db_close(bases[4].c_str()), 0);
-    EXPECT_EQ(zor::db_open(base, true), 0);  // a closed entry is handed on
+    EXPECT_EQ(zor::db_open(platform::file_system(), base, true), 0);  // a closed entry is handed on
     EXPECT_EQ(zor::db_first(base, record.data(), L), 1);
     EXPECT_EQ(zor::db_first(bases[5].c_str(), record.data(), L), 1);
 }

@@ -47,9 +47,9 @@ class Equivalence : public ::testing::Test {
 
     void open_both() {
         zor::DbWalk previous = zor::db_set_walk(zor::DbWalk::plain);
-        ASSERT_EQ(zor::db_open(kPlain, true), 0);
+        ASSERT_EQ(zor::db_open(platform::file_system(), kPlain, true), 0);
         zor::db_set_walk(zor::DbWalk::indexed);
-        ASSERT_EQ(zor::db_open(kIndexed, true), 0);
+        ASSERT_EQ(zor::db_open(platform::file_system(), kIndexed, true), 0);
         zor::db_set_walk(previous);
     }
 

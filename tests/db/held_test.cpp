@@ -29,7 +29,7 @@ class HeldTest : public dbtest::DbTest {
     std::pair<std::string, std::string> one_by_one(const std::vector<std::string>& names) {
         fs.make_directory("/plain");
         zor::DbWalk previous = zor::db_set_walk(zor::DbWalk::plain);
-        EXPECT_EQ(zor::db_open("/plain/ADDRESS", true), 0);
+        EXPECT_EQ(zor::db_open(platform::file_system(), "/plain/ADDRESS", true), 0);
         zor::db_set_walk(previous);
         for (const std::string& name : names) {
             std::string key = dbtest::padded(name, 24) + '\0';

@@ -18,7 +18,7 @@ class IndexTest : public dbtest::DbTest {
     std::pair<std::string, std::string> other_book(std::initializer_list<const char*> names) {
         fs.make_directory("/other");
         zor::DbWalk previous = zor::db_set_walk(zor::DbWalk::plain);
-        EXPECT_EQ(zor::db_open("/other/ADDRESS", true), 0);
+        EXPECT_EQ(zor::db_open(platform::file_system(), "/other/ADDRESS", true), 0);
         zor::db_set_walk(previous);
         for (const char* name : names) {
             std::string key = dbtest::padded(name, 24);

@@ -60,7 +60,7 @@ TEST_F(ScrambleCheck, TheFirstRecordWithBlankReservedBytesTellsTheConstant) {
     for (const Case& c : cases) {
         write_slots(c.slots);
         zor::set_scramble_constant(static_cast<std::uint8_t>(c.in_force));
-        zor::ScrambleCheck got = zor::check_book_scramble("/book/ADDRESS");
+        zor::ScrambleCheck got = zor::check_book_scramble(platform::file_system(), "/book/ADDRESS");
         EXPECT_EQ(got.agrees, c.agrees) << c.what;
         if (!c.agrees) {
             EXPECT_EQ(got.book_constant, c.book) << c.what;
@@ -71,9 +71,10 @@ TEST_F(ScrambleCheck, TheFirstRecordWithBlankReservedBytesTellsTheConstant) {
 TEST_F(ScrambleCheck, ABookWithoutRecordsAgreesWithAnyConstant) {
     fs_.make_directory("/book");
     zor::set_scramble_constant(0x01);
-    EXPECT_TRUE(zor::check_book_scramble("/book/ADDRESS").agrees) << "no record file";
+    EXPECT_TRUE(zor::check_book_scramble(platform::file_system(), "/book/ADDRESS").agrees)
+        << "no record file";
     fs_.write_file("/book/ADDRESS.REC", std::string(kRecord, ' '));  // a password table only
-    EXPECT_TRUE(zor::check_book_scramble("/book/ADDRESS").agrees);
+    EXPECT_TRUE(zor::check_book_scramble(platform::file_system(), "/book/ADDRESS").agrees);
 }
 
 }  // namespace

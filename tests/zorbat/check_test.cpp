@@ -160,7 +160,7 @@ void CheckTest::damage_at_random(unsigned seed) {
         fs.write_file(kKeyFile, damaged);
         fs.write_file(kRecordFile, slots);
         auto engine_refuses = [&] {
-            EXPECT_EQ(zor::db_open(kBase, true), 0);
+            EXPECT_EQ(zor::db_open(platform::file_system(), kBase, true), 0);
             std::string key = padded("NEW"), rec = zortest::address_record({.name = "NEW"});
             bool refuses =
                 zor::db_store(kBase, key.data(), rec.data(), 384) == zor::db_key_file_damaged;

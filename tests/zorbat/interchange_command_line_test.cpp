@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "db/book_lock.h"
+#include "platform/os/file_system.h"
 #include "tests/zorbat/interchange_fixture.h"
 
 namespace {
@@ -336,10 +337,11 @@ TEST(InterchangeCommandLine, Refusals) {
     // Another program holds the book: nothing is read or written.
     zortest::write_file(dir.file("cards.vcf"), kCards);
     std::string refusal;
-    const int lock = zor::lock_book(dir.file("ADDRESS").c_str(), "zorlan", refusal);
+    const int lock =
+        zor::lock_book(platform::file_system(), dir.file("ADDRESS").c_str(), "zorlan", refusal);
     ASSERT_GE(lock, 0);
     RunResult r = zorbat(dir, {"--import", "cards.vcf"});
-    zor::unlock_book(lock);
+    zor::unlock_book(platform::file_system(), lock);
     EXPECT_EQ(r.exit_code, 255);
     EXPECT_NE(r.err.find("が使用中です。"), std::string::npos) << r.err;
     EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY")));

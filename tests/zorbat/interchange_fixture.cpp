@@ -4,6 +4,7 @@
 
 #include "db/block.h"
 #include "db/engine.h"
+#include "platform/os/file_system.h"
 #include "tests/support/book_bytes.h"
 
 namespace interchangetest {
@@ -24,7 +25,7 @@ zortest::RunResult zorbat(const zortest::TempDir& dir, const std::vector<std::st
 
 void make_book(const zortest::TempDir& dir, const std::vector<std::string>& records) {
     const std::string base = dir.file("ADDRESS");
-    ASSERT_GE(zor::db_open(base.c_str(), true), 0);
+    ASSERT_GE(zor::db_open(platform::file_system(), base.c_str(), true), 0);
     for (std::string record : records) {
         std::string key = record.substr(0, 24);
         ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 384), 0);
@@ -35,10 +36,10 @@ void make_book(const zortest::TempDir& dir, const std::vector<std::string>& reco
 void write_password_table(const zortest::TempDir& dir,
                           const std::vector<std::pair<char, std::string>>& entries) {
     const std::string table = zortest::password_table_bytes(entries);
-    const int handle = zor::open_file(dir.file("ADDRESS.REC").c_str());
+    const int handle = zor::open_file(platform::file_system(), dir.file("ADDRESS.REC").c_str());
     ASSERT_GE(handle, 0);
-    ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);
-    zor::close_file(handle);
+    ASSERT_EQ(zor::write_block(platform::file_system(), handle, 1, table.data(), 384), 384);
+    zor::close_file(platform::file_system(), handle);
 }
 
 zortest::Book book_in(const zortest::TempDir& dir) {

@@ -15,7 +15,7 @@ void MacroFixture::SetUp() {
 }
 
 void MacroFixture::store(const std::vector<Fields>& entries) {
-    ASSERT_GE(zor::db_open("/data/ADDRESS", true), 0);
+    ASSERT_GE(zor::db_open(platform::file_system(), "/data/ADDRESS", true), 0);
     for (const Fields& f : entries) {
         std::string record = address_record(f);
         std::string key = record.substr(0, 24);
@@ -47,7 +47,7 @@ void MacroFixture::store_memo(const std::string& name, const std::string& archiv
     record[1] = static_cast<char>(archive.size() >> 8);
     record.replace(2, archive.size(), archive);
     std::string key = name + std::string(24 - name.size(), ' ');
-    ASSERT_GE(zor::db_open("/data/ZORNOTE", true), 0);
+    ASSERT_GE(zor::db_open(platform::file_system(), "/data/ZORNOTE", true), 0);
     ASSERT_GE(zor::db_store("/data/ZORNOTE", key.data(), record.data(), 2052), 0);
     zor::db_close("/data/ZORNOTE");
 }

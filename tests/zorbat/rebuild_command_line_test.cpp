@@ -39,7 +39,7 @@ Entries entries_of(const zortest::Book& book) {
 // Deletes entries through the engine, as zorlan's deletion does.
 void delete_entries(const zortest::TempDir& dir, const std::vector<std::string>& keys) {
     std::string base = dir.file("ADDRESS");
-    ASSERT_EQ(zor::db_open(base.c_str(), true), 0);
+    ASSERT_EQ(zor::db_open(platform::file_system(), base.c_str(), true), 0);
     for (std::string key : keys)
         ASSERT_EQ(zor::db_delete(base.c_str(), key.data()), zor::db_changed) << key;
     zor::db_close(base.c_str());
@@ -102,7 +102,7 @@ TEST(RebuildCommandLine, TheDemoBookCheckedRecoveredAndReorganised) {
 // A book of count entries stored through the engine in key order.
 void make_members(const zortest::TempDir& dir, int count) {
     std::string base = dir.file("ADDRESS");
-    ASSERT_EQ(zor::db_open(base.c_str(), true), 0);
+    ASSERT_EQ(zor::db_open(platform::file_system(), base.c_str(), true), 0);
     for (int i = 0; i < count; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "会員%04d", i);
@@ -162,7 +162,7 @@ TEST(RebuildCommandLine, RebuildsKilledAtRandomMomentsAreCompletedByTheNamedComm
     // 10^4 entries stored in key order, every 50th deleted again.
     const int kEntries = 10000;
     std::string base = dir.file("ADDRESS");
-    ASSERT_EQ(zor::db_open(base.c_str(), true), 0);
+    ASSERT_EQ(zor::db_open(platform::file_system(), base.c_str(), true), 0);
     std::vector<std::string> gone;
     for (int i = 0; i < kEntries; ++i) {
         char name[32];

@@ -111,7 +111,7 @@ class RebuildTest : public ::testing::Test, protected zortest::BatchMachine {
     // deleted is deleted again afterwards.  Slot 1 gets the test's password table.
     void make_book(const std::vector<std::string>& records,
                    const std::vector<std::string>& deleted = {}) {
-        ASSERT_EQ(zor::db_open(kBase, true), 0);
+        ASSERT_EQ(zor::db_open(platform::file_system(), kBase, true), 0);
         for (std::string r : records) {
             std::string key = r.substr(0, 24);
             ASSERT_GE(zor::db_store(kBase, key.data(), r.data(), 384), 0);

@@ -209,7 +209,7 @@ TEST_F(RebuildTest, AStoreCutShortAnywhereIsHealedByTheRecovery) {
             for (const std::string& name : s.before)
                 records.push_back(record(padded(name)));
             make_book(records);
-            ASSERT_EQ(zor::db_open(kBase, true), 0);
+            ASSERT_EQ(zor::db_open(platform::file_system(), kBase, true), 0);
             if (k < 0) {
                 fs.start_recording();
             } else {
@@ -228,7 +228,7 @@ TEST_F(RebuildTest, AStoreCutShortAnywhereIsHealedByTheRecovery) {
             ASSERT_LT(r, 0) << at;
             // The next program stores one more entry after the others, unless the cut
             // left the list damaged (a link written, its counterpart not).
-            ASSERT_EQ(zor::db_open(kBase, true), 0);
+            ASSERT_EQ(zor::db_open(platform::file_system(), kBase, true), 0);
             key = padded("ZZZ");
             std::string later = record(key);
             r = zor::db_store(kBase, key.data(), later.data(), 384);
@@ -247,7 +247,7 @@ TEST_F(RebuildTest, AStoreCutShortAnywhereIsHealedByTheRecovery) {
                 EXPECT_NE(std::find(found.begin(), found.end(), padded("ZZZ")), found.end()) << at;
             }
 
-            ASSERT_EQ(zor::db_open(kBase, true), 0);
+            ASSERT_EQ(zor::db_open(platform::file_system(), kBase, true), 0);
             key = padded("YYY");
             std::string next = record(key);
             EXPECT_GE(zor::db_store(kBase, key.data(), next.data(), 384), 0) << at;
@@ -272,7 +272,7 @@ Reference store_one_by_one(platform::MemoryFileSystem& fs, const std::vector<std
     fs.make_directory("/ref");
     fs.remove("/ref/ADDRESS.KEY");
     fs.remove("/ref/ADDRESS.REC");
-    EXPECT_EQ(zor::db_open(base, true), 0);
+    EXPECT_EQ(zor::db_open(platform::file_system(), base, true), 0);
     for (std::string r : records) {
         std::string key = r.substr(0, 24);
         EXPECT_GE(zor::db_store(base, key.data(), r.data(), 384), 0);

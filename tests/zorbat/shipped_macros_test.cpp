@@ -7,6 +7,7 @@
 #include <set>
 
 #include "db/engine.h"
+#include "platform/os/file_system.h"
 #include "tests/support/book_reader.h"
 #include "tests/support/support.h"
 
@@ -302,7 +303,7 @@ TEST(ShippedMacros, MemoThroughOurLha) {
     const Row first = in_key_order(without_group(demo_rows(), "AB"))[0];
     std::string key = first.f.name + std::string(24 - first.f.name.size(), ' ');
     const std::string base = dir.file("ZORNOTE");
-    ASSERT_GE(zor::db_open(base.c_str(), true), 0);
+    ASSERT_GE(zor::db_open(platform::file_system(), base.c_str(), true), 0);
     ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 2052), 0);
     zor::db_close(base.c_str());
 

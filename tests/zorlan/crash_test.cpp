@@ -25,21 +25,25 @@ using zortest::Entry;
 using zortest::ZorlanTest;
 
 // The first `budget` writes go through; every later one fails, as for a program that is gone.
+// Writes stop after a budget (none: every write goes through).
 class StopAfterWrites final : public platform::ForwardingFileSystem {
   public:
-    StopAfterWrites(platform::FileSystem& inner, int budget)
-        : ForwardingFileSystem(inner), budget_(budget) {}
+    explicit StopAfterWrites(platform::FileSystem& inner) : ForwardingFileSystem(inner) {}
     std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
                           std::size_t size) override {
         ++attempts;
-        if (budget_ <= 0) return -1;
-        --budget_;
+        if (budget_ == 0) return -1;
+        if (budget_ > 0) --budget_;
         return ForwardingFileSystem::write_at(handle, offset, buffer, size);
+    }
+    void stop_after(int budget) {
+        budget_ = budget;
+        attempts = 0;
     }
     int attempts = 0;
 
   private:
-    int budget_;
+    int budget_ = -1;
 };
 
 // The book as its bytes give it, read without trusting them: the live chain from
@@ -95,12 +99,17 @@ Reading read_bytes(const std::string& keys_file, const std::string& records) {
 class Crash : public ZorlanTest {
   protected:
     const std::vector<Entry> kBook = {{"B", "1"}, {"D", "2"}, {"F", "3"}};
+    StopAfterWrites dying_{fs_};
 
     void fresh_book() {
         zorlan::end_program();
         for (const char* f : {"/book/ADDRESS.KEY", "/book/ADDRESS.REC"})
             fs_.remove(f);
         make_book(kBook);
+        // zorlan keeps the file system it opened the book with: the book is opened through
+        // the one that can stop writing.
+        dying_.stop_after(-1);
+        platform::ScopedFileSystem scoped(dying_);
         ASSERT_EQ(start(), 0);
     }
     Reading reading() {
@@ -108,10 +117,12 @@ class Crash : public ZorlanTest {
     }
     // Runs the operation with the writes stopping after k; the number it tried.
     int interrupted(int k, int (*operation)()) {
-        StopAfterWrites dying(fs_, k);
-        platform::ScopedFileSystem scoped(dying);
+        dying_.stop_after(k);
+        platform::ScopedFileSystem scoped(dying_);
         operation();
-        return dying.attempts;
+        const int attempts = dying_.attempts;
+        dying_.stop_after(-1);
+        return attempts;
     }
     static void typed_entry(zortest::TestKeyboard& keys, const char* name) {
         keys.type(name);

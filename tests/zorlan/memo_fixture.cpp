@@ -22,7 +22,7 @@ void with_memo_database(const std::string& base, F f) {
     std::string probe = key_of("");
     std::string scratch(2052, ' ');
     const bool open = zor::db_find(base.c_str(), probe.data(), scratch.data(), 2052) != -11;
-    if (!open) zor::db_open(base.c_str(), true);
+    if (!open) zor::db_open(platform::file_system(), base.c_str(), true);
     f();
     if (!open) zor::db_close(base.c_str());
 }

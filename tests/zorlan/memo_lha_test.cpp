@@ -59,7 +59,7 @@ class MemoWithLha : public zortest::ZorlanTest {
         env_.set("EDITOR", dir_.file("editor"));
 
         const std::string base = dir_.path() + "/ADDRESS";
-        EXPECT_GE(zor::db_open(base.c_str(), true), 0);
+        EXPECT_GE(zor::db_open(platform::file_system(), base.c_str(), true), 0);
         for (const char* name : {"井上花子", "青木一郎"}) {
             std::string record = zortest::record_of({name, "03-1234"});
             std::string key = record.substr(0, 24);

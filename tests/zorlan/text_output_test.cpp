@@ -47,7 +47,7 @@ class TextOutput : public zortest::MemoTest {
         };
     }
     void make_entries() {
-        ASSERT_GE(zor::db_open("/book/ADDRESS", true), 0);
+        ASSERT_GE(zor::db_open(platform::file_system(), "/book/ADDRESS", true), 0);
         for (const std::string& record : {entry_record("山田太郎", "03-1234-5678", "123-4567",
                                                        "東京都千代田区１－２", "友人　"),
                                           entry_record("鈴木", "", "", "", "")}) {

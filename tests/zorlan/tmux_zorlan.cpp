@@ -46,7 +46,7 @@ bool TmuxZorlan::wait_for(const std::string& text, bool shown) {
 
 void TmuxZorlan::make_book(const std::vector<std::string>& names) {
     std::string base = dir_.path() + "/ADDRESS";
-    ASSERT_GE(zor::db_open(base.c_str(), true), 0);
+    ASSERT_GE(zor::db_open(platform::file_system(), base.c_str(), true), 0);
     for (const std::string& n : names) {
         std::string record = record_of({n, "03-1234"});
         std::string key = record.substr(0, 24);
@@ -61,7 +61,7 @@ void TmuxZorlan::make_book(const std::vector<std::string>& names) {
 void TmuxZorlan::make_book_with_a_group() {
     make_book({"公開太郎"});
     std::string base = dir_.path() + "/ADDRESS";
-    ASSERT_GE(zor::db_open(base.c_str(), true), 0);
+    ASSERT_GE(zor::db_open(platform::file_system(), base.c_str(), true), 0);
     Entry secret{"秘密花子", "06-9999"};
     secret.group = 'G';
     std::string record = record_of(secret);
@@ -69,10 +69,10 @@ void TmuxZorlan::make_book_with_a_group() {
     ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 384), 0);
     zor::db_close(base.c_str());
     std::string table = password_table_bytes({{'G', "himitsu"}});
-    int handle = zor::open_file((base + ".REC").c_str());
+    int handle = zor::open_file(platform::file_system(), (base + ".REC").c_str());
     ASSERT_GE(handle, 0);
-    ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);
-    zor::close_file(handle);
+    ASSERT_EQ(zor::write_block(platform::file_system(), handle, 1, table.data(), 384), 384);
+    zor::close_file(platform::file_system(), handle);
 }
 
 std::string TmuxZorlan::zorlan_pid() {

@@ -59,7 +59,7 @@ std::string record_of(const Entry& e) {
 }
 
 void ZorlanTest::make_book(const std::vector<Entry>& entries) {
-    ASSERT_GE(zor::db_open("/book/ADDRESS", true), 0);
+    ASSERT_GE(zor::db_open(platform::file_system(), "/book/ADDRESS", true), 0);
     for (const Entry& e : entries) {
         std::string record = record_of(e);
         std::string key = record.substr(0, 24);
@@ -70,10 +70,10 @@ void ZorlanTest::make_book(const std::vector<Entry>& entries) {
 
 void ZorlanTest::make_password_table(const TableEntries& entries) {
     std::string table = password_table_bytes(entries);
-    int handle = zor::open_file("/book/ADDRESS.REC");
+    int handle = zor::open_file(platform::file_system(), "/book/ADDRESS.REC");
     ASSERT_GE(handle, 0);
-    ASSERT_EQ(zor::write_block(handle, 1, table.data(), 384), 384);
-    zor::close_file(handle);
+    ASSERT_EQ(zor::write_block(platform::file_system(), handle, 1, table.data(), 384), 384);
+    zor::close_file(platform::file_system(), handle);
 }
 
 void ZorlanTest::write_environment(const EnvironmentBlock& block, const std::string& path) {

@@ -7,6 +7,7 @@
 #include "book/password_table.h"
 #include "db/engine.h"
 #include "db/password_groups.h"
+#include "platform/os/file_system.h"
 #include "platform/os/secrets.h"
 
 namespace zorbat {
@@ -58,7 +59,7 @@ std::int16_t read_visible(const char* base, ReadForm form, std::string_view name
 char password_group(const char* record_file, std::string_view pw, char user_group) {
     char stored[password_table::kPasswordBytes];
     store_password(stored, pw.data(), pw.size());
-    const char group = zor::password_group(record_file, stored,
+    const char group = zor::password_group(platform::file_system(), record_file, stored,
                                            pw.empty() ? address_record::kOpenToAll : user_group);
     platform::wipe(stored, sizeof stored);
     return group;

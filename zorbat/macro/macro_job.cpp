@@ -33,8 +33,8 @@ void close_book() {
 
 std::int16_t write_macro_output() {
     RunState& run = run_state();
-    db_open(run.address_base.c_str(), true);
-    db_open(run.note_base.c_str(), true);
+    db_open(platform::file_system(), run.address_base.c_str(), true);
+    db_open(platform::file_system(), run.note_base.c_str(), true);
     std::memset(run.record_buffer, address_record::kFill, kRecordBufferSize);
 
     // The current directory's macro file, else the one beside the program (the user's

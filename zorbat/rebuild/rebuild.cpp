@@ -313,7 +313,7 @@ void Rebuild::close_new_files() {
 
 Pending settle_interrupted_rebuild() {
     RunState& run = run_state();
-    marker::Marker m = marker::read(run.address_base);
+    marker::Marker m = marker::read(fs(), run.address_base);
     if (m.state == marker::State::none) return Pending::none;
     if (m.state == marker::State::unreadable) {
         err_printf(kMsgRebuildMarkerUnreadable, m.path.c_str());
@@ -327,8 +327,9 @@ Pending settle_interrupted_rebuild() {
         std::string refusal;
         int lock = run.book_lock >= 0
                        ? -1
-                       : zor::lock_book(run.address_base.c_str(), kProgramName, refusal);
-        zor::unlock_book(lock);
+                       : zor::lock_book(platform::file_system(), run.address_base.c_str(),
+                                        kProgramName, refusal);
+        zor::unlock_book(platform::file_system(), lock);
         if (run.book_lock < 0 && lock < 0) {
             err_printf("%s", refusal.c_str());
         } else {

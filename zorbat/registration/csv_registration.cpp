@@ -81,7 +81,7 @@ std::int16_t register_csv() {
     char* record = run.record_buffer;
     char* line = run.line_buffer;
     char key[kKeyBufferSize];
-    std::int16_t opened = db_open(run.address_base.c_str(), true);
+    std::int16_t opened = db_open(platform::file_system(), run.address_base.c_str(), true);
     if (opened < 0) {
         platform::err_printf(kMsgDatabaseOpen, run.address_base.c_str(), opened);
         return opened;

@@ -107,7 +107,7 @@ int make_new_book() {
 
     for (const char* base : {"ADDRESS", "ZORNOTE"}) {
         const std::string name = data + base;
-        if (db_open(name.c_str(), true) < 0) {
+        if (db_open(platform::file_system(), name.c_str(), true) < 0) {
             platform::err_printf(kMsgDatabaseOpen, name.c_str(), -1);
             return -1;
         }
