@@ -25,7 +25,7 @@ bool read_text(const char* path, std::string& text) {
         text.append(buffer, static_cast<std::size_t>(n));
         offset += static_cast<std::uint64_t>(n);
     }
-    close_file(handle);
+    close_file(fs(), handle);
     return n == 0;
 }
 
@@ -37,7 +37,7 @@ bool rewrite_text(MemoWorkFiles& files, const std::string& text) {
     files.made_text = true;
     const bool written = text.empty() || fs().write_at(handle, 0, text.data(), text.size()) ==
                                              static_cast<std::int64_t>(text.size());
-    return close_file(handle) == 0 && written;
+    return close_file(fs(), handle) == 0 && written;
 }
 
 }  // namespace
