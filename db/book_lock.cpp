@@ -18,6 +18,10 @@ constexpr const char* kMsgBookNotLocked = "住所録 %s を確保できません
 constexpr const char* kMsgDirectoryNotWritable =
     "住所録 %s を確保できません。%s に書き込めないので %s が作れません。chmod u+w %s "
     "で書き込めるようにして下さい。(%d)\n";
+// The book, the lock file: a link, or no plain file of this user's, under the lock's name.
+constexpr const char* kMsgLockNotOwnFile =
+    "住所録 %s を確保できません。%s がリンクか、このユーザーのふつうのファイルではありません。"
+    "確かめて消してから実行して下さい。\n";
 constexpr const char* kSomeoneElse = "別のプログラム";
 
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -61,6 +65,11 @@ int lock_book(platform::FileSystem& fs, const char* base, const char* program,
         return -1;
     }
     const int cause = fs.last_error();
+    if (cause == platform::file_error::kLink || cause == platform::file_error::kNotOwn) {
+        refusal = formatted(kMsgLockNotOwnFile, absolute_path(fs, base).c_str(),
+                            absolute_path(fs, path).c_str());
+        return -1;
+    }
     const std::string directory(platform::dos_name::directory_prefix(base));
     if (fs.directory_exists(directory.empty() ? "." : directory) &&
         !fs.directory_writable(directory)) {
@@ -75,6 +84,10 @@ int lock_book(platform::FileSystem& fs, const char* base, const char* program,
 
 void unlock_book(platform::FileSystem& fs, int lock) {
     if (lock >= 0) fs.unlock(lock);
+}
+
+void clear_book_holder(platform::FileSystem& fs, int lock) {
+    if (lock >= 0) fs.clear_holder(lock);
 }
 
 }  // namespace zor

@@ -31,4 +31,8 @@ int lock_book(platform::FileSystem& fs, const char* base, const char* program,
 // Gives a lock of lock_book back; a negative lock is none.
 void unlock_book(platform::FileSystem& fs, int lock);
 
+// For a break handler, which must neither allocate nor free: empties the holder's words of
+// a lock that the end of the process then gives back.
+void clear_book_holder(platform::FileSystem& fs, int lock);
+
 }  // namespace zor

@@ -25,6 +25,19 @@ enum class OpenMode {
     // when the name is a symbolic link or anything but a plain file of this user, so that
     // nobody can have the file written where a link of theirs points, or read it.
     private_file,
+    // Reading and writing, for an output that grows from run to run in a directory others
+    // may share (a text output appended to): created when missing so that only this user
+    // can read or write it; kept as it is when present.  Refused, as private_file is, when
+    // the name is a symbolic link or anything but a plain file of this user with no other
+    // name (a hard link to a file of the book has two).
+    own_file,
+};
+
+// What lies between a directory and a path below it (see FileSystem::path_below).
+enum class PathBelow {
+    plain,    // every part that exists is reached without a link and is this user's
+    link,     // a part is a symbolic link
+    foreign,  // a part belongs to another user
 };
 
 // Last-write stamp in the form of a DOS directory entry.
@@ -53,6 +66,10 @@ inline constexpr int kIo = 5;
 inline constexpr int kBadHandle = 9;
 inline constexpr int kAccess = 13;
 inline constexpr int kNoSpace = 28;
+// A symbolic link where none is followed (a lock file), and a file that is not a plain file
+// of this user with no other name.
+inline constexpr int kLink = 40;
+inline constexpr int kNotOwn = 1;
 }  // namespace file_error
 
 // lock: another holder has the lock.
@@ -121,10 +138,15 @@ class FileSystem {
     // goes into the file with the process number, "zorlan (pid 1234)", for whoever is
     // refused.  A lock number (>= 0); kLockHeld, with the holder's words in holder (empty
     // when it left none yet); or -1 when the file cannot be opened or created (the cause in
-    // last_error).  Locks keep nobody out who does not ask for one.
+    // last_error: kLink for a symbolic link, which is never followed, kNotOwn for anything
+    // but a plain file of this user with no other name, which is never written).  Locks keep
+    // nobody out who does not ask for one.
     virtual int lock(std::string_view path, std::string_view who, std::string& holder) = 0;
     // Gives a lock up and clears the holder's words; 0 or -1.
     virtual int unlock(int lock) = 0;
+    // Clears the holder's words of a lock that stays held until the process ends, for a
+    // break handler: it neither allocates nor frees.
+    virtual void clear_holder(int) {}
     // The version of an open file; 0 or -1.  A file layer that keeps no times gives the
     // length alone.
     virtual int version(int handle, FileVersion& version) {
@@ -146,6 +168,12 @@ class FileSystem {
     // Whether this user may create files in the directory ("" is the current one).  A
     // layer that keeps no owners says yes.
     virtual bool directory_writable(std::string_view) { return true; }
+    // The parts of relative below directory (separated by either separator), as far as they
+    // exist, looked at without following a symbolic link: link when one of them is one,
+    // foreign when one belongs to another user, plain otherwise (a part that does not exist
+    // ends the search).  directory itself is the caller's and may be reached through links.
+    // A layer that keeps no links or owners says plain.
+    virtual PathBelow path_below(std::string_view, std::string_view) { return PathBelow::plain; }
     // Anything but a directory; -1 when there is nothing (or a directory) at path.
     virtual int stat(std::string_view path, FileInfo& info) = 0;
     // Sets the last-write stamp (used to make dated fixtures); 0 or -1.

@@ -50,6 +50,10 @@ class ForwardingFileSystem : public FileSystem {
     bool directory_writable(std::string_view path) override {
         return inner_.directory_writable(path);
     }
+    void clear_holder(int lock) override { inner_.clear_holder(lock); }
+    PathBelow path_below(std::string_view directory, std::string_view relative) override {
+        return inner_.path_below(directory, relative);
+    }
     int stat(std::string_view path, FileInfo& info) override { return inner_.stat(path, info); }
     int set_stamp(std::string_view path, DosStamp stamp) override {
         return inner_.set_stamp(path, stamp);

@@ -126,6 +126,30 @@ int open_private(const std::string& native) {
     return fd;
 }
 
+// An output of this user's that goes on from run to run: made new with mode 0600, or, when
+// one is there already, taken as it is only if it is a plain file of this user with no other
+// name that somebody may write.  As for a work file, a symbolic link is never followed.
+int open_own(const std::string& native) {
+    constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd;
+    do {
+        fd = ::open(native.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) return -1;
+    do {
+        fd = ::open(native.c_str(), kFlags);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+        st.st_nlink != 1 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // What this process has flushed: a flush waits for the disk even when there is nothing to
 // write (it empties the drive's cache), so a sync is left out where this process has
 // written nothing since its last one.  A file counts by its inode, whatever handle wrote
@@ -194,8 +218,9 @@ class PosixFileSystem final : public FileSystem {
         const std::string native = resolve(path);
         const bool may_create = mode != OpenMode::read && mode != OpenMode::read_write;
         const bool created = may_create && !native_exists(native);
-        const int fd =
-            mode == OpenMode::private_file ? open_private(native) : open_plain(native, mode);
+        const int fd = mode == OpenMode::private_file ? open_private(native)
+                       : mode == OpenMode::own_file   ? open_own(native)
+                                                      : open_plain(native, mode);
         if (fd < 0) return -1;
         flushes_.opened(fd, mode != OpenMode::read);
         if (created) flushes_.entry_changed(native);
@@ -222,6 +247,7 @@ class PosixFileSystem final : public FileSystem {
                 break;
             case OpenMode::replace:  // emptied below, once the file is known to be writable
             case OpenMode::private_file:
+            case OpenMode::own_file:
                 flags |= O_RDWR | O_CREAT;
                 break;
         }
@@ -371,16 +397,30 @@ class PosixFileSystem final : public FileSystem {
         holder.clear();
         const std::string native = resolve(path);
         if (!native_exists(native)) flushes_.entry_changed(native);
+        // A link planted under the lock's name would have its target emptied at every
+        // unlock: it is never followed, and only a plain file of this user is taken.
+        constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
         int fd;
         do {
-            fd = ::open(native.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            fd = ::open(native.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
         } while (fd < 0 && errno == EINTR);
         // A lock file this user may not write still locks; it only keeps no words.
         const bool writable = fd >= 0;
         if (fd < 0 && (errno == EACCES || errno == EROFS))
-            fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+            fd = ::open(native.c_str(), O_RDONLY | kFlags);
         if (fd < 0) {
             error_ = errno;
+            struct stat link;
+            if (::lstat(native.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+                error_ = file_error::kLink;
+            }
+            return -1;
+        }
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
+            st.st_nlink != 1) {
+            ::close(fd);
+            error_ = file_error::kNotOwn;
             return -1;
         }
         int r;
@@ -410,6 +450,10 @@ class PosixFileSystem final : public FileSystem {
         // file opened read-only keeps them.
         [[maybe_unused]] const int cleared = ::ftruncate(lock, 0);
         return ::close(lock) == 0 ? 0 : -1;
+    }
+
+    void clear_holder(int lock) override {
+        [[maybe_unused]] const int cleared = ::ftruncate(lock, 0);
     }
 
     int remove(std::string_view path) override {
@@ -446,6 +490,24 @@ class PosixFileSystem final : public FileSystem {
     bool directory_writable(std::string_view path) override {
         const std::string native = path.empty() ? std::string(".") : resolve(path);
         return ::access(native.c_str(), W_OK | X_OK) == 0;
+    }
+
+    PathBelow path_below(std::string_view directory, std::string_view relative) override {
+        std::string native = resolve(directory);
+        for (const std::string& part : dos_name::components(relative)) {
+            std::string written = join(native, charset::sjis_to_locale(part));
+            std::string entry;
+            if (!native_exists(written) && find_entry(native, part, entry)) {
+                written = join(native, entry);
+            }
+            struct stat st;
+            if (::lstat(written.c_str(), &st) != 0) return PathBelow::plain;
+            if (S_ISLNK(st.st_mode)) return PathBelow::link;
+            if (st.st_uid != ::geteuid()) return PathBelow::foreign;
+            if (!S_ISDIR(st.st_mode)) return PathBelow::plain;
+            native = written;
+        }
+        return PathBelow::plain;
     }
 
     int stat(std::string_view path, FileInfo& info) override {

@@ -100,7 +100,7 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
     bool writable = mode != OpenMode::read;
     if (node == nullptr) {
         if (mode != OpenMode::create && mode != OpenMode::replace &&
-            mode != OpenMode::private_file) {
+            mode != OpenMode::private_file && mode != OpenMode::own_file) {
             return -1;
         }
         std::string last;
@@ -115,7 +115,8 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
         node->path = std::string(path);
         node->stamp = clock_stamp_;
         dir->children[dos_name::upper(last)] = node;
-    } else if (mode == OpenMode::private_file && node->foreign) {
+    } else if ((mode == OpenMode::private_file || mode == OpenMode::own_file) &&
+               (node->foreign || node->device)) {
         return -1;
     } else if (node->unreadable) {
         error_ = file_error::kAccess;
@@ -252,6 +253,11 @@ int MemoryFileSystem::lock(std::string_view path, std::string_view who, std::str
         holder = holder.substr(0, holder.find('\n'));
         return kLockHeld;
     }
+    std::shared_ptr<Node> there = lookup(path);
+    if (there != nullptr && (there->foreign || there->device)) {
+        error_ = file_error::kNotOwn;
+        return -1;
+    }
     int h = open(path, OpenMode::create);
     if (h < 0) {
         error_ = file_error::kNoEntry;
@@ -273,6 +279,14 @@ int MemoryFileSystem::unlock(int lock) {
         return 0;
     }
     return -1;
+}
+
+void MemoryFileSystem::clear_holder(int lock) {
+    for (const auto& [key, number] : locks_) {
+        if (number != lock) continue;
+        std::shared_ptr<Node> node = lookup(key);
+        if (node != nullptr) node->data.clear();
+    }
 }
 
 bool MemoryFileSystem::locked(std::string_view path) const {
@@ -387,6 +401,18 @@ void MemoryFileSystem::make_device(std::string_view path) {
 bool MemoryFileSystem::directory_writable(std::string_view path) {
     std::shared_ptr<Node> node = lookup(path);
     return node != nullptr && node->directory && !node->read_only;
+}
+
+PathBelow MemoryFileSystem::path_below(std::string_view directory, std::string_view relative) {
+    std::shared_ptr<Node> node = lookup(directory);
+    for (const std::string& part : dos_name::components(relative)) {
+        if (node == nullptr || !node->directory) return PathBelow::plain;
+        auto it = node->children.find(dos_name::upper(part));
+        if (it == node->children.end()) return PathBelow::plain;
+        node = it->second;
+        if (node->foreign) return PathBelow::foreign;
+    }
+    return PathBelow::plain;
 }
 
 void MemoryFileSystem::set_unreadable(std::string_view path, bool unreadable) {

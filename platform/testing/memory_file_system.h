@@ -43,6 +43,7 @@ class MemoryFileSystem final : public FileSystem {
     int sync_directory(std::string_view path) override;
     int lock(std::string_view path, std::string_view who, std::string& holder) override;
     int unlock(int lock) override;
+    void clear_holder(int lock) override;
     // modified counts the writes and resizes the file has had.
     int version(int handle, FileVersion& version) override;
     int remove(std::string_view path) override;
@@ -50,6 +51,8 @@ class MemoryFileSystem final : public FileSystem {
     bool file_exists(std::string_view path) override;
     bool directory_exists(std::string_view path) override;
     bool directory_writable(std::string_view path) override;
+    // A part marked foreign (set_foreign) stands for a link or another user's file.
+    PathBelow path_below(std::string_view directory, std::string_view relative) override;
     int stat(std::string_view path, FileInfo& info) override;
     int set_stamp(std::string_view path, DosStamp stamp) override;
     std::string native_path(std::string_view path) override;
@@ -64,8 +67,8 @@ class MemoryFileSystem final : public FileSystem {
     void set_read_only(std::string_view path, bool read_only);
     // Makes a file one this user may not read (mode 000): every open fails with kAccess.
     void set_unreadable(std::string_view path, bool unreadable);
-    // Makes a file stand for another user's file or a symbolic link planted under its
-    // name: opening it as a private file fails.
+    // Makes a file (or a directory) stand for another user's file or a symbolic link planted
+    // under its name: opening it as a private or own file fails, and path_below names it.
     void set_foreign(std::string_view path, bool foreign);
     // A device node: not a regular file, nothing to read, and every write is taken in the
     // order it comes whatever its offset (read_file shows what it was given); it cannot be

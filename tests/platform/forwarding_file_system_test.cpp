@@ -42,6 +42,7 @@ class RecordingFileSystem : public FileSystem {
     int sync_directory(std::string_view) override { return note("sync_directory"); }
     int lock(std::string_view, std::string_view, std::string&) override { return note("lock"); }
     int unlock(int) override { return note("unlock"); }
+    void clear_holder(int) override { note("clear_holder"); }
     int version(int, FileVersion&) override { return note("version"); }
     int remove(std::string_view) override { return note("remove"); }
     int rename(std::string_view, std::string_view) override { return note("rename"); }
@@ -49,6 +50,10 @@ class RecordingFileSystem : public FileSystem {
     bool directory_exists(std::string_view) override { return note("directory_exists", 1) == 1; }
     bool directory_writable(std::string_view) override {
         return note("directory_writable", 0) == 1;
+    }
+    platform::PathBelow path_below(std::string_view, std::string_view) override {
+        note("path_below");
+        return platform::PathBelow::link;
     }
     int stat(std::string_view, FileInfo&) override { return note("stat"); }
     int set_stamp(std::string_view, DosStamp) override { return note("set_stamp"); }
@@ -93,11 +98,13 @@ TEST(ForwardingFileSystem, EveryCallReachesTheInnerFileSystemWithItsResult) {
     fs.sync_directory("");
     fs.lock("A.LCK", "zorlan", holder);
     fs.unlock(0);
+    fs.clear_holder(0);
     fs.remove("A");
     fs.rename("A", "B");
     EXPECT_TRUE(fs.file_exists("A"));
     EXPECT_TRUE(fs.directory_exists("D"));
     EXPECT_FALSE(fs.directory_writable("D"));  // the inner answer, not the default yes
+    EXPECT_EQ(fs.path_below("D", "A"), platform::PathBelow::link);  // not the default plain
     fs.stat("A", info);
     fs.set_stamp("A", DosStamp{});
     fs.make_directory("D");
@@ -105,15 +112,32 @@ TEST(ForwardingFileSystem, EveryCallReachesTheInnerFileSystemWithItsResult) {
     EXPECT_FALSE(fs.same_file("A", "A"));         // the inner answer, not the default by names
     EXPECT_EQ(fs.current_directory(), "/here/");  // not the default root
 
-    const std::vector<std::string> expected = {
-        "open",        "read_at",          "write_at",
-        "last_error",  "length",           "resize",
-        "sync",        "start_writeback",  "version",
-        "close",       "sync_directory",   "lock",
-        "unlock",      "remove",           "rename",
-        "file_exists", "directory_exists", "directory_writable",
-        "stat",        "set_stamp",        "make_directory",
-        "native_path", "same_file",        "current_directory"};
+    const std::vector<std::string> expected = {"open",
+                                               "read_at",
+                                               "write_at",
+                                               "last_error",
+                                               "length",
+                                               "resize",
+                                               "sync",
+                                               "start_writeback",
+                                               "version",
+                                               "close",
+                                               "sync_directory",
+                                               "lock",
+                                               "unlock",
+                                               "clear_holder",
+                                               "remove",
+                                               "rename",
+                                               "file_exists",
+                                               "directory_exists",
+                                               "directory_writable",
+                                               "path_below",
+                                               "stat",
+                                               "set_stamp",
+                                               "make_directory",
+                                               "native_path",
+                                               "same_file",
+                                               "current_directory"};
     EXPECT_EQ(inner.calls, expected);
 }
 

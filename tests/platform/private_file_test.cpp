@@ -83,6 +83,70 @@ TEST_F(PrivateFile, AnotherUsersFileIsRefused) {
     EXPECT_EQ(zortest::read_file(dir_.file("zortmp@")), "theirs");
 }
 
+// An output that grows from run to run (ADDRESS.TXT): kept as it is, made new for this user
+// only, and refused as a work file is when anything else stands under its name.
+TEST_F(PrivateFile, AnOwnFileIsKeptAndNothingButThisUsersPlainFileIsTaken) {
+    const auto append = [&](const std::string& name, const std::string& text) {
+        const int h = fs_.open(dir_.file(name), OpenMode::own_file);
+        if (h < 0) return false;
+        fs_.write_at(h, static_cast<std::uint64_t>(fs_.length(h)), text.data(), text.size());
+        fs_.close(h);
+        return true;
+    };
+    const mode_t old = ::umask(0);
+    const bool made = append("ADDRESS.TXT", "one\n");
+    ::umask(old);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(mode_of("ADDRESS.TXT"), 0600u);
+    ASSERT_TRUE(append("address.txt", "two\n"));
+    EXPECT_EQ(zortest::read_file(dir_.file("ADDRESS.TXT")), "one\ntwo\n");
+
+    zortest::write_file(dir_.file("ADDRESS.REC"), "the book");
+    ASSERT_EQ(::symlink(dir_.file("ADDRESS.REC").c_str(), dir_.file("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(dir_.file("made").c_str(), dir_.file("dangling.txt").c_str()), 0);
+    ASSERT_EQ(::link(dir_.file("ADDRESS.REC").c_str(), dir_.file("hard.txt").c_str()), 0);
+    ASSERT_EQ(::mkfifo(dir_.file("fifo.txt").c_str(), 0600), 0);
+    for (const char* name : {"link.txt", "dangling.txt", "hard.txt", "fifo.txt"}) {
+        EXPECT_FALSE(append(name, "garbage")) << name;
+    }
+    EXPECT_EQ(zortest::read_file(dir_.file("ADDRESS.REC")), "the book");
+    EXPECT_FALSE(zortest::file_exists(dir_.file("made")));
+    if (::geteuid() == 0) {
+        zortest::write_file(dir_.file("theirs.txt"), "theirs");
+        ::chmod(dir_.file("theirs.txt").c_str(), 0666);
+        ASSERT_EQ(::chown(dir_.file("theirs.txt").c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(append("theirs.txt", "the phone list"));
+        EXPECT_EQ(zortest::read_file(dir_.file("theirs.txt")), "theirs");
+    }
+}
+
+// The way below a directory: a link, or another user's part, is named; the directory itself
+// may be reached through a link.
+TEST_F(PrivateFile, PathBelowTellsALinkOrAnotherUsersPartOnTheWay) {
+    zortest::make_directory(dir_.file("work"));
+    zortest::make_directory(dir_.file("work/Sub"));
+    zortest::make_directory(dir_.file("elsewhere"));
+    ASSERT_EQ(::symlink(dir_.file("elsewhere").c_str(), dir_.file("work/Sub/out").c_str()), 0);
+    ASSERT_EQ(::symlink(dir_.file("work").c_str(), dir_.file("via").c_str()), 0);
+    using platform::PathBelow;
+    struct Case {
+        const char* relative;
+        PathBelow below;
+    };
+    const Case cases[] = {
+        {"X.TXT", PathBelow::plain},         {"SUB\\X.TXT", PathBelow::plain},
+        {"sub/new/X.TXT", PathBelow::plain}, {"SUB/OUT/X.TXT", PathBelow::link},
+        {"Sub\\out", PathBelow::link},       {"gone/out/X.TXT", PathBelow::plain},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fs_.path_below(dir_.file("via"), c.relative), c.below) << c.relative;
+    }
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(dir_.file("work/Sub").c_str(), 65534, 65534), 0);
+        EXPECT_EQ(fs_.path_below(dir_.file("work"), "SUB/X.TXT"), PathBelow::foreign);
+    }
+}
+
 TEST(PrivateMemoryFile, TheFakeRefusesAFileMarkedForeign) {
     platform::MemoryFileSystem fs;
     fs.make_directory("/tmp");
