@@ -5,19 +5,27 @@
 #include "lha/names.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
+#include "platform/os/file_system.h"
 
 namespace lha {
 
 namespace {
 
 // Unpacks a member into a temporary file beside dest and moves it into place only when
-// its CRC is right, so that a damaged member never replaces what is on disk.
-bool extract_file(OpenArchive& a, const Member& m, const std::string& dest) {
+// its CRC is right, so that a damaged member never replaces what is on disk.  The temporary
+// name is one where nothing stands, not even a link (which the file would be made through).
+bool extract_file(OpenArchive& a, const Member& m, const std::string& base,
+                  const std::string& rel) {
     const std::string name = shown(m.path);
+    const std::string dest = base + rel;
     std::string temp;
     for (int n = 0; n < 100 && temp.empty(); ++n) {
-        std::string candidate = dest + ".$" + std::to_string(n);
-        if (!fs().file_exists(candidate) && !fs().directory_exists(candidate)) temp = candidate;
+        const std::string suffix = ".$" + std::to_string(n);
+        std::string candidate = dest + suffix;
+        if (!fs().file_exists(candidate) && !fs().directory_exists(candidate) &&
+            fs().path_below(base, rel + suffix) == platform::PathBelow::plain) {
+            temp = candidate;
+        }
     }
     OpenFile out(temp, platform::OpenMode::replace);
     if (!out.ok()) {
@@ -56,6 +64,14 @@ std::string parent_of(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// A directory of the member's path that is a symbolic link would carry the member out of
+// the target: every directory below the target is looked at without following links.
+bool reached_without_links(const Member& m, const std::string& base, const std::string& dirs) {
+    if (dirs.empty() || fs().path_below(base, dirs) != platform::PathBelow::link) return true;
+    platform::err_printf(kMsgThroughLink, shown(m.path).c_str());
+    return false;
+}
+
 // One member: false when it failed (reported).
 bool extract_member(const Options& o, OpenArchive& a, const Member& m, const std::string& base) {
     const std::optional<std::string> rel = safe_relative_path(m.path);
@@ -65,6 +81,7 @@ bool extract_member(const Options& o, OpenArchive& a, const Member& m, const std
     }
     if (m.is_directory()) {
         if (rel->find('|') != std::string::npos) return true;  // a symbolic link: not made
+        if (!reached_without_links(m, base, *rel)) return false;
         if (fs().make_directory(base + *rel) != 0) {
             platform::err_printf(kMsgCannotMakeDirectory, shown(m.path).c_str(),
                                  shown(base + *rel).c_str());
@@ -72,7 +89,9 @@ bool extract_member(const Options& o, OpenArchive& a, const Member& m, const std
         }
         return true;
     }
-    const std::string dest = base + (o.command == 'e' ? std::string(last_component(*rel)) : *rel);
+    const std::string place = o.command == 'e' ? std::string(last_component(*rel)) : *rel;
+    if (!reached_without_links(m, base, parent_of(place))) return false;
+    const std::string dest = base + place;
     const std::string parent = parent_of(dest);
     if (!parent.empty() && fs().make_directory(parent) != 0) {
         platform::err_printf(kMsgCannotMakeDirectory, shown(m.path).c_str(), shown(parent).c_str());
@@ -84,7 +103,7 @@ bool extract_member(const Options& o, OpenArchive& a, const Member& m, const std
         say(o, kMsgKeptNewer, shown(m.path).c_str());
         return true;
     }
-    if (!extract_file(a, m, dest)) return false;
+    if (!extract_file(a, m, base, place)) return false;
     say(o, kMsgExtracted, shown(m.path).c_str());
     return true;
 }

@@ -55,6 +55,8 @@ inline constexpr const char* kMsgNotInArchive = "lha: %s: not in the archive\n";
 inline constexpr const char* kMsgCannotMakeTarget = "lha: cannot make the directory %s\n";
 inline constexpr const char* kMsgOutsideTarget =
     "lha: %s: refused, the name leads outside the target directory\n";
+inline constexpr const char* kMsgThroughLink =
+    "lha: %s: refused, a directory on its way is a symbolic link\n";
 inline constexpr const char* kMsgCannotMakeDirectory = "lha: %s: cannot make the directory %s\n";
 inline constexpr const char* kMsgCannotCreate = "lha: %s: cannot create %s\n";
 inline constexpr const char* kMsgCannotWrite = "lha: %s: cannot write %s\n";

@@ -206,6 +206,34 @@ TEST(LhaCommandLine, ExtractionNeverWritesOutsideTheTarget) {
     EXPECT_EQ(zortest::read_file(dir.file("inner/target/DOS.TXT")), "dos");
 }
 
+// A symbolic link inside the target never carries a member out of it: a directory of the
+// member's path that is a link refuses the member (named), the others are extracted, and
+// the run ends with 1.  A link planted where the member's work file would go is passed by.
+TEST(LhaCommandLine, ExtractionNeverFollowsALinkInTheTarget) {
+    TempDir dir;
+    const std::string archive = lhatest::level0_member("SUB\\INSIDE.TXT", "sub") +
+                                lhatest::level0_member("A\\B\\DEEP.TXT", "deep") +
+                                lhatest::level0_member("KEEP.TXT", "keep") +
+                                lhatest::level0_member("OWN\\OK.TXT", "ok") + '\0';
+    zortest::write_file(dir.file("links.lzh"), archive);
+    zortest::make_directory(dir.file("outside"));
+    zortest::make_directory(dir.file("tgt"));
+    zortest::make_directory(dir.file("tgt/A"));
+    zortest::make_symlink(dir.file("outside"), dir.file("tgt/SUB"));
+    zortest::make_symlink(dir.file("outside"), dir.file("tgt/A/B"));
+    zortest::make_symlink(dir.file("outside/planted"), dir.file("tgt/KEEP.TXT.$0"));
+    RunResult r = lha(dir, {"x", dir.file("links.lzh"), dir.file("tgt") + "/"});
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("SUB/INSIDE.TXT: refused"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("A/B/DEEP.TXT: refused"), std::string::npos) << r.err;
+    EXPECT_FALSE(zortest::file_exists(dir.file("outside/INSIDE.TXT")));
+    EXPECT_FALSE(zortest::file_exists(dir.file("outside/DEEP.TXT")));
+    EXPECT_FALSE(zortest::file_exists(dir.file("outside/planted")));
+    EXPECT_EQ(zortest::read_file(dir.file("tgt/KEEP.TXT")), "keep");
+    EXPECT_EQ(zortest::read_file(dir.file("tgt/OWN/OK.TXT")), "ok");
+    EXPECT_TRUE(zortest::is_symlink(dir.file("tgt/SUB")));
+}
+
 TEST(LhaCommandLine, ThirdPartyArchivesTestAndExtract) {
     const std::string data = lhatest::test_data_dir();
     if (data.empty()) GTEST_SKIP() << "no LZH test data at " << ZOR_LZH_TEST_DATA;
