@@ -67,8 +67,11 @@ void shut_down(bool in_break) {
         fep_off_plain();
         fep_close();
     }
-    // A break ends the process, and the lock with it.
-    if (in_break) return;
+    // A break ends the process, and the lock with it; its words go now.
+    if (in_break) {
+        clear_book_holder(platform::file_system(), run.book_lock);
+        return;
+    }
     unlock_book(platform::file_system(), run.book_lock);
     run.book_lock = -1;
     free_working_buffers();
@@ -288,7 +291,7 @@ int start_program(int argument_count, char** arguments) {
 
     if (!database_name(run.settings.address_database, "ADDRESS") ||
         !database_name(run.settings.memo_database, "ZORNOTE")) {
-        platform::err_printf(kMsgDataDirectoryTooLong, run.settings.data_directory);
+        note_refusal(kMsgDataDirectoryTooLong, run.settings.data_directory);
         return 1;
     }
     set_key_label(kKeyBarMainMenu, 9,

@@ -7,6 +7,7 @@
 
 #include "db/engine.h"
 #include "db/sync.h"
+#include "platform/os/charset.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
@@ -186,7 +187,8 @@ int end_of_run(int started, int menu) {
     } else {
         line = run.failure.damage_line;
     }
-    if (!line.empty()) platform::err_printf("%s", line.c_str());
+    // The line names files and settings, which may hold any byte (a damaged ZORLAN.SYS).
+    if (!line.empty()) platform::err_printf("%s", platform::charset::shown_text(line).c_str());
     return failed || !line.empty() ? kExitFailed : 0;
 }
 

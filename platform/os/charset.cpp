@@ -249,6 +249,36 @@ bool is_valid_sjis(std::string_view text) {
     return convert("UTF-8", "CP932", text, ignored, true);
 }
 
+std::string shown_text(std::string_view outside) {
+    std::string shown;
+    shown.reserve(outside.size());
+    const auto escaped = [&shown](unsigned char c) {
+        constexpr char kDigits[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += kDigits[c >> 4];
+        shown += kDigits[c & 0x0F];
+    };
+    std::size_t i = 0;
+    while (i < outside.size()) {
+        const auto c = static_cast<unsigned char>(outside[i]);
+        if (c == '\n' || c == '\t' || (c >= 0x20 && c < 0x7F)) {
+            shown += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        const std::size_t length = sjis::is_double_byte_at(outside, i) ? 2 : 1;
+        const std::string_view character = outside.substr(i, length);
+        if (c != 0x7F && c >= 0x80 && is_valid_sjis(character)) {
+            shown += character;
+        } else {
+            for (char byte : character)
+                escaped(static_cast<unsigned char>(byte));
+        }
+        i += length;
+    }
+    return shown;
+}
+
 bool is_valid_utf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {

@@ -53,6 +53,12 @@ std::string utf8_to_sjis(std::string_view utf8);
 // The twin of a character, or "" when it has none.
 std::string nec_selected_twin(std::string_view utf8_char);
 
+// Bytes from outside (a name read from a file, a setting) made fit to stand in a message:
+// every control byte but the line feed and the tab, and every byte that is no character of
+// code page 932, is written as \xNN, so that the console shows text of its codeset and
+// never takes a byte of a file for a command of its own.
+std::string shown_text(std::string_view outside);
+
 // Whether text is all characters of code page 932 / well-formed UTF-8 (ASCII is both).
 bool is_valid_sjis(std::string_view text);
 bool is_valid_utf8(std::string_view text);

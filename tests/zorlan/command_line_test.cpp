@@ -125,4 +125,37 @@ TEST_F(CommandLine, NoTerminalAndAnotherScrambleConstantAreRefused) {
                                    "終了します。\n"));
 }
 
+// A damaged or random ZORLAN.SYS: the start-up line shows its bytes as text (\xNN for a
+// control byte or a byte that is no character), never as bytes the terminal would obey.
+TEST_F(CommandLine, OutsideBytesInTheStartUpLineAreShownAsText) {
+    options_.env["LC_ALL"] = "C.UTF-8";
+    const std::string hostile = std::string(
+                                    "\x1b]0;owned\x07\x85\x9b"
+                                    "2J") +
+                                "東京\x7f";
+    struct Case {
+        std::string dbms;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"/" + hostile + "/",
+         "データディレクトリ /\\x1B]0;owned\\x07\\x85\\x9B2J東京\\x7F/ がありません。zorlan.cfg "
+         "の dbms を直し、zorbat -w を実行して下さい。\n"},
+        {std::string(60, 'x') + hostile,
+         std::string(60, 'x') + "\\x1B]0: データディレクトリの名前が長すぎます。\n"},
+    };
+    for (const Case& c : cases) {
+        zortest::EnvironmentBlock block;
+        block.string(zortest::env_at::dbms, c.dbms);
+        zortest::write_file(dir_.file("ZORLAN.SYS"), block.bytes);
+        zortest::RunResult r = run({});
+        EXPECT_EQ(r.exit_code, 255) << c.line;
+        EXPECT_EQ(r.err, zortest::utf8(c.line));
+        for (char byte : r.err) {
+            const auto u = static_cast<unsigned char>(byte);
+            EXPECT_TRUE(u >= 0x20 || byte == '\n') << "control byte " << int{u} << " in " << r.err;
+        }
+    }
+}
+
 }  // namespace

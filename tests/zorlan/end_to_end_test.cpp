@@ -46,9 +46,11 @@ TEST_F(EndToEnd, BreakEndsWith255AndRestoresTheTerminal) {
     make_book({"青木一郎"});
     start();
     ASSERT_TRUE(wait_for("青木一郎")) << screen();
+    ASSERT_EQ(zortest::read_file(dir_.file("ADDRESS.LCK")).rfind("zorlan (pid ", 0), 0u);
     tmux({"send-keys", "-t", "zorlan", "C-c"});
     EXPECT_EQ(exit_line(), "exit=255\n");
     EXPECT_EQ(zortest::read_file(dir_.file("after")), zortest::read_file(dir_.file("before")));
+    EXPECT_EQ(zortest::read_file(dir_.file("ADDRESS.LCK")), "") << "the lock's words go with it";
 }
 
 TEST_F(EndToEnd, MonochromeAndF1) {
