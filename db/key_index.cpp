@@ -26,7 +26,10 @@ std::int16_t KeyIndex::build(platform::FileSystem& fs, int key_handle) {
     }
     std::uint32_t blocks = static_cast<std::uint32_t>(whole);
     image_.assign(static_cast<std::size_t>(blocks) + 1, KeyBlock{});
-    std::vector<char> bytes(static_cast<std::size_t>(kReadBlocks) * key_block_size);
+    // No larger than the file: a buffer of the whole read size, cleared and given back at
+    // every open, costs a small book more than reading it.
+    std::vector<char> bytes(static_cast<std::size_t>(std::min(kReadBlocks, blocks)) *
+                            key_block_size);
     char header_bytes[key_block_size] = {};
     for (std::uint32_t first = 1; first <= blocks; first += kReadBlocks) {
         std::uint32_t count = std::min(kReadBlocks, blocks - first + 1);
