@@ -17,10 +17,6 @@ constexpr const char* kWorkName = "zortmp@";
 constexpr const char* kArchiveExtension = ".lzh";
 constexpr int kLineBytes = 2560;
 
-platform::FileSystem& fs() {
-    return platform::file_system();
-}
-
 // "lha <command> -n2s <archive> [<text>]", standard output to the text file or not.
 int run_lha(const char* command, const MemoWorkFiles& files, bool output_to_text) {
     platform::CommandRequest request;
@@ -36,22 +32,24 @@ int run_lha(const char* command, const MemoWorkFiles& files, bool output_to_text
 }
 
 // The work file made as this user's own and empty: its handle, or -1 when that is refused.
-int open_private(const char* path, bool& made) {
-    const int handle = fs().open(path, platform::OpenMode::private_file);
+int open_private(platform::FileSystem& fs, const char* path, bool& made) {
+    const int handle = fs.open(path, platform::OpenMode::private_file);
     if (handle >= 0) made = true;
     return handle;
 }
 
-bool make_private(const char* path, bool& made) {
-    const int handle = open_private(path, made);
+bool make_private(platform::FileSystem& fs, const char* path, bool& made) {
+    const int handle = open_private(fs, path, made);
     if (handle < 0) return false;
-    close_file(platform::file_system(), handle);
+    close_file(fs, handle);
     return true;
 }
 
 }  // namespace
 
-bool set_memo_work_files(MemoWorkFiles& files, const char* work_directory) {
+bool set_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files,
+                         const char* work_directory) {
+    files.fs = &fs;
     const int text =
         std::snprintf(files.text, sizeof files.text, "%s%s", work_directory, kWorkName);
     const int archive = std::snprintf(files.archive, sizeof files.archive, "%s%s%s", work_directory,
@@ -65,35 +63,36 @@ bool set_memo_work_files(MemoWorkFiles& files, const char* work_directory) {
 
 int unpack_memo(const char* record, MemoWorkFiles& files) {
     // The text file first: the unpacking writes into a file that is ours already.
-    if (!make_private(files.text, files.made_text)) return kMemoWorkFileRefused;
+    platform::FileSystem& fs = *files.fs;
+    if (!make_private(fs, files.text, files.made_text)) return kMemoWorkFileRefused;
     const int length = memo_record::archive_length(record);
     if (length == 0) return kMemoEmpty;
 
-    const int archive = open_private(files.archive, files.made_archive);
+    const int archive = open_private(fs, files.archive, files.made_archive);
     if (archive < 0) return kMemoWorkFileRefused;
     const int limit = memo_record::kArchive.width;
     const int size = length < limit ? length : limit;
-    const std::int32_t written = write_block(platform::file_system(), archive, 1,
-                                             record + memo_record::kArchive.offset, size);
-    close_file(platform::file_system(), archive);
+    const std::int32_t written =
+        write_block(fs, archive, 1, record + memo_record::kArchive.offset, size);
+    close_file(fs, archive);
     int result = written == size ? size : kMemoWriteFailed;
     if (result > 0 && run_lha("p", files, true) != 0) result = kMemoArchiverFailed;
-    fs().remove(files.archive);
+    fs.remove(files.archive);
     return result;
 }
 
 int pack_memo(MemoWorkFiles& files, char* record) {
     // Made empty beforehand, so that lha writes into a private file and an archive left by
     // an earlier run can never be read back as this one.
-    if (!make_private(files.archive, files.made_archive)) return kMemoWorkFileRefused;
+    platform::FileSystem& fs = *files.fs;
+    if (!make_private(fs, files.archive, files.made_archive)) return kMemoWorkFileRefused;
     if (run_lha("u", files, false) != 0) return kMemoArchiverFailed;
 
-    const int archive = fs().open(files.archive, platform::OpenMode::read);
+    const int archive = fs.open(files.archive, platform::OpenMode::read);
     if (archive < 0) return kMemoArchiveUnreadable;
     char packed[kMemoReadBackBytes];
-    const std::int32_t n =
-        read_block(platform::file_system(), archive, 1, packed, kMemoReadBackBytes);
-    close_file(platform::file_system(), archive);
+    const std::int32_t n = read_block(fs, archive, 1, packed, kMemoReadBackBytes);
+    close_file(fs, archive);
     if (n < 0) return kMemoArchiveUnreadable;
     if (n == 0 || n > kMemoArchiveLimit) return n;
     std::memset(record, memo_record::kFill, memo_record::kLength);
@@ -104,12 +103,13 @@ int pack_memo(MemoWorkFiles& files, char* record) {
 
 bool memo_text_is_empty(const MemoWorkFiles& files) {
     platform::FileInfo info;
-    return fs().stat(files.text, info) != 0 || info.length == 0;
+    return files.fs->stat(files.text, info) != 0 || info.length == 0;
 }
 
 void remove_memo_work_files(MemoWorkFiles& files) {
-    if (files.made_text && fs().file_exists(files.text)) fs().remove(files.text);
-    if (files.made_archive && fs().file_exists(files.archive)) fs().remove(files.archive);
+    platform::FileSystem& fs = *files.fs;
+    if (files.made_text && fs.file_exists(files.text)) fs.remove(files.text);
+    if (files.made_archive && fs.file_exists(files.archive)) fs.remove(files.archive);
     files.made_text = files.made_archive = false;
 }
 
@@ -117,7 +117,7 @@ int copy_memo_lines(const char* record, MemoWorkFiles& files,
                     const std::function<void(const char* line)>& write_line) {
     const int result = unpack_memo(record, files);
     if (result > 0) {
-        platform::TextReader text;
+        platform::TextReader text(*files.fs);
         if (text.open(files.text)) {
             char line[kLineBytes];
             while (text.read_line(line, sizeof line))

@@ -17,6 +17,10 @@
 
 #include "book/memo_record.h"
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor {
 
 // The most archive bytes a memo record takes, and how many are read back after packing
@@ -27,6 +31,8 @@ inline constexpr int kMemoReadBackBytes = 2560;
 inline constexpr int kMemoPathBytes = 128;
 
 struct MemoWorkFiles {
+    // The file system of the work files: every call on them goes through it.
+    platform::FileSystem* fs = nullptr;
     char text[kMemoPathBytes];     // work directory + "zortmp@"
     char archive[kMemoPathBytes];  // work directory + "zortmp@.lzh"
     // Which of them this run made: only those are ever removed, never a file that was
@@ -36,8 +42,9 @@ struct MemoWorkFiles {
 };
 
 // The work files of a work directory (a prefix ending in a separator, or "" for the current
-// directory); false when the names do not fit.
-bool set_memo_work_files(MemoWorkFiles& files, const char* work_directory);
+// directory) in fs; false when the names do not fit.
+bool set_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files,
+                         const char* work_directory);
 
 // Results besides a byte count.
 inline constexpr int kMemoEmpty = 0;               // the record holds no memo

@@ -11,6 +11,7 @@
 #include "memo/memo_archive.h"
 #include "memo/memo_editor_text.h"
 #include "platform/os/console.h"
+#include "platform/os/file_system.h"
 #include "platform/os/process.h"
 #include "screen/colours.h"
 #include "screen/keyboard_input.h"
@@ -136,9 +137,10 @@ int edit_memo() {
     }
 
     MemoWorkFiles files;
-    const Outcome outcome = set_memo_work_files(files, run.settings.work_directory)
-                                ? memo_cycle(memo, files)
-                                : Outcome::work_file_refused;
+    const Outcome outcome =
+        set_memo_work_files(platform::file_system(), files, run.settings.work_directory)
+            ? memo_cycle(memo, files)
+            : Outcome::work_file_refused;
     remove_memo_work_files(files);
 
     // Stored after every edit, also an unchanged or empty memo; a memo that could not be

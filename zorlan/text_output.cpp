@@ -58,7 +58,7 @@ void copy_memo(const char* name, platform::TextWriter& out, MemoCopy& copy) {
     if (found != db_done || memo_record::archive_length(memo) == 0) return;
 
     MemoWorkFiles files;
-    if (!set_memo_work_files(files, run.settings.work_directory)) {
+    if (!set_memo_work_files(platform::file_system(), files, run.settings.work_directory)) {
         copy.refused = true;
         return;
     }

@@ -28,7 +28,7 @@ class MemoArchive : public ::testing::Test {
   protected:
     MemoArchive() {
         fs_.make_directory("/tmp");
-        EXPECT_TRUE(zor::set_memo_work_files(files_, "/tmp/"));
+        EXPECT_TRUE(zor::set_memo_work_files(fs_, files_, "/tmp/"));
         // lha: "p" writes the text for the archive it finds, "u" packs what lha_packs says.
         processes_.on_command = [this](const CommandRequest& r) {
             if (r.program != "lha") return -1;
@@ -63,9 +63,9 @@ TEST_F(MemoArchive, TheWorkFilesAreNamedInTheWorkDirectory) {
     EXPECT_STREQ(files_.text, "/tmp/zortmp@");
     EXPECT_STREQ(files_.archive, "/tmp/zortmp@.lzh");
     zor::MemoWorkFiles here{};
-    EXPECT_TRUE(zor::set_memo_work_files(here, ""));
+    EXPECT_TRUE(zor::set_memo_work_files(fs_, here, ""));
     EXPECT_STREQ(here.archive, "zortmp@.lzh");
-    EXPECT_FALSE(zor::set_memo_work_files(here, std::string(200, 'd').c_str()));
+    EXPECT_FALSE(zor::set_memo_work_files(fs_, here, std::string(200, 'd').c_str()));
 }
 
 TEST_F(MemoArchive, UnpackWritesTheArchiveBytesAndRunsLhaP) {

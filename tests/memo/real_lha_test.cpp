@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "memo/memo_archive.h"
+#include "platform/os/file_system.h"
 #include "platform/testing/capture_console.h"
 #include "platform/testing/fake_environment.h"
 #include "tests/support/memo_samples.h"
@@ -43,7 +44,8 @@ class RealLha : public ::testing::Test {
         // lha is found beside the program, never on PATH.
         env_.set_own_path(zortest::built_program("zorlan"));
         env_.set("PATH", "/nonexistent");
-        EXPECT_TRUE(zor::set_memo_work_files(files_, (dir_.path() + "/").c_str()));
+        EXPECT_TRUE(zor::set_memo_work_files(platform::host_file_system(), files_,
+                                             (dir_.path() + "/").c_str()));
     }
     // The text as the editor leaves it, packed into a record; the pack's result.
     int pack(const std::string& text, std::string& record) {

@@ -258,7 +258,7 @@ bool MacroInterpreter::write_memo() {
         return true;  // no memo, or an empty one: nothing after the line
     }
     MemoWorkFiles files;
-    if (!set_memo_work_files(files, run.temp)) return true;
+    if (!set_memo_work_files(platform::file_system(), files, run.temp)) return true;
     bool line_open = false;
     copy_memo_lines(memo, files, [&](const char* line) {
         const std::string_view text(line);
