@@ -16,14 +16,14 @@ struct Kept {
 };
 
 // False (reported) when the archive exists but cannot be read to its end.
-bool keep_members(const std::string& path, Kept& kept) {
-    if (fs().directory_exists(path)) {
+bool keep_members(platform::FileSystem& fs, const std::string& path, Kept& kept) {
+    if (fs.directory_exists(path)) {
         platform::err_printf(kMsgArchiveIsDirectory, path.c_str());
         return false;
     }
-    if (!fs().file_exists(path)) return true;
+    if (!fs.file_exists(path)) return true;
     std::string old;
-    if (!read_file(path, old)) {
+    if (!read_file(fs, path, old)) {
         platform::err_printf(kMsgCannotReadArchive, path.c_str());
         return false;
     }
@@ -42,34 +42,34 @@ bool keep_members(const std::string& path, Kept& kept) {
 
 // Written in place, so that a file made beforehand (with the access rights its owner
 // chose) keeps them.
-bool write_archive(const std::string& path, const std::string& bytes) {
-    OpenFile out(path, platform::OpenMode::create);
+bool write_archive(platform::FileSystem& fs, const std::string& path, const std::string& bytes) {
+    OpenFile out(fs, path, platform::OpenMode::create);
     bool written = out.ok() &&
-                   fs().write_at(out.handle(), 0, bytes.data(), bytes.size()) ==
+                   fs.write_at(out.handle(), 0, bytes.data(), bytes.size()) ==
                        static_cast<std::int64_t>(bytes.size()) &&
-                   fs().resize(out.handle(), bytes.size()) == 0;
+                   fs.resize(out.handle(), bytes.size()) == 0;
     written = out.close() && written;
     return written;
 }
 
 }  // namespace
 
-int add_members(const Options& o) {
-    const std::string path = archive_path(o.archive);
+int add_members(platform::FileSystem& fs, const Options& o) {
+    const std::string path = archive_path(fs, o.archive);
     Kept kept;
-    if (!keep_members(path, kept)) return kExitFailed;
+    if (!keep_members(fs, path, kept)) return kExitFailed;
 
     bool failed = false;
     std::vector<std::string> lines;
     for (const std::string& file : o.names) {
-        if (fs().file_exists(path) && fs().same_file(file, path)) {
+        if (fs.file_exists(path) && fs.same_file(file, path)) {
             platform::err_printf(kMsgArchiveNotAdded, file.c_str());
             failed = true;
             continue;
         }
         std::string data;
         platform::FileInfo info;
-        if (fs().stat(file, info) != 0 || !read_file(file, data)) {
+        if (fs.stat(file, info) != 0 || !read_file(fs, file, data)) {
             platform::err_printf(kMsgCannotReadFile, file.c_str());
             failed = true;
             continue;
@@ -105,7 +105,7 @@ int add_members(const Options& o) {
     for (const std::string& b : kept.bytes)
         archive += b;
     archive += kEndMark;
-    if (!write_archive(path, archive)) {
+    if (!write_archive(fs, path, archive)) {
         platform::err_printf(kMsgCannotWriteArchive, path.c_str());
         return kExitFailed;
     }

@@ -52,13 +52,13 @@ class CrcSink final : public Sink {
 
 }  // namespace
 
-FileSource::FileSource(int handle) : handle_(handle) {
-    const std::int64_t n = platform::file_system().length(handle);
+FileSource::FileSource(platform::FileSystem& fs, int handle) : fs_(fs), handle_(handle) {
+    const std::int64_t n = fs_.length(handle);
     size_ = n > 0 ? static_cast<std::uint64_t>(n) : 0;
 }
 
 std::int64_t FileSource::read_at(std::uint64_t offset, void* buffer, std::size_t size) {
-    return platform::file_system().read_at(handle_, offset, buffer, size);
+    return fs_.read_at(handle_, offset, buffer, size);
 }
 
 std::int64_t MemorySource::read_at(std::uint64_t offset, void* buffer, std::size_t size) {

@@ -10,16 +10,21 @@
 #include "lha/decoder.h"
 #include "lha/header.h"
 
+namespace platform {
+class FileSystem;
+}
+
 namespace lha {
 
-// An open file of the platform's file layer as an archive.
+// An open file of a file system as an archive.
 class FileSource final : public ArchiveSource {
   public:
-    explicit FileSource(int handle);
+    FileSource(platform::FileSystem& fs, int handle);
     std::int64_t read_at(std::uint64_t offset, void* buffer, std::size_t size) override;
     std::uint64_t size() override { return size_; }
 
   private:
+    platform::FileSystem& fs_;
     int handle_;
     std::uint64_t size_;
 };

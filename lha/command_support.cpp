@@ -11,12 +11,8 @@
 
 namespace lha {
 
-platform::FileSystem& fs() {
-    return platform::file_system();
-}
-
-std::string archive_path(const std::string& name) {
-    if (!platform::dos_name::has_extension(name) && !fs().file_exists(name)) return name + ".lzh";
+std::string archive_path(platform::FileSystem& fs, const std::string& name) {
+    if (!platform::dos_name::has_extension(name) && !fs.file_exists(name)) return name + ".lzh";
     return name;
 }
 
@@ -46,32 +42,31 @@ std::string ratio(std::uint64_t packed, std::uint64_t original) {
     return text;
 }
 
-OpenFile::OpenFile(std::string_view path, platform::OpenMode mode)
-    : handle_(path.empty() ? -1 : fs().open(path, mode)) {}
+OpenFile::OpenFile(platform::FileSystem& fs, std::string_view path, platform::OpenMode mode)
+    : fs_(fs), handle_(path.empty() ? -1 : fs.open(path, mode)) {}
 
 OpenFile::~OpenFile() {
-    if (handle_ >= 0) fs().close(handle_);
+    if (handle_ >= 0) fs_.close(handle_);
 }
 
 bool OpenFile::close() {
     const int h = handle_;
     handle_ = -1;
-    return h < 0 || fs().close(h) == 0;
+    return h < 0 || fs_.close(h) == 0;
 }
 
-bool read_file(std::string_view path, std::string& out) {
-    OpenFile f(path, platform::OpenMode::read);
+bool read_file(platform::FileSystem& fs, std::string_view path, std::string& out) {
+    OpenFile f(fs, path, platform::OpenMode::read);
     if (!f.ok()) return false;
-    const std::int64_t size = fs().length(f.handle());
+    const std::int64_t size = fs.length(f.handle());
     if (size < 0) return false;
     out.assign(static_cast<std::size_t>(size), '\0');
     return size == 0 ||
-           fs().read_at(f.handle(), 0, out.data(), out.size()) == static_cast<std::int64_t>(size);
+           fs.read_at(f.handle(), 0, out.data(), out.size()) == static_cast<std::int64_t>(size);
 }
 
 bool FileSink::write(const unsigned char* data, std::size_t size) {
-    if (fs().write_at(handle_, offset_, data, size) != static_cast<std::int64_t>(size))
-        return false;
+    if (fs_.write_at(handle_, offset_, data, size) != static_cast<std::int64_t>(size)) return false;
     offset_ += size;
     return true;
 }
@@ -89,14 +84,14 @@ std::uint32_t ordered(platform::DosStamp s) {
     return (static_cast<std::uint32_t>(s.date) << 16) | s.time;
 }
 
-bool open_archive(const Options& o, OpenArchive& a) {
-    a.path = archive_path(o.archive);
-    a.file = std::make_unique<OpenFile>(a.path, platform::OpenMode::read);
+bool open_archive(platform::FileSystem& fs, const Options& o, OpenArchive& a) {
+    a.path = archive_path(fs, o.archive);
+    a.file = std::make_unique<OpenFile>(fs, a.path, platform::OpenMode::read);
     if (!a.file->ok()) {
         platform::err_printf(kMsgCannotOpenArchive, a.path.c_str());
         return false;
     }
-    a.source = std::make_unique<FileSource>(a.file->handle());
+    a.source = std::make_unique<FileSource>(fs, a.file->handle());
     a.list = read_members(*a.source);
     return true;
 }

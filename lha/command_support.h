@@ -16,8 +16,6 @@
 
 namespace lha {
 
-platform::FileSystem& fs();
-
 // A member line on standard output, unless -n2 asked for silence.
 void say(const Options& o, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
@@ -29,7 +27,7 @@ std::string ratio(std::uint64_t packed, std::uint64_t original);
 
 class OpenFile {
   public:
-    OpenFile(std::string_view path, platform::OpenMode mode);
+    OpenFile(platform::FileSystem& fs, std::string_view path, platform::OpenMode mode);
     ~OpenFile();
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
@@ -38,18 +36,20 @@ class OpenFile {
     bool close();  // false when closing failed
 
   private:
+    platform::FileSystem& fs_;
     int handle_;
 };
 
 // The whole file; false when it cannot be read.
-bool read_file(std::string_view path, std::string& out);
+bool read_file(platform::FileSystem& fs, std::string_view path, std::string& out);
 
 class FileSink final : public Sink {
   public:
-    explicit FileSink(int handle) : handle_(handle) {}
+    FileSink(platform::FileSystem& fs, int handle) : fs_(fs), handle_(handle) {}
     bool write(const unsigned char* data, std::size_t size) override;
 
   private:
+    platform::FileSystem& fs_;
     int handle_;
     std::uint64_t offset_ = 0;
 };
@@ -73,7 +73,7 @@ struct OpenArchive {
     MemberList list;
 };
 // False (reported) when the archive cannot be opened.
-bool open_archive(const Options& o, OpenArchive& a);
+bool open_archive(platform::FileSystem& fs, const Options& o, OpenArchive& a);
 // True when every member could be read; otherwise reports where the walk stopped.
 bool report_damage(const OpenArchive& a);
 

@@ -7,7 +7,7 @@
 
 namespace lha {
 
-int lha_main(const std::vector<std::string>& args) {
+int lha_main(platform::FileSystem& fs, const std::vector<std::string>& args) {
     Options options;
     std::string problem;
     switch (parse_options(args, options, problem)) {
@@ -27,17 +27,17 @@ int lha_main(const std::vector<std::string>& args) {
     switch (options.command) {
         case 'a':
         case 'u':
-            return add_members(options);
+            return add_members(fs, options);
         case 'x':
         case 'e':
-            return extract_members(options);
+            return extract_members(fs, options);
         case 'p':
-            return print_members(options);
+            return print_members(fs, options);
         case 'l':
         case 'v':
-            return list_members(options);
+            return list_members(fs, options);
         default:
-            return test_members(options);
+            return test_members(fs, options);
     }
 }
 

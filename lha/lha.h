@@ -5,8 +5,13 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class FileSystem;
+}
+
 namespace lha {
 
-int lha_main(const std::vector<std::string>& args);
+// fs: the file system the command works on.
+int lha_main(platform::FileSystem& fs, const std::vector<std::string>& args);
 
 }  // namespace lha

@@ -8,9 +8,9 @@
 
 namespace lha {
 
-int list_members(const Options& o) {
+int list_members(platform::FileSystem& fs, const Options& o) {
     OpenArchive a;
-    if (!open_archive(o, a)) return kExitFailed;
+    if (!open_archive(fs, o, a)) return kExitFailed;
     bool ok = true;
     const std::vector<bool> picked = selection(o, a.list, ok);
     const bool verbose = o.command == 'v';

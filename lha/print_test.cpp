@@ -10,9 +10,9 @@ namespace {
 
 // Unpacks the picked members into sink; tell says how each one went (t) or stays silent
 // apart from errors (p).
-int unpack_members(const Options& o, Sink& sink, bool tell) {
+int unpack_members(platform::FileSystem& fs, const Options& o, Sink& sink, bool tell) {
     OpenArchive a;
-    if (!open_archive(o, a)) return kExitFailed;
+    if (!open_archive(fs, o, a)) return kExitFailed;
     bool ok = true;
     const std::vector<bool> picked = selection(o, a.list, ok);
     int done = 0;
@@ -35,14 +35,14 @@ int unpack_members(const Options& o, Sink& sink, bool tell) {
 
 }  // namespace
 
-int print_members(const Options& o) {
+int print_members(platform::FileSystem& fs, const Options& o) {
     StdoutSink sink;
-    return unpack_members(o, sink, false);
+    return unpack_members(fs, o, sink, false);
 }
 
-int test_members(const Options& o) {
+int test_members(platform::FileSystem& fs, const Options& o) {
     NullSink sink;
-    return unpack_members(o, sink, true);
+    return unpack_members(fs, o, sink, true);
 }
 
 }  // namespace lha
