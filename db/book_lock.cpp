@@ -37,16 +37,14 @@ std::string formatted(const char* format, ...) {
     return text;
 }
 
-// A path as the user is to find it whatever directory they are in: a relative one from the
-// current directory on, its leading "." components dropped ("" is the current directory).
+}  // namespace
+
 std::string absolute_path(platform::FileSystem& fs, std::string_view path) {
     if (platform::dos_name::is_absolute(path)) return std::string(path);
     while (path.size() >= 2 && path[0] == '.' && platform::dos_name::is_separator(path, 1))
         path.remove_prefix(2);
     return fs.current_directory() + std::string(path);
 }
-
-}  // namespace
 
 int lock_book(platform::FileSystem& fs, const char* base, const char* program,
               std::string& refusal) {

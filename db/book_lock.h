@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
 class FileSystem;
@@ -34,5 +35,9 @@ void unlock_book(platform::FileSystem& fs, int lock);
 // For a break handler, which must neither allocate nor free: empties the holder's words of
 // a lock that the end of the process then gives back.
 void clear_book_holder(platform::FileSystem& fs, int lock);
+
+// A path as the user is to find it whatever directory they are in: a relative one from the
+// current directory on, its leading "." components dropped ("" is the current directory).
+std::string absolute_path(platform::FileSystem& fs, std::string_view path);
 
 }  // namespace zor

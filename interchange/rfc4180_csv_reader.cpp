@@ -272,6 +272,18 @@ unsigned google_label_types(std::string_view label) {
     return types;
 }
 
+// The rank of a number of Google's phone groups, as the mail clients' columns rank theirs:
+// the one marked "*", then home, mobile, work and the others; of one kind, the earlier
+// group first.
+int google_rank(unsigned types, int group) {
+    if ((types & pt::kPref) != 0) return 0;
+    const int kind = (types & pt::kHome) != 0   ? 1
+                     : (types & pt::kCell) != 0 ? 3
+                     : (types & pt::kWork) != 0 ? 4
+                                                : 7;
+    return kind * 1000 + group;
+}
+
 std::string& part_of(PostalAddress& a, Part part, std::string& formatted) {
     // In the order of Part, formatted (no part of the ADR) left out.
     static constexpr std::string PostalAddress::*kParts[] = {
@@ -315,8 +327,10 @@ void contact_of(const Row& row, const std::vector<Column>& columns, Contact& c) 
     for (std::size_t i = 0; i < row.cells.size() && i < columns.size(); ++i) {
         const Column& col = columns[i];
         const std::string& value = row.cells[i];
+        // An empty cell gives nothing: the field comes from its next source (Google's Name
+        // of a company's row is empty, and its Organization names it).
         if (col.role == Role::direct) {
-            c.field(col.direct) = value;
+            if (!trimmed(value).empty()) c.field(col.direct) = value;
             continue;
         }
         if (trimmed(value).empty()) continue;
@@ -362,10 +376,8 @@ void contact_of(const Row& row, const std::vector<Column>& columns, Contact& c) 
         while (!rest.empty()) {
             const std::size_t sep = rest.find(":::");
             const std::string_view one = trimmed(rest.substr(0, sep));
-            if (!one.empty()) {
-                c.phones.push_back(
-                    Phone{std::string(one), types, (types & pt::kPref) != 0 ? 0 : 10 + group});
-            }
+            if (!one.empty())
+                c.phones.push_back(Phone{std::string(one), types, google_rank(types, group)});
             rest = sep == std::string_view::npos ? std::string_view() : rest.substr(sep + 3);
         }
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "book/address_record.h"
+#include "db/book_lock.h"
 #include "db/engine.h"
 #include "db/sync.h"
 #include "interchange/contact_record.h"
@@ -187,17 +188,38 @@ void read_cards_in_pieces(std::string_view text, const std::string& codeset,
         t.join();
 }
 
-// The whole file, in a buffer that is not cleared first (it is read over at once).
-bool read_whole_file(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size) {
+// The whole input, to its end, in a buffer that is not cleared first (it is read over at
+// once): a file, or a pipe or named pipe whose length says nothing of what will come
+// ("zorbat --import <(...)"), or "-", the standard input.
+bool read_whole_input(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size) {
+    size = 0;
+    if (path == kStandardInputFile) {
+        std::string in;
+        if (!platform::console().read_in_binary(in)) return false;
+        size = in.size();
+        bytes.reset(new char[size + 1]);
+        std::memcpy(bytes.get(), in.data(), size);
+        return true;
+    }
     platform::FileSystem& fs = platform::file_system();
     const int handle = fs.open(path, platform::OpenMode::read);
     if (handle < 0) return false;
     const std::int64_t length = fs.length(handle);
-    bool ok = length >= 0;
-    if (ok) {
-        size = static_cast<std::size_t>(length);
-        bytes.reset(new char[size + 1]);
-        ok = fs.read_at(handle, 0, bytes.get(), size) == length;
+    // One byte beyond the length: the read that finds the end has room to find it.
+    std::size_t capacity = length > 0 ? static_cast<std::size_t>(length) + 1 : 65536;
+    bytes.reset(new char[capacity + 1]);
+    bool ok = true;
+    for (;;) {
+        if (size == capacity) {
+            std::unique_ptr<char[]> larger(new char[capacity * 2 + 1]);
+            std::memcpy(larger.get(), bytes.get(), size);
+            bytes = std::move(larger);
+            capacity *= 2;
+        }
+        const std::int64_t n = fs.read_at(handle, size, bytes.get() + size, capacity - size);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        size += static_cast<std::size_t>(n);
     }
     fs.close(handle);
     return ok;
@@ -244,19 +266,28 @@ bool in_book(const char* base, const char* record) {
 
 int import_entries(const ImportOptions& options) {
     RunState& run = run_state();
+    // Without a book the engine makes one where zorbat works: said before anything else,
+    // so that the user knows where the entries went.
+    platform::FileSystem& fs = platform::file_system();
+    const bool new_book =
+        !fs.file_exists(run.address_base + ".KEY") && !fs.file_exists(run.address_base + ".REC");
     std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
-    if (!read_whole_file(options.file, bytes, size)) {
-        err_printf(kMsgCannotRead, options.file.c_str());
+    // The input as its messages name it.
+    const std::string file =
+        options.file == kStandardInputFile ? std::string(kStandardInputName) : options.file;
+    if (!read_whole_input(options.file, bytes, size)) {
+        err_printf(kMsgCannotRead, file.c_str());
         return kExitFailed;
     }
+    if (new_book) out_printf(kMsgImportNewBook, absolute_path(fs, run.address_base).c_str());
     const std::string_view text(bytes.get(), size);
     std::vector<std::unique_ptr<Collector>> collected;
     if (looks_like_vcard(text)) {
-        read_cards_in_pieces(text, options.codeset.empty() ? "UTF-8" : options.codeset,
-                             options.file, collected);
+        read_cards_in_pieces(text, options.codeset.empty() ? "UTF-8" : options.codeset, file,
+                             collected);
     } else {
-        collected.push_back(std::make_unique<Collector>(options.file));
+        collected.push_back(std::make_unique<Collector>(file));
         CsvLayout layout;
         layout.codeset = options.codeset;
         layout.columns = options.columns;

@@ -157,8 +157,9 @@ int interchange_main(const std::vector<std::string>& words) {
         platform::out_printf("%s", kUsageLongOptions);
         return kExitUsage;
     }
-    if (request.import && (request.options.file.empty() ||
-                           !platform::file_system().file_exists(request.options.file))) {
+    if (request.import && request.options.file != kStandardInputFile &&
+        (request.options.file.empty() ||
+         !platform::file_system().file_exists(request.options.file))) {
         err_printf(kMsgNoInputFile, request.options.file.c_str());
         return kExitFailed;
     }

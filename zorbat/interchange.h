@@ -1,7 +1,7 @@
 // The interchange with other address books, beside the written modes of zorbat and reached
 // only by long options, so that no option letter changes:
 //
-//   zorbat --import FILE [--replace] [--columns LIST] [--no-header] [--charset NAME]
+//   zorbat --import FILE|- [--replace] [--columns LIST] [--no-header] [--charset NAME]
 //   zorbat --export vcard|csv [FILE]
 //
 // The import reads vCard or CSV (vcard_reader.h, csv_reader.h) into entries
@@ -23,8 +23,11 @@ bool asks_for_interchange(const std::vector<std::string>& words);
 // kExitUsage for a command line it cannot take).
 int interchange_main(const std::vector<std::string>& words);
 
+// The FILE of --import that names the standard input.
+inline constexpr const char* kStandardInputFile = "-";
+
 struct ImportOptions {
-    std::string file;
+    std::string file;      // a file, a pipe or named pipe, or kStandardInputFile
     bool replace = false;  // duplicates replace the entries of their name
     std::string codeset;   // --charset, as foreign_text::charset_named gives it
     std::vector<std::string> columns;

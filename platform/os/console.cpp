@@ -62,6 +62,18 @@ class StreamConsole final : public Console {
         written = write(stdout, bytes) && written;
         return settle(stdout) && written;
     }
+    bool read_in_binary(std::string& bytes) override {
+        flush();
+        bytes.clear();
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return false;
+            if (n == 0) return true;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
     int line_input(char* buffer, int maximum, bool /*masked*/) override {
         flush();
         if (maximum <= 0) return 0;

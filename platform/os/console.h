@@ -28,6 +28,12 @@ class Console {
         write_out(bytes);
         return true;
     }
+    // Standard input to its end, as the bytes it gives (a file piped in); false, with what
+    // came before the failure in bytes, when reading it failed.
+    virtual bool read_in_binary(std::string& bytes) {
+        bytes.clear();
+        return true;
+    }
     // DOS buffered keyboard input (function 0Ah): at most maximum - 1 bytes, echoed and
     // edited at the console cursor, asterisks as echo when masked.  Copies the line without
     // its RETURN into buffer as a NUL-terminated string; returns its length.

@@ -100,7 +100,9 @@ class FileSystem {
     // A handle (>= 0), or -1 when the file cannot be opened in that mode.
     virtual int open(std::string_view path, OpenMode mode) = 0;
     virtual int close(int handle) = 0;
-    // Bytes transferred (fewer than asked at the end of the file), or -1 on error.
+    // Bytes transferred (fewer than asked at the end of the file), or -1 on error.  A file
+    // that has no positions (a pipe, a named pipe) gives the bytes that come next, whatever
+    // the offset, and its length says nothing of how many will come: read it to its end.
     virtual std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
                                  std::size_t size) = 0;
     // Writing past the end extends the file; the gap reads as zero bytes.  A file that has

@@ -283,6 +283,7 @@ class PosixFileSystem final : public FileSystem {
         std::size_t done = 0;
         while (done < size) {
             ssize_t n = ::pread(handle, p + done, size - done, static_cast<off_t>(offset + done));
+            if (n < 0 && errno == ESPIPE) n = ::read(handle, p + done, size - done);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
                 error_ = errno;

@@ -80,11 +80,15 @@ TEST(InterchangeCommandLine, CardsComeInAndWhatDidNotIsSaid) {
     zortest::write_file(dir.file("cards.vcf"), kCards);
     RunResult r = zorbat(dir, {"--import", "cards.vcf"});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(r.out,
-              "19 行目 長い名前の人がここにいて: NAME を切り詰めました。\n"
-              "重複 青木 一郎 (15 行目): 登録しませんでした\n"
-              "取り込み 3 件 (置き換え 0 件)、重複 1 件 (登録せず)、切り詰め 1 項目、〓 0 文字、"
-              "読み飛ばし 2 件\n");
+    EXPECT_EQ(
+        r.out,
+        "住所録がないので、新しく作ります: " + dir.path() +
+            "/ADDRESS (.KEY, .REC)\n"
+            "  どのディレクトリからも使える住所録は zorbat --new-book で作れます。\n"
+            "19 行目 長い名前の人がここにいて: NAME を切り詰めました。\n"
+            "重複 青木 一郎 (15 行目): 登録しませんでした\n"
+            "取り込み 3 件 (置き換え 0 件)、重複 1 件 (登録せず)、切り詰め 1 項目、〓 0 文字、"
+            "読み飛ばし 2 件\n");
     EXPECT_EQ(r.err,
               "cards.vcf の 9 行目: END:VCARD がありません。読み飛ばしました。\n"
               "cards.vcf の 22 行目: 氏名がありません。読み飛ばしました。\n");
@@ -141,7 +145,10 @@ TEST(InterchangeCommandLine, ALargeFileReadInPiecesGivesWhatOneProcessorGives) {
     }
     EXPECT_EQ(in_pieces.exit_code, 0) << in_pieces.err;
     EXPECT_EQ(in_pieces.exit_code, whole.exit_code);
-    EXPECT_EQ(in_pieces.out, whole.out);
+    // Each names the book it makes, in its own directory.
+    std::string out = in_pieces.out;
+    out.replace(out.find(many.path()), many.path().size(), one.path());
+    EXPECT_EQ(out, whole.out);
     EXPECT_EQ(in_pieces.err, whole.err);
     EXPECT_NE(whole.err.find("cards.vcf の 22 行目: 氏名がありません。"), std::string::npos);
     EXPECT_EQ(zortest::read_file(many.file("ADDRESS.KEY")),
@@ -174,6 +181,83 @@ TEST(InterchangeCommandLine, ShiftJisCsvOfTheCsvMacroAndCharactersWithoutAForm) 
     x.etc1 = "〓";
     EXPECT_EQ(records_of(dir), (std::vector<std::string>{zortest::address_record(x),
                                                          zortest::address_record(suzuki)}));
+}
+
+// An input that has no length to tell (a pipe, a named pipe, a process substitution) is read
+// to its end, and "-" is the standard input.
+TEST(InterchangeCommandLine, PipesAndStandardInputAreReadToTheirEnd) {
+    const std::string cards =
+        u8s(u8"BEGIN:VCARD\r\nFN:井上 花子\r\nTEL:090-2\r\nEND:VCARD\r\n"
+            u8"BEGIN:VCARD\r\nFN:青木 一郎\r\nEND:VCARD\r\n"
+            u8"BEGIN:VCARD\r\nFN:途中\r\n");
+    const std::string summary =
+        "取り込み 2 件 (置き換え 0 件)、重複 0 件 (登録せず)、切り詰め 0 項目、〓 0 文字、"
+        "読み飛ばし 1 件\n";
+    for (const char* file : {"-", "/dev/stdin"}) {
+        zortest::TempDir dir;
+        zortest::RunOptions options = interchangetest::in(dir);
+        options.input = cards;
+        RunResult r = zortest::run(zortest::built_program("zorbat"), {"--import", file}, options);
+        EXPECT_EQ(r.exit_code, 0) << file << r.err;
+        EXPECT_TRUE(r.out.ends_with(summary)) << file << r.out;
+        const std::string named = std::string(file) == "-" ? "標準入力" : file;
+        EXPECT_EQ(r.err, named + " の 8 行目: END:VCARD がありません。読み飛ばしました。\n");
+        EXPECT_EQ(records_of(dir).size(), 2u) << file;
+    }
+
+    // A named pipe, written by another program while zorbat reads it.
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("cards.vcf"), cards);
+    zortest::make_fifo(dir.file("fifo"));
+    zortest::Background writer("/bin/sh", {"-c", "cat cards.vcf > fifo"}, dir.path());
+    RunResult r = zorbat(dir, {"--import", "fifo"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(r.out.ends_with(summary)) << r.out;
+    EXPECT_EQ(records_of(dir).size(), 2u);
+}
+
+// A Google Contacts CSV as Google writes it: every column of a row there, a company's row
+// with an empty Name, the numbers in the order the user put them in.
+TEST(InterchangeCommandLine, AGoogleContactsCsvAsGoogleWritesIt) {
+    zortest::TempDir dir;
+    zortest::write_file(
+        dir.file("google.csv"),
+        u8s(u8"Name,Given Name,Family Name,Organization 1 - Name,Phone 1 - Type,Phone 1 - Value,"
+            u8"Phone 2 - Type,Phone 2 - Value,Phone 3 - Type,Phone 3 - Value\r\n"
+            u8"佐藤 花子,花子,佐藤,,Mobile,090-1,Home,03-2,Work,03-3\r\n"
+            u8",,,株式会社山田商店,Work,03-4,Work Fax,03-5,,\r\n"
+            u8"鈴木 一郎,一郎,鈴木,,Work,03-6,* Mobile,090-7,,\r\n"));
+    RunResult r = zorbat(dir, {"--import", "google.csv"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "") << "the company's row has a name";
+    Fields sato, yamada, suzuki;
+    sato.name = "佐藤 花子";
+    sato.tel = "03-2";  // home before mobile and work
+    yamada.name = "株式会社山田商店";
+    yamada.tel = "03-4";
+    yamada.fax = "03-5";
+    suzuki.name = "鈴木 一郎";
+    suzuki.tel = "090-7";  // the one marked "*" first
+    EXPECT_EQ(records_of(dir), (std::vector<std::string>{zortest::address_record(yamada),
+                                                         zortest::address_record(sato),
+                                                         zortest::address_record(suzuki)}));
+}
+
+// Without a book, the import makes one where zorbat works, and says where (and how to make
+// a book of one's own instead).
+TEST(InterchangeCommandLine, AnImportWithoutABookSaysWhereItMakesOne) {
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("cards.vcf"), kCards);
+    RunResult r = zorbat(dir, {"--import", "cards.vcf"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string made =
+        "住所録がないので、新しく作ります: " + dir.path() +
+        "/ADDRESS (.KEY, .REC)\n"
+        "  どのディレクトリからも使える住所録は zorbat --new-book で作れます。\n";
+    EXPECT_TRUE(r.out.starts_with(made)) << r.out;
+    EXPECT_EQ(records_of(dir), expected_from_cards(false));
+    r = zorbat(dir, {"--import", "cards.vcf"});
+    EXPECT_EQ(r.out.find("新しく作ります"), std::string::npos) << "the book is there now";
 }
 
 // A book of an open entry, a marked one and one of group G with the password "himitsu".

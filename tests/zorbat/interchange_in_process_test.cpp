@@ -51,6 +51,24 @@ TEST_F(Interchange, AFailedFlushOrStoreIsSaidAndEndsWith255) {
     EXPECT_NE(console.err.find("登録できませんでした。"), std::string::npos) << console.err;
 }
 
+// An input that could not be read to its end is no success: nothing is stored, and the
+// failure is said and ends with 255.  The standard input (--import -) is read as a file is.
+TEST_F(Interchange, AnInputReadOnlyInPartIsNoSuccess) {
+    fs.fail_reads_after("cards.vcf", 0, platform::file_error::kIo);
+    EXPECT_EQ(run({"--import", "cards.vcf"}), zorbat::kExitFailed);
+    EXPECT_EQ(console.err, "cards.vcf が読めません。\n");
+    EXPECT_EQ(console.out.find("取り込み"), std::string::npos) << console.out;
+    EXPECT_FALSE(fs.file_exists("ADDRESS.KEY"));
+
+    console.in_bytes = "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n";
+    console.in_fails = true;
+    EXPECT_EQ(run({"--import", "-"}), zorbat::kExitFailed);
+    EXPECT_EQ(console.err, "標準入力 が読めません。\n");
+    console.in_fails = false;
+    EXPECT_EQ(run({"--import", "-"}), 0) << console.err;
+    EXPECT_NE(console.out.find("取り込み 1 件"), std::string::npos) << console.out;
+}
+
 // What becomes of the cards of one name in a file: the ones not stored are named, and only
 // the stored card's characters without a Shift-JIS form count as 〓.
 TEST_F(Interchange, DuplicatesInTheFileNameTheCardsThatWereNotStored) {
@@ -87,7 +105,10 @@ TEST_F(Interchange, DuplicatesInTheFileNameTheCardsThatWereNotStored) {
         std::vector<std::string> words = {"--import", "cards.vcf"};
         if (c.replace) words.push_back("--replace");
         EXPECT_EQ(run(words), 0) << console.err;
-        EXPECT_EQ(console.out, c.out);
+        EXPECT_EQ(console.out,
+                  "住所録がないので、新しく作ります: /ADDRESS (.KEY, .REC)\n"
+                  "  どのディレクトリからも使える住所録は zorbat --new-book で作れます。\n" +
+                      c.out);
     }
 }
 

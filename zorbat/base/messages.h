@@ -187,6 +187,12 @@ inline constexpr const char* kMsgImportSummary =
 inline constexpr const char* kSummarySkipped = "登録せず";
 inline constexpr const char* kSummaryReplaced = "置き換え";
 inline constexpr const char* kMsgCannotRead = "%s が読めません。\n";
+// An import into a data directory that holds no book yet: the book's base path.
+inline constexpr const char* kMsgImportNewBook =
+    "住所録がないので、新しく作ります: %s (.KEY, .REC)\n"
+    "  どのディレクトリからも使える住所録は zorbat --new-book で作れます。\n";
+// How the messages of an import name its standard input (--import -).
+inline constexpr const char* kStandardInputName = "標準入力";
 inline constexpr const char* kMsgUnknownCharset =
     "--charset %s は iconv の知らない文字コードです。\n";
 inline constexpr const char* kMsgOptionValue = "%s の後に値がありません。\n";
@@ -200,8 +206,8 @@ inline constexpr const char* kMsgExportSummary = "書き出し %ld 件、〓 %ld
 inline constexpr const char* kStandardOutput = "標準出力";
 // --help: the long options, after the usage text.
 inline constexpr const char* kUsageLongOptions =
-    "\tzorbat --import FILENAME [--replace] [--columns LIST] [--no-header] [--charset NAME]\n"
-    "\t\t : vCard (2.1/3.0/4.0) か CSV (UTF-8 / Shift-JIS) を取り込む\n"
+    "\tzorbat --import FILENAME|- [--replace] [--columns LIST] [--no-header] [--charset NAME]\n"
+    "\t\t : vCard (2.1/3.0/4.0) か CSV (UTF-8 / Shift-JIS) を取り込む (- は標準入力)\n"
     "\tzorbat --export vcard|csv [FILENAME]\n"
     "\t\t : 見える全件を vCard 4.0 か CSV (UTF-8) で書き出す (パスワードは ZORLAN_PASSWORD)\n"
     "\tzorbat --new-book : 新しい住所録を作る\n"
