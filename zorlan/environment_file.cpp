@@ -93,6 +93,16 @@ int load_environment_file(const char* own_path) {
     if (missing && !stands_in && !settings.empty()) take(settings + "ZORLAN.SYS");
     if (missing) {
         platform::out_printf("%s", kMsgNoEnvironmentFile);
+        // zorbat -w needs a settings text: a user who has none anywhere makes a new book.
+        bool settings_text = false;
+        for (const std::string& directory :
+             {std::string(run.settings.program_directory),
+              std::string(run.settings.files_directory), std::string(), settings}) {
+            settings_text =
+                settings_text || platform::file_system().file_exists(directory + "ZORLAN.cfg");
+        }
+        if (!settings_text) platform::out_printf("%s", kMsgNoSettingsAnywhere);
+        platform::out_printf("%s", kMsgNoEnvironmentFileEnd);
         return 1;
     }
     return 0;

@@ -22,11 +22,15 @@ inline constexpr const char* kUsage =
     "\t\tZORLAN_PASSWORD : PASSWARD 省略時の起動者パスワード\n";
 // For --version; the version text goes into it.
 inline constexpr const char* kMsgVersion = "zorlan 2.50 (POMERIT %s)\n";
+// Without an environment file: the first part, the line for a user who has no settings
+// file anywhere yet, the end.
 inline constexpr const char* kMsgNoEnvironmentFile =
     "\n\n\033[33m"
     "\tZORLAN.SYSが、存在しません。\n"
-    "\tZORBAT -w を実行して、ZORLAN.SYSを作成して下さい。\n"
-    "\n\n\033[m";
+    "\tZORBAT -w を実行して、ZORLAN.SYSを作成して下さい。\n";
+inline constexpr const char* kMsgNoSettingsAnywhere =
+    "\t新しい住所録は zorbat --new-book で作れます。\n";
+inline constexpr const char* kMsgNoEnvironmentFileEnd = "\n\n\033[m";
 inline constexpr const char* kMsgScrambleSetting =
     "ZOR_SCRAMBLE: 0 から 255 までの数を指定して下さい。\n";
 inline constexpr const char* kMsgNoTerminal =

@@ -69,7 +69,8 @@ TEST_F(Driver, SlashMDashMAndCapitalMRunTheMacroJob) {
                   "\033*マクロ編集テキスト出力  開  始\nマクロ編集テキスト出力  終  了\n")
             << words[0];
         EXPECT_EQ(console.err,
-                  "次のマクロ文に誤りがあります。\nZORLAN.MAC\nマクロ定義ファイルＯＰＥＮエラー\n")
+                  "次のマクロ文に誤りがあります。\nZORLAN.MAC\nマクロ定義ファイルＯＰＥＮエラー\n"
+                  "カレントディレクトリの ZORLAN.MAC も /zor/ZORLAN.MAC もありません。\n")
             << words[0];
     }
 }

@@ -153,7 +153,9 @@ TEST_F(Conversion, WithoutASettingsTextNothingIsWritten) {
     fs.write_file("ZORLAN.SYS", "old");
     EXPECT_EQ(zorbat::convert_settings_text(), -1);
     EXPECT_EQ(fs.read_file("ZORLAN.SYS"), "old");
-    EXPECT_EQ(console.err, "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n");
+    EXPECT_EQ(console.err,
+              "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n"
+              "新しい住所録は zorbat --new-book で作れます。\n");
 }
 
 }  // namespace

@@ -161,7 +161,8 @@ TEST_F(MacroFiles, NoMacroFileIsReportedOnTheConsole) {
     EXPECT_EQ(zorbat::zorbat_main({"-m"}), 0);
     EXPECT_EQ(console.out, macro_console(""));
     EXPECT_EQ(console.err,
-              "次のマクロ文に誤りがあります。\nZORLAN.MAC\nマクロ定義ファイルＯＰＥＮエラー\n");
+              "次のマクロ文に誤りがあります。\nZORLAN.MAC\nマクロ定義ファイルＯＰＥＮエラー\n"
+              "カレントディレクトリの ZORLAN.MAC も /zor/ZORLAN.MAC もありません。\n");
     EXPECT_FALSE(fs.file_exists("/scratch/ADDRESS.TXT"));
 }
 

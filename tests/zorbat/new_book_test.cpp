@@ -67,6 +67,35 @@ TEST(ZorbatUserDirectory, AWritableProgramDirectoryReadsTheUsersTextOnlyWhenTher
     }
 }
 
+// zorbat -w without a settings text in the current directory: the written line, and what to
+// do instead: run it where the user's settings text is, or make a new book when there is
+// none anywhere zorbat looks.
+TEST(ZorbatUserDirectory, ASettingsConversionWithoutATextSaysWhatToDo) {
+    platform::MemoryFileSystem fs;
+    platform::ScopedFileSystem scoped_fs(fs);
+    platform::FakeEnvironment env;
+    platform::ScopedEnvironment scoped_env(env);
+    platform::CaptureConsole console;
+    platform::ScopedConsole scoped_console(console);
+    for (const char* d : {"/usr", "/usr/bin", "/home", "/home/u", "/work"})
+        fs.make_directory(d);
+    env.set_own_path("/usr/bin/zorbat");
+    env.set("HOME", "/home/u");
+    const std::string written = "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n";
+    EXPECT_EQ(zorbat::zorbat_main({"-w"}), zorbat::kExitFailed);
+    EXPECT_EQ(console.err, written + "新しい住所録は zorbat --new-book で作れます。\n");
+
+    fs.make_directory("/home/u/.config/zorlan");
+    fs.write_file("/home/u/.config/zorlan/zorlan.cfg", "dbms\t\t/home/u/book/\t\n");
+    console.err.clear();
+    EXPECT_EQ(zorbat::zorbat_main({"-w"}), zorbat::kExitFailed);
+    EXPECT_EQ(console.err,
+              written +
+                  "設定ファイルは /home/u/.config/zorlan/zorlan.cfg です。そのディレクト"
+                  "リで zorbat -w を実行して下さい。\n");
+    EXPECT_FALSE(fs.file_exists("/ZORLAN.SYS"));
+}
+
 // The real program on a real directory tree: HOME is a temporary directory.
 TEST(ZorbatNewBook, MakesTheSettingsTheEnvironmentFileAndAnEmptyBookOnce) {
     zortest::TempDir home;

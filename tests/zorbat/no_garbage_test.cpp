@@ -140,9 +140,14 @@ TEST(ZorbatNoGarbage, ABookOfAnotherScrambleConstantIsNeitherReadNorWritten) {
 
 TEST(ZorbatNoGarbage, ConversionWithoutSettingsTextExitsNonZero) {
     zortest::TempDir dir;
-    RunResult r = zorbat({"-w"}, sjis_run_in(dir));
+    RunOptions options = sjis_run_in(dir);
+    options.env["HOME"] = dir.path();  // a user with no settings text anywhere
+    options.env["XDG_CONFIG_HOME"] = std::nullopt;
+    RunResult r = zorbat({"-w"}, options);
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.err, "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n");
+    EXPECT_EQ(r.err,
+              "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n"
+              "新しい住所録は zorbat --new-book で作れます。\n");
     EXPECT_FALSE(zortest::file_exists(dir.file("ZORLAN.SYS")));
 }
 

@@ -48,11 +48,21 @@ TEST_F(CommandLine, UsageEndsWith254BeforeAnythingElse) {
     }
 }
 
+// Without an environment file: the written lines, and where no settings file is anywhere
+// zorlan and zorbat look (a new user), a line that names zorbat --new-book.
 TEST_F(CommandLine, NoEnvironmentFileEndsWith255) {
+    options_.env["HOME"] = dir_.path();
+    options_.env["XDG_CONFIG_HOME"] = std::nullopt;
+    const std::string written = std::string("\n\n") + "\tZORLAN.SYSが、存在しません。\n" +
+                                "\tZORBAT -w を実行して、ZORLAN.SYSを作成して下さい。\n";
     zortest::RunResult r = run({});
     EXPECT_EQ(r.exit_code, 255);
-    EXPECT_EQ(r.out, std::string("\n\n") + "\tZORLAN.SYSが、存在しません。\n" +
-                         "\tZORBAT -w を実行して、ZORLAN.SYSを作成して下さい。\n" + "\n\n");
+    EXPECT_EQ(r.out, written + "\t新しい住所録は zorbat --new-book で作れます。\n" + "\n\n");
+    // A settings text to convert: zorbat -w is the way.
+    zortest::write_file(dir_.file("zorlan.cfg"), "dbms\t\tNULL\t\n");
+    r = run({});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, written + "\n\n");
 }
 
 TEST_F(CommandLine, InstallThenCheckOrCheckOnly) {

@@ -70,6 +70,11 @@ inline constexpr const char* kMsgBookDamaged =
     "%s.KEY が壊れています。zorbat -r で修復して下さい。\n";
 inline constexpr const char* kMsgNoSettingsText =
     "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n";
+// After it, for zorbat -w: the settings text zorbat reads elsewhere, or, where there is
+// none, the way to a new book.
+inline constexpr const char* kMsgSettingsTextThere =
+    "設定ファイルは %s です。そのディレクトリで zorbat -w を実行して下さい。\n";
+inline constexpr const char* kMsgNewBookAdvice = "新しい住所録は zorbat --new-book で作れます。\n";
 inline constexpr const char* kMsgEnvironmentCreate = "ZORLAN.SYS が作成できません。\n";
 inline constexpr const char* kMsgEnvironmentWrite = "ZORLAN.SYS に書き込めません。\n";
 
@@ -159,6 +164,10 @@ inline constexpr const char* kMsgMacroCheck = "%CHECK マクロ定義エラー\n
 inline constexpr const char* kMsgMacroRead = "%READ マクロ定義エラー\n";
 inline constexpr const char* kMsgMacroUnknown = "マクロ未定義エラー\n";
 inline constexpr const char* kMsgMacroFileOpen = "マクロ定義ファイルＯＰＥＮエラー\n";
+// The macro file beside the program (or in the user's settings directory) that is not there
+// either.
+inline constexpr const char* kMsgMacroFileMissing =
+    "カレントディレクトリの ZORLAN.MAC も %s もありません。\n";
 inline constexpr const char* kMsgMacroLineTooLong = "マクロの行が 255 バイトを超えています。\n";
 inline constexpr const char* kMsgMacroOfileName =
     "%OFILE ファイル名エラー (作業ディレクトリの中の 63 バイトまでの名前にして下さい)\n";

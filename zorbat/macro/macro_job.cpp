@@ -49,6 +49,8 @@ std::int16_t write_macro_output() {
         // The output is not open yet: the report goes to the console.
         platform::err_printf("%s%s\n", kMsgMacroError, kMacroFile);
         platform::console().write_err(kMsgMacroFileOpen);
+        // Where it was looked for, so that the user knows where to put one.
+        if (path != kMacroFile) platform::err_printf(kMsgMacroFileMissing, path.c_str());
         close_book();
         return -1;
     }

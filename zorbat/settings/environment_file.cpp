@@ -7,8 +7,10 @@
 #include "platform/os/file_system.h"
 #include "platform/os/sjis.h"
 #include "platform/os/text_file.h"
+#include "platform/os/user_directories.h"
 #include "zorbat/base/input_line.h"
 #include "zorbat/base/messages.h"
+#include "zorbat/base/run_state.h"
 #include "zorbat/settings/settings_text.h"
 
 namespace zorbat {
@@ -48,6 +50,21 @@ std::int16_t decimal(const char* value) {
     if (n > 32767) return 32767;
     if (n < -32768) return -32768;
     return static_cast<std::int16_t>(n);
+}
+
+// No settings text here: the one to convert where zorbat reads one (beside the program, the
+// user's settings directory), or, for a user who has none, a new book.
+void advise_settings_text() {
+    RunState& run = run_state();
+    const std::string settings = platform::user_settings_directory();
+    for (const std::string& directory : {run.program_directory, run.files_directory, settings}) {
+        const std::string path = directory + "zorlan.cfg";
+        if (!directory.empty() && platform::file_system().file_exists(path)) {
+            platform::err_printf(kMsgSettingsTextThere, path.c_str());
+            return;
+        }
+    }
+    platform::err_printf("%s", kMsgNewBookAdvice);
 }
 
 }  // namespace
@@ -91,7 +108,9 @@ void SettingsImage::apply_line(const char* line) {
 }
 
 std::int16_t convert_settings_text() {
-    return convert_settings_file("zorlan.cfg", "ZORLAN.SYS");
+    const std::int16_t result = convert_settings_file("zorlan.cfg", "ZORLAN.SYS");
+    if (result != 0 && !platform::file_system().file_exists("zorlan.cfg")) advise_settings_text();
+    return result;
 }
 
 std::int16_t convert_settings_file(const std::string& settings_path,
