@@ -7,7 +7,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BINARY_DIR} --prefix ${PREF
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install: ${result}")
 endif()
-foreach(file bin/zorlan bin/zorbat bin/zorsift bin/lha share/zorlan/zorlan.cfg
+foreach(file bin/zorlan bin/zorbat bin/zorsift bin/lha share/zorlan/samples/zorlan.cfg
              share/doc/zorlan/README.md share/doc/zorlan/LICENSE
              share/man/man1/zorlan.1 share/man/man1/zorbat.1 share/man/man1/zorsift.1
              share/man/man1/lha.1 share/man/man5/zorlan.cfg.5
@@ -19,7 +19,7 @@ foreach(file bin/zorlan bin/zorbat bin/zorsift bin/lha share/zorlan/zorlan.cfg
     endif()
 endforeach()
 # The samples are the user's to start from, not the demo's: neither calls itself one.
-foreach(sample share/zorlan/ADDRESS.DEF share/zorlan/zorlan.cfg)
+foreach(sample share/zorlan/samples/ADDRESS.DEF share/zorlan/samples/zorlan.cfg)
     file(READ ${PREFIX}/${sample} bytes HEX)
     string(FIND "${bytes}" "83668382" demo)  # "デモ" in Shift-JIS
     math(EXPR odd "${demo} % 2")

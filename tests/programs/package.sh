@@ -34,7 +34,7 @@ for file in usr/bin/zorlan usr/bin/zorbat usr/bin/zorsift usr/bin/zorlan-lha \
     usr/share/man/man5/zorlan.cfg.5.gz usr/share/man/ja/man1/zorlan.1.gz \
     usr/share/doc/zorlan/copyright usr/share/doc/zorlan/changelog.gz \
     usr/share/doc/zorlan/README.md usr/share/doc/zorlan/docs/installing.md \
-    usr/share/zorlan/ADDRESS.DEF usr/share/zorlan/macros/phone.mac \
+    usr/share/zorlan/samples/ADDRESS.DEF usr/share/zorlan/macros/phone.mac \
     usr/share/bash-completion/completions/zorbat usr/share/bash-completion/completions/lha; do
     grep -qx "\./$file" <<<"$contents" || fail "the package holds no $file"
 done
@@ -60,11 +60,14 @@ done
 (cd "$home" && run "$root/usr/bin/zorbat" --new-book >"$work/new-book.out" 2>&1) ||
     fail "zorbat --new-book exited $?: $(cat "$work/new-book.out")"
 for file in .config/zorlan/zorlan.cfg .config/zorlan/ZORLAN.SYS .config/zorlan/ADDRESS.DEF \
+    .config/zorlan/ZORLAN.MAC \
     .local/share/zorlan/ADDRESS.KEY .local/share/zorlan/ADDRESS.REC; do
     [ -f "$home/$file" ] || fail "zorbat --new-book made no ~/$file"
 done
-cmp -s "$root/usr/share/zorlan/ADDRESS.DEF" "$home/.config/zorlan/ADDRESS.DEF" ||
+cmp -s "$root/usr/share/zorlan/samples/ADDRESS.DEF" "$home/.config/zorlan/ADDRESS.DEF" ||
     fail "the ADDRESS.DEF of the new book is not the package's sample"
+cmp -s "$root/usr/share/zorlan/macros/phone.mac" "$home/.config/zorlan/ZORLAN.MAC" ||
+    fail "the ZORLAN.MAC of the new book is not the package's phone-list macro"
 (cd "$work" && run "$root/usr/bin/zorbat" -x >"$work/check.out" 2>&1) ||
     fail "zorbat -x on the new book exited $?: $(cat "$work/check.out")"
 

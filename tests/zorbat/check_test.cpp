@@ -79,6 +79,29 @@ TEST_F(CheckTest, CountsAndDamage) {
     }
 }
 
+// A book without entries (as zorbat --new-book makes it: both files empty) is empty, not
+// missing, and sound; a record file that holds an entry makes the same key file a lost one.
+TEST_F(CheckTest, ABookWithoutEntriesIsEmpty) {
+    const std::string empty = "住所録は空です。まだ一件も登録されていません。\n";
+    const struct Case {
+        std::string key_file, record_file, report;
+    } cases[] = {
+        {"", "", empty},
+        {header(0), std::string(2 * 384, ' '), empty},  // a header and the password table
+        {"", std::string(3 * 384, ' '), "データーベースが、ありません。\n"},
+        {header(2), "", "データーベースが、ありません。\n"},  // names a block that is not there
+    };
+    for (const Case& c : cases) {
+        fs.write_file(kKeyFile, c.key_file);
+        fs.write_file(kRecordFile, c.record_file);
+        EXPECT_EQ(zorbat("-x"), 0);
+        EXPECT_EQ(console.out, kStart + c.report + kEnd) << c.key_file.size();
+        if (c.report != empty) continue;
+        EXPECT_EQ(zorbat("-r"), 0);
+        EXPECT_EQ(fs.read_file(kKeyFile), c.key_file) << "nothing to recover";
+    }
+}
+
 TEST_F(CheckTest, OpenAndReadErrors) {
     EXPECT_EQ(zorbat("-x"), 0);
     EXPECT_EQ(console.out, kStart + "/data/ADDRESS.key Open Error\n" + kEnd);

@@ -92,6 +92,7 @@ inline constexpr const char* kMsgFileReadError = "File Read Error\n";
 inline constexpr const char* kMsgOpenError = "%s Open Error\n";  // the key file
 inline constexpr const char* kMsgReadError = "%s Read Error\n";
 inline constexpr const char* kMsgNoDatabase = "データーベースが、ありません。\n";
+inline constexpr const char* kMsgEmptyBook = "住所録は空です。まだ一件も登録されていません。\n";
 inline constexpr const char* kMsgCannotCheck = "キーファイルが破壊されている為、チェック不能\n";
 inline constexpr const char* kMsgCannotGoOn = "キーファイルが破壊されている為、チェック継続不能\n";
 inline constexpr const char* kMsgRegisteredCount = "\n登録されている件数            %6.1d\n";

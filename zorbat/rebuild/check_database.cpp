@@ -7,9 +7,12 @@
 // a back link that does not name the block before, keys out of order, a block that does not
 // carry its own number, a broken free list.  Any of these makes the result 1.
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "book/address_record.h"
 #include "platform/os/console.h"
+#include "platform/os/file_system.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/rebuild/jobs.h"
@@ -61,6 +64,23 @@ void check_free_list(const KeyImage& image, std::vector<bool>& seen, Damage& dam
     if (last != header.free_tail) damage.note(header.free_tail, kDamageFreeList);
 }
 
+// A key file that is empty, or a header that names no block, beside a record file with no
+// entry slot after slot 1 (the password table's): a book without entries, as zorbat
+// --new-book makes it, which is sound.  A record file that holds entries makes the same key
+// file a lost one, and a header that names a block not there is damage.
+bool book_is_empty(KeyImage& image, const std::string& base) {
+    if (image.file_length() != 0) {
+        if (image.file_length() != key_block_size || image.read() != 0) return false;
+        const HeaderBlock header = image.header();
+        if (header.first_block != 0 || header.free_head != 0 || header.free_tail != 0) {
+            return false;
+        }
+    }
+    platform::FileInfo info;
+    if (platform::file_system().stat(base + ".rec", info) != 0) return true;
+    return info.length < 3 * address_record::kLength;
+}
+
 }  // namespace
 
 std::int16_t check_database() {
@@ -73,6 +93,11 @@ std::int16_t check_database() {
     }
     // The file's whole length counts, however large.
     if (image.file_length() / key_block_size - 1 <= 0) {
+        // A book that zorbat --new-book made, or that never had an entry, is no missing one.
+        if (book_is_empty(image, run.address_base)) {
+            out_printf("%s", kMsgEmptyBook);
+            return 0;
+        }
         out_printf("%s", kMsgNoDatabase);
         return -2;
     }

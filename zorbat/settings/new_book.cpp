@@ -64,10 +64,16 @@ bool copy_file(const std::string& from, const std::string& to) {
     return written;
 }
 
-// The installed samples: <prefix>/share/zorlan/ beside <prefix>/bin/.
-std::string sample_directory() {
+// What the install put beside <prefix>/bin/: <prefix>/share/zorlan/ + folder.
+std::string installed(const char* folder) {
     const std::string bin(platform::dos_name::directory_prefix(platform::environment().own_path()));
-    return bin + "../share/zorlan/";
+    return bin + "../share/zorlan/" + folder;
+}
+
+// A copy of an installed file, unless the user has one of the name already.
+void copy_sample(const std::string& sample, const std::string& to) {
+    platform::FileSystem& fs = platform::file_system();
+    if (!fs.file_exists(to) && fs.file_exists(sample)) copy_file(sample, to);
 }
 
 }  // namespace
@@ -113,10 +119,9 @@ int make_new_book() {
         }
         db_close(name.c_str());
     }
-    const std::string sample = sample_directory() + "ADDRESS.DEF";
-    if (!fs.file_exists(settings + "ADDRESS.DEF") && fs.file_exists(sample)) {
-        copy_file(sample, settings + "ADDRESS.DEF");
-    }
+    // The output template of 出力, and a macro for Macr and zorbat -m: the phone list.
+    copy_sample(installed("samples/ADDRESS.DEF"), settings + "ADDRESS.DEF");
+    copy_sample(installed("macros/phone.mac"), settings + "ZORLAN.MAC");
     platform::out_printf(kMsgNewBookMade, settings.c_str(), data.c_str());
     return 0;
 }

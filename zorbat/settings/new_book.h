@@ -4,6 +4,7 @@
 //   the settings text  <settings>/zorlan.cfg  (its dbms names the data directory)
 //   its environment file  <settings>/ZORLAN.SYS
 //   the output template  <settings>/ADDRESS.DEF  (a copy of the installed sample, if any)
+//   the macro  <settings>/ZORLAN.MAC  (a copy of the installed phone list, if any)
 //   an empty book  <data>/ADDRESS.REC, .KEY and <data>/ZORNOTE.REC, .KEY
 //
 // settings and data are the user's directories of platform/os/user_directories.h.  An
