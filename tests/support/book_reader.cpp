@@ -90,6 +90,7 @@ std::string address_record(const Fields& f) {
     put(132, f.adr2);
     put(192, f.etc1);
     put(252, f.etc2);
+    r[337] = f.mark;
     r[383] = f.group;
     return r;
 }

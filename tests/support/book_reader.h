@@ -27,10 +27,12 @@ struct Book {
 
 Book read_book(const std::string& key_file, const std::string& record_file);
 
-// An address record as the layout gives it: blanks, then each field's text at its offset.
+// An address record as the layout gives it: blanks, then each field's text at its offset,
+// the classification mark at 337 and the group code at 383.
 struct Fields {
     std::string name{}, tel{}, fax{}, no{}, adr1{}, adr2{}, etc1{}, etc2{};
     char group = ' ';
+    char mark = ' ';
 };
 std::string address_record(const Fields& f);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/os/file_system.h"
+#include "tests/support/book_bytes.h"
 #include "tests/support/book_reader.h"
 #include "tests/support/support.h"
 
@@ -80,11 +81,9 @@ TEST(ZorbatCommandLine, ConversionWritesTheEnvironmentFile) {
     RunResult r = zortest::run(zortest::built_program("zorbat"), {"/w"}, sjis_run_in(dir));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, "住所録環境ファイルカスタム  開  始\n住所録環境ファイルカスタム  終  了\n");
-    std::string expected(1026, '\0');
-    expected.replace(0, 2, "vi");
-    expected.replace(140, 4, "\x63\0\x63\0", 4);
-    expected.replace(156, 2, "\x58\x02", 2);
-    EXPECT_EQ(zortest::read_file(dir.file("ZORLAN.SYS")), expected);
+    zortest::EnvironmentBytes expected;  // select and inmode not set
+    expected.string(zortest::env_at::editor, "vi").number(zortest::env_at::time, 600);
+    EXPECT_EQ(zortest::read_file(dir.file("ZORLAN.SYS")), expected.bytes);
 }
 
 TEST(ZorbatCommandLine, TheProgramRunsAfterItsTrailerIsInstalled) {

@@ -9,38 +9,21 @@
 #include "platform/os/console.h"
 #include "platform/testing/capture_console.h"
 #include "platform/testing/memory_file_system.h"
+#include "tests/support/book_bytes.h"
 
 namespace {
 
-// The layout of ZORLAN.SYS, written out here independently of the code under test.
-struct Layout {
-    int offset, size;
-};
-const std::map<std::string, Layout> layout = {
-    {"editor", {0, 12}},  {"dbms", {12, 64}},   {"temp", {76, 64}}, {"select", {140, 2}},
-    {"inmode", {142, 2}}, {"sever", {144, 12}}, {"time", {156, 2}}, {"auto", {158, 2}},
-    {"name", {160, 24}},  {"tel", {184, 16}},   {"fax", {200, 16}}, {"no", {216, 16}},
-    {"adr", {232, 60}},   {"adr1", {292, 60}},  {"ets", {352, 60}}, {"ets1", {412, 60}},
-};
-
-// A block: all zero, 99 in select, inmode and time unless given.
+// A block: all zero, 99 in select, inmode and time unless given (the tests' own layout).
 std::string block(const std::map<std::string, std::string>& strings,
                   const std::map<std::string, int>& numbers = {}) {
-    std::string b(1026, '\0');
-    std::map<std::string, int> n = {{"select", 99}, {"inmode", 99}, {"time", 99}};
+    zortest::EnvironmentBytes b;
     for (const auto& [k, v] : numbers)
-        n[k] = v;
-    for (const auto& [k, v] : n) {
-        const Layout& f = layout.at(k);
-        b[static_cast<std::size_t>(f.offset)] = static_cast<char>(v & 0xFF);
-        b[static_cast<std::size_t>(f.offset + 1)] = static_cast<char>((v >> 8) & 0xFF);
-    }
+        b.number(zortest::environment_field(k), v);
     for (const auto& [k, v] : strings) {
-        const Layout& f = layout.at(k);
-        EXPECT_LT(v.size(), static_cast<std::size_t>(f.size)) << k;
-        b.replace(static_cast<std::size_t>(f.offset), v.size(), v);
+        EXPECT_LT(v.size(), static_cast<std::size_t>(zortest::environment_field(k).width)) << k;
+        b.string(zortest::environment_field(k), v);
     }
-    return b;
+    return b.bytes;
 }
 
 class Conversion : public ::testing::Test {

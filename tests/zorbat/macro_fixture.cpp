@@ -2,6 +2,7 @@
 
 #include "db/engine.h"
 #include "tests/support/book_bytes.h"
+#include "tests/support/memo_samples.h"
 #include "zorbat/driver.h"
 
 namespace zortest {
@@ -42,10 +43,7 @@ void MacroFixture::store_small_book() {
 }
 
 void MacroFixture::store_memo(const std::string& name, const std::string& archive) {
-    std::string record(2052, ' ');
-    record[0] = static_cast<char>(archive.size() & 0xFF);
-    record[1] = static_cast<char>(archive.size() >> 8);
-    record.replace(2, archive.size(), archive);
+    std::string record = zortest::memo_record_of(archive);
     std::string key = name + std::string(24 - name.size(), ' ');
     ASSERT_GE(zor::db_open(platform::file_system(), "/data/ZORNOTE", true), 0);
     ASSERT_GE(zor::db_store("/data/ZORNOTE", key.data(), record.data(), 2052), 0);

@@ -9,6 +9,7 @@
 #include "platform/testing/capture_console.h"
 #include "platform/testing/fake_environment.h"
 #include "platform/testing/memory_file_system.h"
+#include "tests/support/book_bytes.h"
 #include "tests/support/support.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/driver.h"
@@ -113,8 +114,9 @@ TEST(ZorbatNewBook, MakesTheSettingsTheEnvironmentFileAndAnEmptyBookOnce) {
                          "  (zorlan.cfg, ZORLAN.SYS)\n  データ  " + data + "\n");
     const std::string block = zortest::read_file(settings + "ZORLAN.SYS");
     ASSERT_EQ(block.size(), 1026u);
-    EXPECT_EQ(block.substr(12, data.size() + 1), data + '\0') << "dbms at offset 12";
-    EXPECT_EQ(block.substr(0, 3), std::string("vi\0", 3)) << "editor";
+    namespace env_at = zortest::env_at;
+    EXPECT_EQ(block.substr(env_at::dbms.offset, data.size() + 1), data + '\0') << "dbms";
+    EXPECT_EQ(block.substr(env_at::editor.offset, 3), std::string("vi\0", 3)) << "editor";
     EXPECT_NE(zortest::read_file(settings + "zorlan.cfg").find("\r\ndbms\t"), std::string::npos);
     for (const char* file : {"ADDRESS.REC", "ADDRESS.KEY", "ZORNOTE.REC", "ZORNOTE.KEY"}) {
         EXPECT_TRUE(zortest::file_exists(data + file)) << file;

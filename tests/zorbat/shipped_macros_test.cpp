@@ -9,6 +9,7 @@
 #include "db/engine.h"
 #include "platform/os/file_system.h"
 #include "tests/support/book_reader.h"
+#include "tests/support/memo_samples.h"
 #include "tests/support/support.h"
 
 namespace {
@@ -296,10 +297,7 @@ TEST(ShippedMacros, MemoThroughOurLha) {
     ASSERT_GT(archive.size(), 0u);
     std::remove(dir.file("zortmp@").c_str());
     std::remove(dir.file("zortmp@.lzh").c_str());
-    std::string record(2052, ' ');
-    record[0] = static_cast<char>(archive.size() & 0xFF);
-    record[1] = static_cast<char>(archive.size() >> 8);
-    record.replace(2, archive.size(), archive);
+    std::string record = zortest::memo_record_of(archive);
     const Row first = in_key_order(without_group(demo_rows(), "AB"))[0];
     std::string key = first.f.name + std::string(24 - first.f.name.size(), ' ');
     const std::string base = dir.file("ZORNOTE");

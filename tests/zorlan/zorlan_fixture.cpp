@@ -4,28 +4,11 @@
 #include "db/engine.h"
 #include "screen/text_writer.h"
 #include "tests/support/book_bytes.h"
+#include "tests/support/book_reader.h"
 #include "zorlan/program.h"
 #include "zorlan/run_state.h"
 
 namespace zortest {
-
-EnvironmentBlock::EnvironmentBlock() {
-    number(env_at::select, 99);
-    number(env_at::inmode, 99);
-    number(env_at::time, 99);
-    string(env_at::dbms, "/book/");
-}
-
-EnvironmentBlock& EnvironmentBlock::string(int offset, const std::string& value) {
-    bytes.replace(static_cast<std::size_t>(offset), value.size(), value);
-    return *this;
-}
-
-EnvironmentBlock& EnvironmentBlock::number(int offset, int value) {
-    bytes[static_cast<std::size_t>(offset)] = static_cast<char>(value & 0xFF);
-    bytes[static_cast<std::size_t>(offset) + 1] = static_cast<char>((value >> 8) & 0xFF);
-    return *this;
-}
 
 ZorlanTest::ZorlanTest()
     : scoped_fs_(fs_),
@@ -48,14 +31,12 @@ ZorlanTest::~ZorlanTest() {
 }
 
 std::string record_of(const Entry& e) {
-    std::string r(384, ' ');
-    r.replace(0, e.name.size(), e.name);
-    r.replace(24, e.tel.size(), e.tel);
-    r.replace(40, e.fax.size(), e.fax);
-    r.replace(72, e.address.size(), e.address);
-    r[337] = e.mark;
-    r[383] = e.group;
-    return r;
+    return address_record({.name = e.name,
+                           .tel = e.tel,
+                           .fax = e.fax,
+                           .adr1 = e.address,
+                           .group = e.group,
+                           .mark = e.mark});
 }
 
 void ZorlanTest::make_book(const std::vector<Entry>& entries) {
@@ -76,7 +57,7 @@ void ZorlanTest::make_password_table(const TableEntries& entries) {
     zor::close_file(platform::file_system(), handle);
 }
 
-void ZorlanTest::write_environment(const EnvironmentBlock& block, const std::string& path) {
+void ZorlanTest::write_environment(const EnvironmentBytes& block, const std::string& path) {
     fs_.write_file(path, block.bytes);
 }
 

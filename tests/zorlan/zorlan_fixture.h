@@ -47,18 +47,10 @@ std::string record_of(const Entry& e);
 // 128 spaces.  Entries beyond those given are free.
 using TableEntries = PasswordEntries;
 
-// The 1026-byte environment file, laid out by offset.
-struct EnvironmentBlock {
-    std::string bytes = std::string(1026, '\0');
-    EnvironmentBlock();  // select, inmode and time not set (99); dbms "/book/"
-    EnvironmentBlock& string(int offset, const std::string& value);
-    EnvironmentBlock& number(int offset, int value);
+// The environment file of the test book: nothing set but dbms "/book/".
+struct EnvironmentBlock : EnvironmentBytes {
+    EnvironmentBlock() { string(env_at::dbms, "/book/"); }
 };
-namespace env_at {
-constexpr int editor = 0, dbms = 12, temp = 76, select = 140, inmode = 142, sever = 144, time = 156,
-              auto_ = 158, name = 160, tel = 184, fax = 200, no = 216, adr = 232, adr1 = 292,
-              ets = 352, ets1 = 412;
-}
 
 class ZorlanTest : public ::testing::Test {
   protected:
@@ -69,7 +61,7 @@ class ZorlanTest : public ::testing::Test {
     void make_book(const std::vector<Entry>& entries);
     // A password table in slot 1: (group code, password) pairs for entries 0, 1, ...
     void make_password_table(const TableEntries& entries);
-    void write_environment(const EnvironmentBlock& block,
+    void write_environment(const EnvironmentBytes& block,
                            const std::string& path = "/zor/ZORLAN.sys");
 
     // start_program with these arguments after the program name; its result.
