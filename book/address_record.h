@@ -2,7 +2,11 @@
 // fields padded with half-width spaces (not NUL-terminated), a classification mark and a
 // group code.  NAME is the key of the entry in both databases.  A new record starts as 384
 // spaces, so reserved bytes and unset fields are spaces.
+//
+// decode and encode are the record's one codec: its fields as text and back.
 #pragma once
+
+#include <string_view>
 
 #include "book/record_field.h"
 
@@ -40,5 +44,19 @@ inline constexpr RecordField kTextFields[kTextFieldCount] = {NAME, TEL,  FAX,  N
 
 static_assert(ETC2.end() == kReserved1.offset && kReserved1.end() == kClassificationMark.offset &&
               kReserved2.end() == kGroupCode.offset && kGroupCode.end() == kLength);
+
+// An entry's fields as the record holds them, without the spaces that pad the text fields.
+// The views of a decoded entry point into its record.
+struct Entry {
+    std::string_view text[kTextFieldCount];  // NAME to ETC2, in record order
+    char mark = kFill;                       // kClassificationMark
+    char group = kOpenToAll;                 // kGroupCode
+};
+
+Entry decode(const char* record);
+// The record (kLength bytes) of the entry: spaces, each text field cut to its width (as
+// bytes: a caller that may pass a longer text cuts it at a character first), the mark and
+// the group code.
+void encode(const Entry& entry, char* record);
 
 }  // namespace zor::address_record

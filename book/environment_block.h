@@ -4,9 +4,13 @@
 // little-endian two's complement; kNotSet (99) in select, inmode and time means "not set".
 // The field order is not the order of the settings keys: the offsets are the contract
 // between the two programs.
+//
+// decode and encode are the block's one codec: zorbat -w encodes what the settings text
+// gives, zorlan decodes what it loads.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "book/address_record.h"
 #include "book/record_field.h"
@@ -66,5 +70,20 @@ inline void set_number(char* block, RecordField field, std::int16_t value) {
     block[field.offset] = static_cast<char>(bits & 0xFF);
     block[field.offset + 1] = static_cast<char>(bits >> 8);
 }
+
+// The settings a block holds.  A string is the field's bytes before its first zero byte
+// (all of them when it has none); an empty one is not set.  A new Settings is the block of
+// an empty settings text: every string empty, select, inmode and time not set, auto 0.
+struct Settings {
+    std::string editor, dbms, temp, sever;
+    std::int16_t select = kNotSet, inmode = kNotSet, time = kNotSet, auto_ = 0;
+    // The standing selection, in the order of kPatterns.
+    std::string patterns[address_record::kTextFieldCount];
+};
+
+Settings decode(const char* block);
+// The block (kLength bytes) of the settings: each string zero-filled to the end of its
+// field and cut (as bytes) to leave at least one zero; the reserved bytes zero.
+void encode(const Settings& settings, char* block);
 
 }  // namespace zor::environment_block

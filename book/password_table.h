@@ -16,8 +16,11 @@
 // The active passwords of a run use the entry's 16-byte form too (the group code the
 // password unlocks, then the 15 scrambled bytes), so that a typed password and a stored one
 // compare as stored bytes.
+//
+// decode and encode are the table's one codec: its entries and back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "book/address_record.h"
@@ -66,5 +69,19 @@ inline bool is_valid(const char* table, int bytes_read) {
     }
     return true;
 }
+
+// One entry: its group code (kFreeEntry: free) and its password as stored (scrambled).
+struct Entry {
+    char group = kFreeEntry;
+    std::array<char, kPasswordBytes> stored{};
+};
+struct Table {
+    std::array<Entry, kEntries> entries;
+};
+
+// The entries of a valid table (is_valid), in their order.
+Table decode(const char* table);
+// The slot (kLength bytes) of the table: the mark, the entries, spaces after them.
+void encode(const Table& table, char* slot);
 
 }  // namespace zor::password_table

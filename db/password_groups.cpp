@@ -29,19 +29,19 @@ bool take_password_variable(char* stored) {
 }
 
 void match_password_groups(const char* table, char* slots, int in_use) {
-    for (int i = 0; i < pt::kEntries; ++i) {
-        const char* entry = pt::entry(table, i);
-        const char group = entry[pt::kEntryGroupCode.offset];
-        if (group == pt::kFreeEntry) continue;
+    pt::Table entries = pt::decode(table);
+    for (const pt::Entry& entry : entries.entries) {
+        if (entry.group == pt::kFreeEntry) continue;
         for (int s = 0; s < in_use; ++s) {
             char* slot = slots + pt::kEntryBytes * s;
-            if (std::memcmp(slot + pt::kEntryPassword.offset, entry + pt::kEntryPassword.offset,
+            if (std::memcmp(slot + pt::kEntryPassword.offset, entry.stored.data(),
                             pt::kPasswordBytes) == 0) {
-                slot[pt::kEntryGroupCode.offset] = group;
+                slot[pt::kEntryGroupCode.offset] = entry.group;
                 break;
             }
         }
     }
+    platform::wipe(&entries, sizeof entries);
 }
 
 char password_group(platform::FileSystem& fs, const char* record_file, const char* stored,

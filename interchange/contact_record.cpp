@@ -274,13 +274,12 @@ void values_of(const char* record, std::string (&values)[kContactFields], std::s
     // The text fields in one conversion, joined with NUL bytes as record_of joins them; a
     // record that holds a NUL of its own goes field by field.
     constexpr int kText = ar::kTextFieldCount;
+    const ar::Entry entry = ar::decode(record);
     thread_local std::string joined;
     joined.clear();
     bool has_nul = false;
     for (int f = 0; f < kText; ++f) {
-        const RecordField field = kFields[f];
-        const std::string_view bytes = without_padding(
-            std::string_view(record + field.offset, static_cast<std::size_t>(field.width)));
+        const std::string_view bytes = entry.text[f];
         has_nul = has_nul || bytes.find('\0') != std::string_view::npos;
         joined += bytes;
         joined += '\0';
@@ -288,12 +287,8 @@ void values_of(const char* record, std::string (&values)[kContactFields], std::s
     std::size_t start = 0;
     const std::string utf8 = has_nul ? std::string() : ft::sjis_to_utf8(joined, replaced);
     for (int f = 0; f < kText; ++f) {
-        const RecordField field = kFields[f];
         if (has_nul) {
-            values[f] =
-                ft::sjis_to_utf8(without_padding(std::string_view(
-                                     record + field.offset, static_cast<std::size_t>(field.width))),
-                                 replaced);
+            values[f] = ft::sjis_to_utf8(entry.text[f], replaced);
             continue;
         }
         const std::size_t end = utf8.find('\0', start);

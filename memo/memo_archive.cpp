@@ -65,15 +65,13 @@ int unpack_memo(const char* record, MemoWorkFiles& files) {
     // The text file first: the unpacking writes into a file that is ours already.
     platform::FileSystem& fs = *files.fs;
     if (!make_private(fs, files.text, files.made_text)) return kMemoWorkFileRefused;
-    const int length = memo_record::archive_length(record);
-    if (length == 0) return kMemoEmpty;
+    const std::string_view packed = memo_record::decode(record);
+    if (packed.empty()) return kMemoEmpty;
 
     const int archive = open_private(fs, files.archive, files.made_archive);
     if (archive < 0) return kMemoWorkFileRefused;
-    const int limit = memo_record::kArchive.width;
-    const int size = length < limit ? length : limit;
-    const std::int32_t written =
-        write_block(fs, archive, 1, record + memo_record::kArchive.offset, size);
+    const int size = static_cast<int>(packed.size());
+    const std::int32_t written = write_block(fs, archive, 1, packed.data(), size);
     close_file(fs, archive);
     int result = written == size ? size : kMemoWriteFailed;
     if (result > 0 && run_lha("p", files, true) != 0) result = kMemoArchiverFailed;
@@ -95,9 +93,7 @@ int pack_memo(MemoWorkFiles& files, char* record) {
     close_file(fs, archive);
     if (n < 0) return kMemoArchiveUnreadable;
     if (n == 0 || n > kMemoArchiveLimit) return n;
-    std::memset(record, memo_record::kFill, memo_record::kLength);
-    memo_record::set_archive_length(record, static_cast<std::uint16_t>(n));
-    std::memcpy(record + memo_record::kArchive.offset, packed, static_cast<std::size_t>(n));
+    memo_record::encode(std::string_view(packed, static_cast<std::size_t>(n)), record);
     return n;
 }
 

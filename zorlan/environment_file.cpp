@@ -1,5 +1,6 @@
 #include "zorlan/environment_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -21,34 +22,32 @@ namespace {
 
 namespace eb = environment_block;
 
-// A string field goes into a name buffer of 64 bytes, always terminated.
-void take_string(char* target, const char* block, RecordField field) {
-    if (block[field.offset] == 0) return;
+// A string setting goes into a name buffer of 64 bytes, always terminated.
+void take_string(char* target, const std::string& value) {
+    if (value.empty()) return;
     std::memset(target, 0, kNameBytes);
-    std::memcpy(target, block + field.offset, static_cast<std::size_t>(field.width));
-    target[kNameBytes - 1] = '\0';
+    std::memcpy(target, value.data(), std::min(value.size(), std::size_t{kNameBytes - 1}));
 }
 
 void apply(const char* block) {
     RunState& run = run_state();
-    take_string(run.settings.editor_command, block, eb::kEditor);
-    take_string(run.settings.data_directory, block, eb::kDbms);
-    take_string(run.settings.work_directory, block, eb::kTemp);
-    take_string(run.settings.screen_saver, block, eb::kSever);
+    const eb::Settings s = eb::decode(block);
+    take_string(run.settings.editor_command, s.editor);
+    take_string(run.settings.data_directory, s.dbms);
+    take_string(run.settings.work_directory, s.temp);
+    take_string(run.settings.screen_saver, s.sever);
 
-    if (std::int16_t v = eb::number(block, eb::kSelect); v != eb::kNotSet)
-        run.settings.frequently_used_all = v;
-    if (std::int16_t v = eb::number(block, eb::kInmode); v != eb::kNotSet)
-        run.settings.input_mode = v;
-    if (std::int16_t v = eb::number(block, eb::kAuto); v != eb::kNotSet)
-        run.settings.input_method = v;
-    if (std::int16_t v = eb::number(block, eb::kTime); v != eb::kNotSet) run.settings.idle_time = v;
+    if (s.select != eb::kNotSet) run.settings.frequently_used_all = s.select;
+    if (s.inmode != eb::kNotSet) run.settings.input_mode = s.inmode;
+    if (s.auto_ != eb::kNotSet) run.settings.input_method = s.auto_;
+    if (s.time != eb::kNotSet) run.settings.idle_time = s.time;
 
     if (run.buffers.standing_selection == nullptr) return;
-    for (const eb::Pattern& p : eb::kPatterns) {
-        if (block[p.block.offset] == 0) continue;
-        std::memcpy(run.buffers.standing_selection + p.record.offset, block + p.block.offset,
-                    static_cast<std::size_t>(p.block.width));
+    for (int f = 0; f < address_record::kTextFieldCount; ++f) {
+        if (s.patterns[f].empty()) continue;
+        char* at = run.buffers.standing_selection + eb::kPatterns[f].record.offset;
+        std::memset(at, 0, static_cast<std::size_t>(eb::kPatterns[f].record.width));
+        std::memcpy(at, s.patterns[f].data(), s.patterns[f].size());
     }
 }
 

@@ -44,8 +44,7 @@ enum class Outcome {
 };
 
 void empty_memo(char* memo) {
-    std::memset(memo, memo_record::kFill, memo_record::kLength);
-    memo_record::set_archive_length(memo, 0);
+    memo_record::encode({}, memo);  // no memo
 }
 
 // The editor command on the memo work file; false when it cannot be started.

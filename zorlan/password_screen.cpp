@@ -64,11 +64,10 @@ char* stored_password(Screen& s, int i) {
 }
 
 void start_new_table(Screen& s) {
-    std::memset(s.table, pt::kUnusedFill, pt::kLength);
-    for (int i = 0; i < pt::kEntries; ++i) {
-        *group_code(s, i) = pt::kFreeEntry;
-        store_password(stored_password(s, i), "", 0);
-    }
+    pt::Table blank;  // every entry free, with a blank password
+    for (pt::Entry& e : blank.entries)
+        store_password(e.stored.data(), "", 0);
+    pt::encode(blank, s.table);
 }
 
 // Locked: the entry has a group code and none of the active passwords in use is its own.

@@ -56,8 +56,8 @@ int register_entry() {
     blank_entry_forms(0);
     clear_message_line();
     draw_category_labels(0, colours().label);
-    std::memset(run.buffers.current_entry, ' ', kRecordBytes);
-    std::memset(run.buffers.work_record, ' ', kRecordBytes);
+    address_record::encode({}, run.buffers.current_entry);  // a new, empty entry
+    address_record::encode({}, run.buffers.work_record);
 
     std::int16_t lookup = 1;
     if (ask_new_name(lookup)) {

@@ -47,8 +47,7 @@ struct MemoCopy {
 void copy_memo(const char* name, platform::TextWriter& out, MemoCopy& copy) {
     RunState& run = run_state();
     char* memo = run.buffers.memo_record;
-    std::memset(memo, memo_record::kFill, memo_record::kLength);
-    memo_record::set_archive_length(memo, 0);
+    memo_record::encode({}, memo);  // no memo
     char key[kEntryNameBytes];
     std::memcpy(key, name, kEntryNameBytes);
     const std::int16_t found =

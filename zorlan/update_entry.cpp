@@ -32,7 +32,7 @@ int update_entry() {
 
     char* work = run.buffers.work_record;
     const char* current = run.buffers.current_entry;
-    std::memset(work, ' ', kRecordBytes);
+    ar::encode({}, work);  // empty, to be filled from the form
     draw_category_labels(2, colours().field, current[ar::kClassificationMark.offset]);
     if (edit_entry_form(FormMode::update) < 0) return -1;
 

@@ -22,7 +22,7 @@ const EntryField kEntryFields[kEntryFieldCount] = {
 };
 
 void clear_entry(char* record, char* key) {
-    std::memset(record, ar::kFill, ar::kLength);
+    ar::encode({}, record);
     std::memset(key, ' ', kKeyBufferSize);
 }
 

@@ -26,22 +26,38 @@ constexpr std::int16_t kFallbackIdleSeconds = 300;
 
 enum class Kind { string, time, select, inmode, auto_ };
 
+// The string of the settings a string key fills.
+using Text = std::string& (*)(eb::Settings&);
+template <int pattern>
+std::string& pattern_of(eb::Settings& s) {
+    return s.patterns[pattern];
+}
+
 struct Key {
     const char* key;
     Kind kind;
-    RecordField field;
+    RecordField field;  // its width bounds a string
+    Text text = nullptr;
 };
 
 // In the order of the key table: a line is compared with each in turn.
 const Key kKeys[] = {
-    {"editor", Kind::string, eb::kEditor}, {"dbms", Kind::string, eb::kDbms},
-    {"temp", Kind::string, eb::kTemp},     {"name", Kind::string, eb::kName},
-    {"tel", Kind::string, eb::kTel},       {"fax", Kind::string, eb::kFax},
-    {"no", Kind::string, eb::kNo},         {"adr", Kind::string, eb::kAdr},
-    {"adr1", Kind::string, eb::kAdr1},     {"sever", Kind::string, eb::kSever},
-    {"time", Kind::time, eb::kTime},       {"ets", Kind::string, eb::kEts},
-    {"ets1", Kind::string, eb::kEts1},     {"select", Kind::select, eb::kSelect},
-    {"inmode", Kind::inmode, eb::kInmode}, {"auto", Kind::auto_, eb::kAuto},
+    {"editor", Kind::string, eb::kEditor, [](eb::Settings& s) -> std::string& { return s.editor; }},
+    {"dbms", Kind::string, eb::kDbms, [](eb::Settings& s) -> std::string& { return s.dbms; }},
+    {"temp", Kind::string, eb::kTemp, [](eb::Settings& s) -> std::string& { return s.temp; }},
+    {"name", Kind::string, eb::kName, pattern_of<0>},
+    {"tel", Kind::string, eb::kTel, pattern_of<1>},
+    {"fax", Kind::string, eb::kFax, pattern_of<2>},
+    {"no", Kind::string, eb::kNo, pattern_of<3>},
+    {"adr", Kind::string, eb::kAdr, pattern_of<4>},
+    {"adr1", Kind::string, eb::kAdr1, pattern_of<5>},
+    {"sever", Kind::string, eb::kSever, [](eb::Settings& s) -> std::string& { return s.sever; }},
+    {"time", Kind::time, eb::kTime},
+    {"ets", Kind::string, eb::kEts, pattern_of<6>},
+    {"ets1", Kind::string, eb::kEts1, pattern_of<7>},
+    {"select", Kind::select, eb::kSelect},
+    {"inmode", Kind::inmode, eb::kInmode},
+    {"auto", Kind::auto_, eb::kAuto},
 };
 
 // The standard decimal conversion: blanks, a sign, digits, the rest ignored; no digits: 0.
@@ -69,11 +85,9 @@ void advise_settings_text() {
 
 }  // namespace
 
-SettingsImage::SettingsImage() {
-    std::memset(image_, 0, sizeof image_);
-    eb::set_number(image_, eb::kTime, eb::kNotSet);
-    eb::set_number(image_, eb::kInmode, eb::kNotSet);
-    eb::set_number(image_, eb::kSelect, eb::kNotSet);
+const char* SettingsImage::bytes() {
+    eb::encode(settings_, image_);
+    return image_;
 }
 
 void SettingsImage::apply_line(const char* line) {
@@ -85,23 +99,23 @@ void SettingsImage::apply_line(const char* line) {
         switch (k.kind) {
             case Kind::string: {
                 // The field keeps its width less one byte for the terminating zero.
-                char* at = image_ + k.field.offset;
                 std::size_t n = platform::sjis::cut_length(value, k.field.width - 1);
-                std::memset(at, 0, static_cast<std::size_t>(k.field.width));
-                std::memcpy(at, value, n);
+                k.text(settings_).assign(value, n);
                 break;
             }
             case Kind::time: {
                 std::int16_t seconds = decimal(value);
-                eb::set_number(image_, k.field, seconds <= 0 ? kFallbackIdleSeconds : seconds);
+                settings_.time = seconds <= 0 ? kFallbackIdleSeconds : seconds;
                 break;
             }
             case Kind::select:
-                eb::set_number(image_, k.field, value[0] == '\0' || value[0] == '0' ? 1 : 0);
+                settings_.select = value[0] == '\0' || value[0] == '0' ? 1 : 0;
                 break;
             case Kind::inmode:
+                settings_.inmode = decimal(value) == 1 ? 1 : 0;
+                break;
             case Kind::auto_:
-                eb::set_number(image_, k.field, decimal(value) == 1 ? 1 : 0);
+                settings_.auto_ = decimal(value) == 1 ? 1 : 0;
                 break;
         }
     }

@@ -19,11 +19,13 @@ std::int16_t convert_settings_file(const std::string& settings_path,
 // The block a settings text gives, line by line, without touching a file.
 class SettingsImage {
   public:
-    SettingsImage();
     void apply_line(const char* line);
-    const char* bytes() const { return image_; }
+    const zor::environment_block::Settings& settings() const { return settings_; }
+    // The block of the settings (book/environment_block.h encodes it).
+    const char* bytes();
 
   private:
+    zor::environment_block::Settings settings_;
     char image_[zor::environment_block::kLength];
 };
 
