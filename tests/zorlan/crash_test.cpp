@@ -100,6 +100,8 @@ class Crash : public ZorlanTest {
   protected:
     const std::vector<Entry> kBook = {{"B", "1"}, {"D", "2"}, {"F", "3"}};
     StopAfterWrites dying_{fs_};
+    // zorlan closes the book through the file system it opened it with: before that one goes.
+    ~Crash() override { zorlan::end_program(); }
 
     void fresh_book() {
         zorlan::end_program();

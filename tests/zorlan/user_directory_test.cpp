@@ -26,6 +26,8 @@ class InstalledFileSystem final : public platform::ForwardingFileSystem {
 
 class UserDirectory : public zortest::ZorlanTest {
   protected:
+    // zorlan closes the book through the file system it opened it with: before that one goes.
+    ~UserDirectory() override { zorlan::end_program(); }
     UserDirectory() {
         env_.set("HOME", "/home/u");
         fs_.make_directory("/home");
