@@ -19,6 +19,8 @@ set(ZOR_ROOM_ORDER
     "text_output: book platform/os"
     "memo: db"
     "interchange: db"
+    "postcards: db"
+    "postcards/cairo: postcards"
     "lha: platform/os"
     "zorsift: platform/os"
     "zorbat/base: db"

@@ -1,0 +1,256 @@
+#include "postcards/cairo/cairo_typesetter.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/os/charset.h"
+
+namespace zor::postcards {
+
+namespace {
+
+constexpr double kPointsPerMillimetre = 72.0 / 25.4;
+constexpr double kQuarterTurn = 1.5707963267948966;
+
+int pango_units(double millimetres) {
+    return static_cast<int>(std::lround(millimetres * PANGO_SCALE));
+}
+double millimetres(int units) {
+    return static_cast<double>(units) / PANGO_SCALE;
+}
+
+// Metrics as the PDF has them: no hinting, glyphs where the font puts them.
+void set_unhinted(PangoContext* context) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+struct Writer {
+    ByteWriter write;
+    bool failed = false;
+};
+
+cairo_status_t write_bytes(void* closure, const unsigned char* data, unsigned int length) {
+    Writer* writer = static_cast<Writer*>(closure);
+    if (writer->failed || !writer->write(reinterpret_cast<const char*>(data), length)) {
+        writer->failed = true;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+void set_ink(cairo_t* cr, Ink ink) {
+    if (ink == Ink::vermilion) {
+        cairo_set_source_rgb(cr, 0.90, 0.22, 0.13);
+    } else {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+    }
+}
+
+}  // namespace
+
+struct CairoTypesetter::State {
+    std::string family;
+    PangoFontDescription* font = nullptr;
+    PangoContext* measuring = nullptr;
+    PangoLayout* measure_layout = nullptr;
+    // The document.
+    Writer writer;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+
+    ~State() {
+        if (cr != nullptr) cairo_destroy(cr);
+        if (surface != nullptr) cairo_surface_destroy(surface);
+        if (measure_layout != nullptr) g_object_unref(measure_layout);
+        if (measuring != nullptr) g_object_unref(measuring);
+        if (font != nullptr) pango_font_description_free(font);
+    }
+
+    PangoLayout* layout_for(cairo_t* target, const TextRun& run) {
+        PangoLayout* layout = pango_cairo_create_layout(target);
+        PangoContext* context = pango_layout_get_context(layout);
+        set_unhinted(context);
+        if (run.direction == Direction::vertical) {
+            pango_context_set_base_gravity(context, PANGO_GRAVITY_EAST);
+            pango_context_set_gravity_hint(context, PANGO_GRAVITY_HINT_STRONG);
+        }
+        pango_layout_context_changed(layout);
+        pango_font_description_set_absolute_size(font, run.size * PANGO_SCALE);
+        pango_layout_set_font_description(layout, font);
+        if (run.direction == Direction::vertical && run.pitch > run.size) {
+            PangoAttrList* attributes = pango_attr_list_new();
+            pango_attr_list_insert(
+                attributes, pango_attr_letter_spacing_new(pango_units(run.pitch - run.size)));
+            pango_layout_set_attributes(layout, attributes);
+            pango_attr_list_unref(attributes);
+        }
+        const std::string text = platform::charset::sjis_to_utf8(run.text);
+        pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+        return layout;
+    }
+
+    // Draws in millimetres: the caller has scaled the target.
+    void draw(cairo_t* target, const Page& page) {
+        for (const Frame& frame : page.frames) {
+            set_ink(target, frame.ink);
+            cairo_set_line_width(target, frame.line);
+            cairo_rectangle(target, frame.x, frame.y, frame.width, frame.height);
+            cairo_stroke(target);
+        }
+        for (const Rule& rule : page.rules) {
+            set_ink(target, rule.ink);
+            cairo_set_line_width(target, rule.line);
+            cairo_move_to(target, rule.x1, rule.y1);
+            cairo_line_to(target, rule.x2, rule.y2);
+            cairo_stroke(target);
+        }
+        set_ink(target, Ink::black);
+        for (const TextRun& run : page.runs) {
+            cairo_save(target);
+            if (run.direction == Direction::vertical) {
+                // The line of a vertical layout runs down the page: its top edge is the
+                // column's right edge.
+                cairo_translate(target, run.x + run.size / 2, run.y);
+                cairo_rotate(target, kQuarterTurn);
+            }
+            PangoLayout* layout = layout_for(target, run);
+            if (run.direction == Direction::horizontal) {
+                PangoRectangle ink, logical;
+                pango_layout_get_extents(layout, &ink, &logical);
+                double x = run.x, y = run.y;
+                if (run.anchor == Anchor::centre) x -= millimetres(logical.width) / 2;
+                if (run.anchor == Anchor::ink_centre) {
+                    x -= millimetres(ink.x) + millimetres(ink.width) / 2;
+                    y += run.size / 2 - millimetres(ink.y) - millimetres(ink.height) / 2;
+                }
+                cairo_move_to(target, x, y);
+            } else {
+                cairo_move_to(target, 0, 0);
+            }
+            pango_cairo_show_layout(target, layout);
+            g_object_unref(layout);
+            cairo_restore(target);
+        }
+    }
+};
+
+CairoTypesetter::CairoTypesetter() : state_(std::make_unique<State>()) {}
+CairoTypesetter::~CairoTypesetter() = default;
+
+std::string CairoTypesetter::use_font(const std::string& families) {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (state_->measuring == nullptr) {
+        state_->measuring = pango_font_map_create_context(map);
+        set_unhinted(state_->measuring);
+        state_->measure_layout = pango_layout_new(state_->measuring);
+    }
+    std::size_t start = 0;
+    while (start <= families.size()) {
+        std::size_t comma = families.find(',', start);
+        if (comma == std::string::npos) comma = families.size();
+        std::string wanted = families.substr(start, comma - start);
+        while (!wanted.empty() && wanted.front() == ' ')
+            wanted.erase(0, 1);
+        while (!wanted.empty() && wanted.back() == ' ')
+            wanted.pop_back();
+        start = comma + 1;
+        if (wanted.empty()) continue;
+        // fontconfig gives some font for any name: the one it gives must be the one asked.
+        PangoFontDescription* description = pango_font_description_new();
+        pango_font_description_set_family(description, wanted.c_str());
+        pango_font_description_set_absolute_size(description, 10 * PANGO_SCALE);
+        PangoFont* font = pango_font_map_load_font(map, state_->measuring, description);
+        std::string found;
+        if (font != nullptr) {
+            PangoFontDescription* described = pango_font_describe(font);
+            const char* family = pango_font_description_get_family(described);
+            if (family != nullptr && g_ascii_strcasecmp(family, wanted.c_str()) == 0)
+                found = family;
+            pango_font_description_free(described);
+            g_object_unref(font);
+        }
+        if (found.empty()) {
+            pango_font_description_free(description);
+            continue;
+        }
+        if (state_->font != nullptr) pango_font_description_free(state_->font);
+        state_->font = description;
+        state_->family = found;
+        return found;
+    }
+    return "";
+}
+
+double CairoTypesetter::width(std::string_view sjis, double size) {
+    if (state_->font == nullptr) return 0;
+    pango_font_description_set_absolute_size(state_->font, size * PANGO_SCALE);
+    pango_layout_set_font_description(state_->measure_layout, state_->font);
+    const std::string text = platform::charset::sjis_to_utf8(sjis);
+    pango_layout_set_text(state_->measure_layout, text.c_str(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(state_->measure_layout, nullptr, &logical);
+    return millimetres(logical.width);
+}
+
+bool CairoTypesetter::begin_document(double width, double height, ByteWriter write) {
+    State& s = *state_;
+    s.writer = Writer{std::move(write), false};
+    s.surface = cairo_pdf_surface_create_for_stream(
+        write_bytes, &s.writer, width * kPointsPerMillimetre, height * kPointsPerMillimetre);
+    cairo_pdf_surface_set_metadata(s.surface, CAIRO_PDF_METADATA_CREATOR, "zorbat");
+    s.cr = cairo_create(s.surface);
+    cairo_scale(s.cr, kPointsPerMillimetre, kPointsPerMillimetre);
+    return cairo_status(s.cr) == CAIRO_STATUS_SUCCESS;
+}
+
+bool CairoTypesetter::add_page(const Page& page) {
+    State& s = *state_;
+    if (s.cr == nullptr) return false;
+    s.draw(s.cr, page);
+    cairo_show_page(s.cr);
+    return cairo_status(s.cr) == CAIRO_STATUS_SUCCESS && !s.writer.failed;
+}
+
+bool CairoTypesetter::end_document() {
+    State& s = *state_;
+    if (s.cr == nullptr) return false;
+    bool ok = cairo_status(s.cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(s.cr);
+    s.cr = nullptr;
+    cairo_surface_finish(s.surface);
+    ok = ok && cairo_surface_status(s.surface) == CAIRO_STATUS_SUCCESS && !s.writer.failed;
+    cairo_surface_destroy(s.surface);
+    s.surface = nullptr;
+    return ok;
+}
+
+bool CairoTypesetter::draw_picture(const Page& page, double dots_per_inch, ByteWriter write) {
+    const double scale = dots_per_inch / 25.4;
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(page.width * scale)),
+        static_cast<int>(std::lround(page.height * scale)));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_scale(cr, scale, scale);
+    state_->draw(cr, page);
+    cairo_destroy(cr);
+    Writer writer{std::move(write), false};
+    const bool ok =
+        cairo_surface_write_to_png_stream(surface, write_bytes, &writer) == CAIRO_STATUS_SUCCESS &&
+        !writer.failed;
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
+}  // namespace zor::postcards

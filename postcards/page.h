@@ -1,0 +1,53 @@
+// A printed page as the layouts describe it and the typesetting adapter draws it: frames
+// and rules in millimetres from the page's top left corner, and runs of Shift-JIS text,
+// each set in one direction at one size.  Nothing here knows a typesetting library, so
+// the layouts can be tested by reading these values.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zor::postcards {
+
+// Black for the text; vermilion for the postal code boxes (Japan Post asks for red ink
+// without black or cyan in them, so that its readers see the digits only).
+enum class Ink { black, vermilion };
+
+struct Frame {
+    double x, y, width, height;
+    double line;  // the line's width, centred on the frame's edges
+    Ink ink;
+};
+
+struct Rule {
+    double x1, y1, x2, y2;
+    double line;
+    Ink ink;
+};
+
+enum class Direction { vertical, horizontal };
+
+// Where a horizontal run stands: x is its left end, its centre, or the centre of its ink
+// (the postal code digits, centred in their boxes).
+enum class Anchor { left, centre, ink_centre };
+
+struct TextRun {
+    std::string text;  // Shift-JIS
+    Direction direction = Direction::vertical;
+    // Vertical: x is the centre of the column and y the top of its first cell; each
+    // character is upright in a cell of size x size, and cell n starts at y + n * pitch.
+    // Horizontal: y is the top of the line (size high), x as anchor says; pitch unused.
+    double x = 0, y = 0;
+    double size = 0;  // the em of the type, in millimetres
+    double pitch = 0;
+    Anchor anchor = Anchor::left;
+};
+
+struct Page {
+    double width = 0, height = 0;
+    std::vector<Frame> frames;
+    std::vector<Rule> rules;
+    std::vector<TextRun> runs;
+};
+
+}  // namespace zor::postcards
