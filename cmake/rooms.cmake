@@ -28,7 +28,7 @@ set(ZOR_ROOM_ORDER
     "zorbat/registration: zorbat/base"
     "zorbat/rebuild: zorbat/base screen"
     "zorbat/macro: zorbat/base text_output memo"
-    "zorbat: zorbat/settings zorbat/registration zorbat/rebuild zorbat/macro interchange integrity"
+    "zorbat: zorbat/settings zorbat/registration zorbat/rebuild zorbat/macro interchange postcards/cairo integrity"
     "zorlan: screen memo text_output integrity platform/terminal"
     "tools: zorlan platform/testing")
 

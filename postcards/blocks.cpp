@@ -30,21 +30,24 @@ std::size_t step_at(std::string_view text, std::size_t i) {
     return platform::sjis::is_double_byte_at(text, i) ? 2 : 1;
 }
 
-bool is_digit_or_dash(std::string_view text, std::size_t i) {
+// Whether the character at i is part of how a house number is written: a digit, a hyphen,
+// or a unit that joins numbers (丁目, 番地, 番, 号, 条).
+bool in_house_number(std::string_view text, std::size_t i) {
     const std::string_view ch = text.substr(i, step_at(text, i));
     if (ch.size() == 1) return (ch[0] >= '0' && ch[0] <= '9') || ch[0] == '-';
-    return (ch >= "０" && ch <= "９") || ch == "－" || ch == "‐" || ch == "―";
+    return (ch >= "０" && ch <= "９") || ch == "－" || ch == "‐" || ch == "―" || ch == "丁" ||
+           ch == "目" || ch == "番" || ch == "地" || ch == "号" || ch == "条";
 }
 
 // Where a word of Japanese may be broken to fit width: after the last character that
-// fits, but not between the digits and hyphens of a number.  0 when none fits.
+// fits, but never inside a house number.  0 when none fits.
 std::size_t break_in_word(std::string_view word, double size, double width, TextMeasure& measure) {
     std::size_t best = 0;
     for (std::size_t i = 0; i < word.size();) {
         const std::size_t next = i + step_at(word, i);
         if (measure.width(word.substr(0, next), size) > width) break;
         const bool inside_number =
-            next < word.size() && is_digit_or_dash(word, i) && is_digit_or_dash(word, next);
+            next < word.size() && in_house_number(word, i) && in_house_number(word, next);
         if (!inside_number) best = next;
         i = next;
     }
@@ -129,13 +132,14 @@ Block name_block(const std::vector<PersonName>& names, std::string_view honorifi
 
 bool address_block(const Cells& first_line, const Cells& second_line,
                    const std::vector<double>& sizes, const AddressBox& box, Block& block) {
-    for (double size : sizes) {
+    const int lines = !first_line.empty() + !second_line.empty();
+    auto fits = [&](double size, int most_columns) {
         const int cells = whole_cells(box.height, size);
         const int lower = cells - box.indent;
         std::vector<ColumnSpan> first, second;
-        if (!break_columns(first_line, cells, lower, first)) continue;
-        if (!break_columns(second_line, lower, lower, second)) continue;
-        if (static_cast<int>(first.size() + second.size()) > box.max_columns) continue;
+        if (!break_columns(first_line, cells, lower, first)) return false;
+        if (!break_columns(second_line, lower, lower, second)) return false;
+        if (static_cast<int>(first.size() + second.size()) > most_columns) return false;
         block = Block{};
         block.size = size;
         std::size_t column = 0;
@@ -159,6 +163,13 @@ bool address_block(const Cells& first_line, const Cells& second_line,
         if (column > 0)
             block.width = size + static_cast<double>(column - 1) * box.column_pitch * size;
         return true;
+    };
+    for (double size : sizes) {
+        if (size < box.whole_lines_down_to - 1e-9) break;
+        if (fits(size, lines)) return true;
+    }
+    for (double size : sizes) {
+        if (fits(size, box.max_columns)) return true;
     }
     return false;
 }

@@ -46,9 +46,13 @@ struct AddressBox {
     int max_columns = 2;
     int indent = 2;             // cells that the second and later columns start lower
     double column_pitch = 1.6;  // x size
+    // Down to this size, a size at which each line fits a column of its own comes before a
+    // larger one at which a line goes on in the next column.
+    double whole_lines_down_to = 0;
 };
 
-// Tries each size in turn, largest first; false when none fits.
+// Tries each size in turn, largest first (first with each line whole, then with lines that
+// go on in the next column); false when none fits.
 bool address_block(const Cells& first_line, const Cells& second_line,
                    const std::vector<double>& sizes, const AddressBox& box, Block& block);
 
@@ -58,8 +62,9 @@ void place_block(const Block& block, double right, double top, Page& page);
 // The sizes from largest down to smallest in steps of step.
 std::vector<double> size_steps(double largest, double smallest, double step);
 
-// text broken at blanks into lines of at most width mm at size; false when one word alone
-// is wider.  Empty text gives no line.
+// text broken at blanks into lines of at most width mm at size, a word of Japanese wider
+// than a line between its characters but never inside a house number; false when that
+// cannot be done (a word of Latin letters alone is wider).  Empty text gives no line.
 bool wrap_line(std::string_view text, double size, double width, TextMeasure& measure,
                std::vector<std::string>& lines);
 

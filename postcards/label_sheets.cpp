@@ -1,5 +1,7 @@
 #include "postcards/label_sheets.h"
 
+#include <iterator>
+
 #include "postcards/blocks.h"
 #include "postcards/vertical_form.h"
 
@@ -37,17 +39,21 @@ std::string code_line(const std::string& code) {
     return "〒" + digits.substr(0, 3) + (digits.size() > 3 ? "-" + digits.substr(3) : "");
 }
 
+// The label's lines at one scale, the address lines broken to fit when wrap says so;
+// false when they do not fit.
 bool label_lines(const Addressee& to, const std::vector<PersonName>& names, const CardStyle& style,
-                 double width, double height, double scale, TextMeasure& measure,
+                 double width, double height, double scale, bool wrap, TextMeasure& measure,
                  std::vector<Line>& lines) {
     lines.clear();
     const double name_size = kNameSize * scale, address_size = kAddressSize * scale;
     const std::string code = code_line(to.code);
     if (!code.empty()) lines.push_back(Line{code, kCodeSize * scale, 0, 0});
     std::vector<std::string> address;
-    if (!wrap_line(full_width_kana(to.adr1), address_size, width, measure, address) ||
-        !wrap_line(full_width_kana(to.adr2), address_size, width, measure, address))
-        return false;
+    for (const std::string& line : {full_width_kana(to.adr1), full_width_kana(to.adr2)}) {
+        const std::size_t before = address.size();
+        if (!wrap_line(line, address_size, width, measure, address)) return false;
+        if (!wrap && address.size() > before + 1) return false;
+    }
     for (std::string& text : address) {
         lines.push_back(Line{std::move(text), address_size, 0,
                              lines.empty() ? 0 : address_size * (kLineSpacing - 1)});
@@ -103,8 +109,12 @@ CardResult lay_out_label(const Addressee& to, const Sheet& sheet, int n, const C
     const double width = sheet.label_width - 2 * kSideMargin;
     const double height = sheet.label_height - 2 * kTopMargin;
     std::vector<Line> lines;
-    for (double scale : kScales) {
-        if (!label_lines(to, names, style, width, height, scale, measure, lines)) continue;
+    // Smaller type before an address line is broken, then broken lines at every size.
+    const int scales = static_cast<int>(std::size(kScales));
+    for (int attempt = 0; attempt < 2 * scales; ++attempt) {
+        const double scale = kScales[attempt % scales];
+        if (!label_lines(to, names, style, width, height, scale, attempt >= scales, measure, lines))
+            continue;
         // The text stands in the middle of the label's height.
         double total = 0;
         for (const Line& line : lines)

@@ -215,6 +215,7 @@ CardResult lay_out_postcard(const Addressee& to, const Page& sender_part, const 
         Block address;
         AddressBox box;
         box.height = kAddressBottom - kAddressTop;
+        box.whole_lines_down_to = kAddressWholeLines;
         if (!address_block(vertical_cells(to.adr1, Numbers::kanji),
                            vertical_cells(to.adr2, Numbers::kanji), sizes, box, address)) {
             result.notes.push_back(Note::address_too_long);

@@ -4,8 +4,9 @@
 //     drawn in vermilion unless the cards have them printed;
 //   - a Japanese address in vertical columns from the right under the boxes: the first
 //     line in the first column, the second line in the next one, two cells lower; a
-//     line too long for its column goes on in the next, and the type gets smaller (from
-//     6 mm down to 3 mm) until the address fits two columns;
+//     line too long for its column first makes the type smaller (from 6 mm down to
+//     4.5 mm), then goes on in the next column, and the type gets smaller again (down to
+//     3 mm) until the address fits two columns;
 //   - the name in the middle, largest (at most 11 mm), with the honorific; joint names
 //     to its left, each with its own honorific on the same row;
 //   - the sender at the lower left (laid out once for every card: lay_out_sender);
@@ -73,6 +74,8 @@ CardResult lay_out_postcard(const Addressee& to, const Page& sender_part, const 
 namespace card_area {
 inline constexpr double kAddressTop = 26.0, kAddressBottom = 134.0, kAddressRight = 92.0;
 inline constexpr double kAddressLargest = 6.0, kAddressSmallest = 3.0;
+// Down to this size the type gets smaller before a line is continued in a second column.
+inline constexpr double kAddressWholeLines = 4.5;
 inline constexpr double kNameTop = 32.0, kNameBottom = 128.0, kNameCentre = 50.0;
 inline constexpr double kNameWidth = 30.0, kNameLargest = 11.0;
 inline constexpr double kSenderLeft = 6.0, kSenderRight = 32.0;

@@ -93,15 +93,6 @@ bool settings_of(const PrintRequest& request, PrintSettings& settings) {
 
 }  // namespace
 
-const char* const kPrintUsage =
-    "\tzorbat --postcards FILE.pdf [--preview FILE.png] [--honorific 敬称] [--no-boxes]\n"
-    "\t       [--no-sender] [--settings FILE] [--sender-name|-no|-adr1|-adr2 値]\n"
-    "\t\t : 宛名をはがきに縦書きで印刷する PDF を作る\n"
-    "\tzorbat --labels FILE.pdf --sheet a4-12|a4-21|a4-24 [--start N] [--preview FILE.png]\n"
-    "\t\t : 宛名ラベルの PDF を作る\n"
-    "\t\t   宛先: [--group C] [--marked|--unmarked] [--name 先頭] [--list FILE]\n"
-    "\t\t         [--order code|name|list] (パスワードは ZORLAN_PASSWORD)\n";
-
 bool asks_for_printing(const std::vector<std::string>& words) {
     for (const std::string& word : words) {
         if (is_option(word, "--postcards") || is_option(word, "--labels")) return true;

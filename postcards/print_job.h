@@ -61,7 +61,4 @@ struct PrintHooks {
 int print_addresses(const PrintRequest& request, const std::string& base, Typesetter& typesetter,
                     const PrintHooks& hooks);
 
-// The usage lines of the options.
-extern const char* const kPrintUsage;
-
 }  // namespace zor::postcards

@@ -20,6 +20,7 @@
 #include "zorbat/base/modes.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/interchange.h"
+#include "zorbat/printing.h"
 #include "zorbat/macro/jobs.h"
 #include "zorbat/rebuild/jobs.h"
 #include "zorbat/rebuild/rebuild.h"
@@ -234,6 +235,8 @@ int zorbat_main(const std::vector<std::string>& words) {
     }
     // The interchange with other address books (interchange.h): long options only.
     if (asks_for_interchange(words)) return interchange_main(words);
+    // Postcards and labels (printing.h): long options only.
+    if (asks_for_printing(words)) return printing_main(words);
 
     bool file_name_given = false;
     for (const std::string& word : words) {

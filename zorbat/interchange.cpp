@@ -113,6 +113,8 @@ bool parse(const std::vector<std::string>& words, Request& r) {
     return true;
 }
 
+}  // namespace
+
 // Before a job on the book: the settings text's data directory, the book lock for the
 // import, a rebuild that an earlier run left unfinished, the scramble constant, and for the
 // import a key file that is there.
@@ -140,8 +142,6 @@ bool ready_for_book(bool writes) {
     if (!book_scramble_agrees(run.address_base.c_str())) return false;
     return !writes || book_keys_present(run.address_base.c_str());
 }
-
-}  // namespace
 
 bool asks_for_interchange(const std::vector<std::string>& words) {
     for (const std::string& word : words) {

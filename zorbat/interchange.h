@@ -34,6 +34,12 @@ struct ImportOptions {
     bool header = true;
 };
 
+// Before a job of the long options on the book: the settings text's data directory, the
+// book lock when the job writes, a rebuild that an earlier run left unfinished, the
+// scramble constant, and for a writer a key file that is there.  False (reported) when the
+// job must not run.
+bool ready_for_book(bool writes);
+
 // The jobs, once the book is ready (the lock taken for the import): exit codes.
 int import_entries(const ImportOptions& options);
 int export_entries(bool vcard, const std::string& file);

@@ -147,6 +147,24 @@ TEST(PostcardLayout, AddressFromTheRightNameInTheMiddleLargest) {
     EXPECT_NEAR(title.y, given.y + 3 * given.pitch, 1e-9);
 }
 
+TEST(PostcardLayout, SmallerTypeBeforeALineGoesOnInASecondColumn) {
+    // 19 cells: a column of 18 at 6 mm, of 19 at 5.5 mm.
+    const Card one = card({"若林　花子", "162-5796", "福岡県福岡市博多区8丁目22番19号"});
+    ASSERT_TRUE(one.result.printed);
+    EXPECT_EQ(one.result.address_size, 5.5);
+    EXPECT_EQ(runs_with(one.page, Direction::vertical)[0]->text,
+              "福岡県福岡市博多区八丁目二十二番十九号");
+    // 26 cells do not fit one column at 4.5 mm: at 6 mm in two, the house number whole.
+    const Card two =
+        card({"若林　花子", "162-5796", "福岡県福岡市博多区中央町大字東比恵8丁目22番19号"});
+    ASSERT_TRUE(two.result.printed);
+    expect_sound(two.page);
+    EXPECT_EQ(two.result.address_size, 6.0);
+    const auto columns = runs_with(two.page, Direction::vertical);
+    EXPECT_EQ(columns[0]->text, "福岡県福岡市博多区中央町大字東比恵");
+    EXPECT_EQ(columns[1]->text, "八丁目二十二番十九号");
+}
+
 TEST(PostcardLayout, JointNamesAlignTheirGivenNamesAndHonorifics) {
     Entry e = kAoki;
     e.etc2 = "連名:花子、健";

@@ -220,8 +220,18 @@ inline constexpr const char* kUsageLongOptions =
     "\t\t : vCard (2.1/3.0/4.0) か CSV (UTF-8 / Shift-JIS) を取り込む (- は標準入力)\n"
     "\tzorbat --export vcard|csv [FILENAME]\n"
     "\t\t : 見える全件を vCard 4.0 か CSV (UTF-8) で書き出す (パスワードは ZORLAN_PASSWORD)\n"
+    "\tzorbat --postcards FILE.pdf [--preview FILE.png] [--honorific 敬称] [--no-boxes]\n"
+    "\t       [--no-sender] [--settings FILE] [--sender-name|-no|-adr1|-adr2 値]\n"
+    "\t\t : 宛名をはがきに縦書きで印刷する PDF を作る\n"
+    "\tzorbat --labels FILE.pdf --sheet a4-12|a4-21|a4-24 [--start N] [--preview FILE.png]\n"
+    "\t\t : 宛名ラベルの PDF を作る\n"
+    "\t\t   宛先: [--group C] [--marked|--unmarked] [--name 先頭] [--list FILE]\n"
+    "\t\t         [--order code|name|list] (パスワードは ZORLAN_PASSWORD)\n"
     "\tzorbat --new-book : 新しい住所録を作る\n"
     "\tzorbat --help | --version\n";
+
+// A build without a typesetting library, for --postcards and --labels (what is missing).
+inline constexpr const char* kMsgNoTypesetter = "この zorbat は %s なしで作られたので印刷できません。\n";
 
 // For an unknown option letter; the version text goes into it.
 inline constexpr const char* kUsage =
