@@ -117,14 +117,25 @@ Block name_block(const std::vector<PersonName>& names, std::string_view honorifi
     block.size = size;
     block.width = size + (n - 1) * box.column_pitch * size;
     block.height = static_cast<double>(rows - 1) * pitch + size;
-    for (const Piece& piece : pieces) {
+    // One run a column, its pieces at their rows and blank cells between them.
+    for (std::size_t column = 0; column < names.size(); ++column) {
+        Cells cells(rows);
+        std::size_t first = rows, last = 0;
+        for (const Piece& piece : pieces) {
+            if (piece.column != column) continue;
+            for (std::size_t k = 0; k < piece.cells.size(); ++k)
+                cells[piece.row + k] = piece.cells[k];
+            first = std::min(first, piece.row);
+            last = std::max(last, piece.row + piece.cells.size());
+        }
+        if (first >= last) continue;
         TextRun run;
-        run.text = cells_text(piece.cells, 0, piece.cells.size());
+        run.text = cells_text(cells, first, last - first);
         run.direction = Direction::vertical;
         run.size = size;
         run.pitch = pitch;
-        run.x = -size / 2 - static_cast<double>(piece.column) * box.column_pitch * size;
-        run.y = static_cast<double>(piece.row) * pitch;
+        run.x = -size / 2 - static_cast<double>(column) * box.column_pitch * size;
+        run.y = static_cast<double>(first) * pitch;
         block.runs.push_back(std::move(run));
     }
     return block;

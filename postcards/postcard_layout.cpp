@@ -32,18 +32,17 @@ void add_boxes(const jp::BoxRow& row, double heavy, double light, Page& page) {
     page.rules.push_back(Rule{row.left(2) + row.width, y, row.left(3), y, heavy, Ink::vermilion});
 }
 
+// The digits in one run, each centred in its box.
 void add_digits(const jp::BoxRow& row, const std::string& digits, double size, Page& page) {
-    for (std::size_t i = 0; i < digits.size() && i < static_cast<std::size_t>(jp::kCodeDigits);
-         ++i) {
-        TextRun run;
-        run.text = std::string(1, digits[i]);
-        run.direction = Direction::horizontal;
-        run.anchor = Anchor::ink_centre;
-        run.size = size;
-        run.x = row.left(static_cast<int>(i)) + row.width / 2;
-        run.y = row.top + row.height / 2 - size / 2;
-        page.runs.push_back(std::move(run));
-    }
+    TextRun run;
+    run.text = digits.substr(0, jp::kCodeDigits);
+    run.direction = Direction::horizontal;
+    run.anchor = Anchor::ink_centres;
+    run.size = size;
+    run.y = row.top + row.height / 2 - size / 2;
+    for (std::size_t i = 0; i < run.text.size(); ++i)
+        run.centres.push_back(row.left(static_cast<int>(i)) + row.width / 2);
+    page.runs.push_back(std::move(run));
 }
 
 std::vector<PersonName> names_of(const Addressee& to, CardResult& result) {
@@ -130,16 +129,13 @@ bool lay_out_latin(const Addressee& to, const std::vector<PersonName>& names, bo
     return false;
 }
 
-void append(const Page& part, Page& page) {
-    page.frames.insert(page.frames.end(), part.frames.begin(), part.frames.end());
-    page.rules.insert(page.rules.end(), part.rules.begin(), part.rules.end());
-    page.runs.insert(page.runs.end(), part.runs.begin(), part.runs.end());
-}
-
 }  // namespace
 
-bool lay_out_sender(const Sender& sender, const CardStyle& style, Page& part) {
+bool lay_out_card_common(const Sender& sender, const CardStyle& style, Page& part) {
     part = Page{};
+    part.width = jp::kCardWidth;
+    part.height = jp::kCardHeight;
+    if (style.boxes) add_boxes(jp::kAddresseeBoxes, jp::kHeavyLine, jp::kLightLine, part);
     std::string digits;
     if (postal_code_digits(sender.code, digits) == CodeForm::digits) {
         if (style.boxes) add_boxes(style.sender_boxes, jp::kSenderLine, jp::kSenderLine, part);
@@ -176,11 +172,12 @@ bool lay_out_sender(const Sender& sender, const CardStyle& style, Page& part) {
     return false;
 }
 
-CardResult lay_out_postcard(const Addressee& to, const Page& sender_part, const CardStyle& style,
-                            TextMeasure& measure, Page& page) {
+CardResult lay_out_postcard(const Addressee& to, const std::shared_ptr<const Page>& common,
+                            const CardStyle& style, TextMeasure& measure, Page& page) {
     page = Page{};
     page.width = jp::kCardWidth;
     page.height = jp::kCardHeight;
+    page.common = common;
     CardResult result;
     if (to.adr1.empty() && to.adr2.empty()) {
         result.notes.push_back(Note::no_address);
@@ -190,7 +187,6 @@ CardResult lay_out_postcard(const Addressee& to, const Page& sender_part, const 
     const CodeForm code = postal_code_digits(to.code, digits);
     if (code == CodeForm::none) result.notes.push_back(Note::no_postal_code);
     if (code == CodeForm::other) result.notes.push_back(Note::unreadable_postal_code);
-    if (style.boxes) add_boxes(jp::kAddresseeBoxes, jp::kHeavyLine, jp::kLightLine, page);
     if (code == CodeForm::digits) add_digits(jp::kAddresseeBoxes, digits, kCodeDigitSize, page);
     const std::vector<PersonName> names = names_of(to, result);
 
@@ -225,7 +221,6 @@ CardResult lay_out_postcard(const Addressee& to, const Page& sender_part, const 
         place_block(address, kAddressRight, kAddressTop, page);
         place_block(name, kNameCentre + name.width / 2, kNameTop, page);
     }
-    append(sender_part, page);
     result.printed = true;
     return result;
 }

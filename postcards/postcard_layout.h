@@ -9,7 +9,7 @@
 //     3 mm) until the address fits two columns;
 //   - the name in the middle, largest (at most 11 mm), with the honorific; joint names
 //     to its left, each with its own honorific on the same row;
-//   - the sender at the lower left (laid out once for every card: lay_out_sender);
+//   - the sender at the lower left;
 //   - an address in Latin letters horizontally instead: name, joint names, the address
 //     lines and a postal code that is no Japanese one, from the left.
 //
@@ -61,14 +61,15 @@ struct CardResult {
     double address_size = 0;
 };
 
-// The sender's part of every card (text and boxes); false when it does not fit its place
-// at the smallest type.  An empty sender gives an empty part.
-bool lay_out_sender(const Sender& sender, const CardStyle& style, Page& part);
+// What every card has alike, laid out once: the addressee's boxes and the sender (text and
+// boxes); false when the sender does not fit its place at the smallest type.  An empty
+// sender gives the boxes alone.
+bool lay_out_card_common(const Sender& sender, const CardStyle& style, Page& common);
 
-// The card of one addressee into page (a new page: the card's size, then its contents
-// with the sender's part).
-CardResult lay_out_postcard(const Addressee& to, const Page& sender_part, const CardStyle& style,
-                            TextMeasure& measure, Page& page);
+// The card of one addressee into page (a new page of the card's size, with common under
+// its own contents).
+CardResult lay_out_postcard(const Addressee& to, const std::shared_ptr<const Page>& common,
+                            const CardStyle& style, TextMeasure& measure, Page& page);
 
 // The places that the layout keeps to, for the tests and the documentation.
 namespace card_area {

@@ -210,8 +210,8 @@ int print_addresses(const PrintRequest& request, const std::string& base, Typese
         err_printf(kMsgNoFont, settings.fonts.c_str());
         return kFailed;
     }
-    Page sender_part;
-    if (!labels && !lay_out_sender(settings.sender, settings.style, sender_part)) {
+    auto common = std::make_shared<Page>();
+    if (!labels && !lay_out_card_common(settings.sender, settings.style, *common)) {
         err_printf("%s", kMsgSenderTooLong);
         return kFailed;
     }
@@ -275,7 +275,7 @@ int print_addresses(const PrintRequest& request, const std::string& base, Typese
             }
             result = lay_out_label(to, *request.sheet, slot, settings.style, typesetter, page);
         } else {
-            result = lay_out_postcard(to, sender_part, settings.style, typesetter, page);
+            result = lay_out_postcard(to, common, settings.style, typesetter, page);
         }
         report_notes(result, to, labels);
         if (!result.printed) {

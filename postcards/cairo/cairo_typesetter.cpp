@@ -71,20 +71,35 @@ struct CairoTypesetter::State {
     ~State() {
         if (cr != nullptr) cairo_destroy(cr);
         if (surface != nullptr) cairo_surface_destroy(surface);
+        if (recording != nullptr) cairo_surface_destroy(recording);
         if (measure_layout != nullptr) g_object_unref(measure_layout);
         if (measuring != nullptr) g_object_unref(measuring);
         if (font != nullptr) pango_font_description_free(font);
     }
 
-    PangoLayout* layout_for(cairo_t* target, const TextRun& run) {
-        PangoLayout* layout = pango_cairo_create_layout(target);
-        PangoContext* context = pango_layout_get_context(layout);
-        set_unhinted(context);
-        if (run.direction == Direction::vertical) {
-            pango_context_set_base_gravity(context, PANGO_GRAVITY_EAST);
-            pango_context_set_gravity_hint(context, PANGO_GRAVITY_HINT_STRONG);
+    // The two ways text runs, made once for a target: across the page, and down it
+    // (pango's vertical gravity: each cell upright, the turning glyphs turned).
+    struct Contexts {
+        PangoContext* across = nullptr;
+        PangoContext* down = nullptr;
+        explicit Contexts(cairo_t* target)
+            : across(pango_cairo_create_context(target)), down(pango_cairo_create_context(target)) {
+            set_unhinted(across);
+            set_unhinted(down);
+            pango_context_set_base_gravity(down, PANGO_GRAVITY_EAST);
+            pango_context_set_gravity_hint(down, PANGO_GRAVITY_HINT_STRONG);
         }
-        pango_layout_context_changed(layout);
+        ~Contexts() {
+            g_object_unref(across);
+            g_object_unref(down);
+        }
+        Contexts(const Contexts&) = delete;
+        Contexts& operator=(const Contexts&) = delete;
+    };
+
+    PangoLayout* layout_for(const Contexts& contexts, const TextRun& run) {
+        PangoLayout* layout = pango_layout_new(
+            run.direction == Direction::vertical ? contexts.down : contexts.across);
         pango_font_description_set_absolute_size(font, run.size * PANGO_SCALE);
         pango_layout_set_font_description(layout, font);
         if (run.direction == Direction::vertical && run.pitch > run.size) {
@@ -99,8 +114,72 @@ struct CairoTypesetter::State {
         return layout;
     }
 
-    // Draws in millimetres: the caller has scaled the target.
-    void draw(cairo_t* target, const Page& page) {
+    // A page's common part set once into a recording surface, which the PDF then holds
+    // once and places on every page that shares it.
+    const Page* recorded = nullptr;
+    cairo_surface_t* recording = nullptr;
+
+    void paint_common(cairo_t* target, const Page& common) {
+        if (recorded != &common) {
+            if (recording != nullptr) cairo_surface_destroy(recording);
+            // Bounded by the page: cairo 1.16 loses track of what it keeps for an unbounded
+            // recording painted onto a PDF surface, and never frees it.
+            const cairo_rectangle_t extents{0, 0, common.width, common.height};
+            recording = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
+            cairo_t* recorder = cairo_create(recording);
+            {
+                const Contexts contexts(recorder);
+                draw_items(recorder, contexts, common);
+            }
+            cairo_destroy(recorder);
+            recorded = &common;
+        }
+        cairo_save(target);
+        cairo_set_source_surface(target, recording, 0, 0);
+        cairo_paint(target);
+        cairo_restore(target);
+    }
+
+    // Draws in millimetres (the caller has scaled the target): the common part, recorded
+    // once where record says so, then the page's own items.
+    void draw(cairo_t* target, const Page& page, bool record) {
+        const Contexts contexts(target);
+        if (page.common && record) paint_common(target, *page.common);
+        if (page.common && !record) draw_items(target, contexts, *page.common);
+        draw_items(target, contexts, page);
+    }
+
+    // The glyphs of the run's one line, each moved so that its ink is centred on its own
+    // point (the run's centres, one a character), and shown as one glyph string.
+    static void show_on_centres(cairo_t* target, PangoLayout* layout, const TextRun& run) {
+        PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+        if (line == nullptr) return;
+        const int middle = pango_units(run.y + run.size / 2);
+        int glyph_at = 0;
+        const char* text = pango_layout_get_text(layout);
+        for (GSList* piece = line->runs; piece != nullptr; piece = piece->next) {
+            PangoGlyphItem* item = pango_glyph_item_copy(static_cast<PangoGlyphItem*>(piece->data));
+            PangoFont* font = item->item->analysis.font;
+            PangoGlyphString* glyphs = item->glyphs;
+            for (int g = 0; g < glyphs->num_glyphs; ++g, ++glyph_at) {
+                PangoGlyphInfo& glyph = glyphs->glyphs[g];
+                PangoRectangle ink;
+                pango_font_get_glyph_extents(font, glyph.glyph, &ink, nullptr);
+                const std::size_t n = static_cast<std::size_t>(glyph_at);
+                const int centre = n < run.centres.size() ? pango_units(run.centres[n]) : 0;
+                // Every glyph from the same origin: no advance, all of it in the offsets.
+                glyph.geometry.x_offset = centre - (ink.x + ink.width / 2);
+                glyph.geometry.y_offset = middle - (ink.y + ink.height / 2);
+                glyph.geometry.width = 0;
+            }
+            // With its text, so that the PDF knows what the glyphs say.
+            cairo_move_to(target, 0, 0);
+            pango_cairo_show_glyph_item(target, text, item);
+            pango_glyph_item_free(item);
+        }
+    }
+
+    void draw_items(cairo_t* target, const Contexts& contexts, const Page& page) {
         for (const Frame& frame : page.frames) {
             set_ink(target, frame.ink);
             cairo_set_line_width(target, frame.line);
@@ -123,21 +202,22 @@ struct CairoTypesetter::State {
                 cairo_translate(target, run.x + run.size / 2, run.y);
                 cairo_rotate(target, kQuarterTurn);
             }
-            PangoLayout* layout = layout_for(target, run);
-            if (run.direction == Direction::horizontal) {
-                PangoRectangle ink, logical;
-                pango_layout_get_extents(layout, &ink, &logical);
-                double x = run.x, y = run.y;
-                if (run.anchor == Anchor::centre) x -= millimetres(logical.width) / 2;
-                if (run.anchor == Anchor::ink_centre) {
-                    x -= millimetres(ink.x) + millimetres(ink.width) / 2;
-                    y += run.size / 2 - millimetres(ink.y) - millimetres(ink.height) / 2;
-                }
-                cairo_move_to(target, x, y);
+            PangoLayout* layout = layout_for(contexts, run);
+            if (run.anchor == Anchor::ink_centres) {
+                show_on_centres(target, layout, run);
             } else {
-                cairo_move_to(target, 0, 0);
+                double x = run.x;
+                if (run.direction == Direction::vertical) {
+                    x = 0;
+                    cairo_move_to(target, 0, 0);
+                } else {
+                    PangoRectangle logical;
+                    pango_layout_get_extents(layout, nullptr, &logical);
+                    if (run.anchor == Anchor::centre) x -= millimetres(logical.width) / 2;
+                    cairo_move_to(target, x, run.y);
+                }
+                pango_cairo_show_layout(target, layout);
             }
-            pango_cairo_show_layout(target, layout);
             g_object_unref(layout);
             cairo_restore(target);
         }
@@ -216,7 +296,7 @@ bool CairoTypesetter::begin_document(double width, double height, ByteWriter wri
 bool CairoTypesetter::add_page(const Page& page) {
     State& s = *state_;
     if (s.cr == nullptr) return false;
-    s.draw(s.cr, page);
+    s.draw(s.cr, page, true);
     cairo_show_page(s.cr);
     return cairo_status(s.cr) == CAIRO_STATUS_SUCCESS && !s.writer.failed;
 }
@@ -243,7 +323,7 @@ bool CairoTypesetter::draw_picture(const Page& page, double dots_per_inch, ByteW
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
     cairo_scale(cr, scale, scale);
-    state_->draw(cr, page);
+    state_->draw(cr, page, false);
     cairo_destroy(cr);
     Writer writer{std::move(write), false};
     const bool ok =

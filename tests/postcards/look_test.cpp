@@ -42,11 +42,12 @@ class Looks : public ::testing::Test {
         if (typesetter_.use_font(kDefaultFonts).empty()) GTEST_SKIP() << "no Mincho font";
     }
     Page card(const Entry& e, const Sender& sender = demo_sender(), CardResult* result = nullptr) {
-        Page part, page;
-        EXPECT_TRUE(lay_out_sender(sender, CardStyle{}, part));
+        auto common = std::make_shared<Page>();
+        EXPECT_TRUE(lay_out_card_common(sender, CardStyle{}, *common));
+        Page page;
         const std::string r = postcardstest::record(e);
         const CardResult got =
-            lay_out_postcard(addressee_of(r.data()), part, CardStyle{}, typesetter_, page);
+            lay_out_postcard(addressee_of(r.data()), common, CardStyle{}, typesetter_, page);
         EXPECT_TRUE(got.printed);
         if (result != nullptr) *result = got;
         return page;
@@ -184,7 +185,7 @@ TEST_F(Looks, GlyphsStandUprightOrTurnAsVerticalWritingWants) {
 TEST_F(Looks, HouseNumbersOnTheCardAreKanjiWithTurnedDashes) {
     CardResult result;
     const Page page = card({"山田 太郎", "105-0011", "東京都港区芝公園1-2-3"}, Sender{}, &result);
-    const TextRun& column = page.runs[7];  // after the seven digits
+    const TextRun& column = page.runs[1];  // after the digits
     ASSERT_EQ(column.text, "東京都港区芝公園一―二―三");
     const Picture p = postcardstest::render(dir_, pdf({page}), 1, 600);
     for (std::size_t k = 8; k < 13; ++k) {

@@ -28,12 +28,19 @@ struct Card {
     CardResult result;
 };
 
+// The card as it prints: the part every card has alike, then its own.
 Card card(const Entry& e, const CardStyle& style = {}, const Sender& sender = {}) {
-    Page sender_part;
-    EXPECT_TRUE(lay_out_sender(sender, style, sender_part));
+    auto common = std::make_shared<Page>();
+    EXPECT_TRUE(lay_out_card_common(sender, style, *common));
     postcardstest::HalfAndWholeMeasure measure;
     Card c;
-    c.result = lay_out_postcard(addressee(e), sender_part, style, measure, c.page);
+    Page own;
+    c.result = lay_out_postcard(addressee(e), common, style, measure, own);
+    EXPECT_EQ(own.common, common);
+    c.page = *common;
+    c.page.runs.insert(c.page.runs.end(), own.runs.begin(), own.runs.end());
+    c.page.frames.insert(c.page.frames.end(), own.frames.begin(), own.frames.end());
+    c.page.rules.insert(c.page.rules.end(), own.rules.begin(), own.rules.end());
     return c;
 }
 
@@ -65,7 +72,7 @@ void expect_sound(const Page& page) {
         EXPECT_GE(b.top, 0);
         EXPECT_LE(b.right, 100);
         EXPECT_LE(b.bottom, 148);
-        const bool digit = page.runs[i].anchor == Anchor::ink_centre;
+        const bool digit = page.runs[i].anchor == Anchor::ink_centres;
         if (!digit) {
             EXPECT_FALSE(overlap(b, {44.3, 12.0, 92.0, 20.0})) << "over the code boxes";
         }
@@ -104,15 +111,13 @@ TEST(PostcardLayout, TheCodeBoxesAreJapanPosts) {
         style.boxes = boxes;
         const Card d = card(kAoki, style);
         EXPECT_EQ(d.page.frames.size(), boxes ? 7u : 0u);
-        std::string digits;
-        for (const TextRun& run : d.page.runs) {
-            if (run.anchor != Anchor::ink_centre) continue;
-            const int i = static_cast<int>(digits.size());
-            digits += run.text;
-            EXPECT_NEAR(run.x, kBoxLefts[i] + 2.85, 1e-9);
-            EXPECT_NEAR(run.y + run.size / 2, 16.0, 1e-9);
-        }
-        EXPECT_EQ(digits, "7660791");
+        const TextRun& digits = d.page.runs.at(0);
+        EXPECT_EQ(digits.text, "7660791");
+        EXPECT_EQ(digits.anchor, Anchor::ink_centres);
+        ASSERT_EQ(digits.centres.size(), 7u);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(digits.centres[static_cast<std::size_t>(i)], kBoxLefts[i] + 2.85, 1e-9);
+        EXPECT_NEAR(digits.y + digits.size / 2, 16.0, 1e-9);
     }
 }
 
@@ -121,7 +126,7 @@ TEST(PostcardLayout, AddressFromTheRightNameInTheMiddleLargest) {
     ASSERT_TRUE(c.result.printed);
     expect_sound(c.page);
     const auto vertical = runs_with(c.page, Direction::vertical);
-    ASSERT_EQ(vertical.size(), 5u);  // two address columns, family, given, 様
+    ASSERT_EQ(vertical.size(), 3u);  // two address columns and the name's
     const TextRun& first = *vertical[0];
     const TextRun& second = *vertical[1];
     EXPECT_EQ(first.text, "東京都千代田区神田二丁目二十七番十八号");
@@ -132,19 +137,13 @@ TEST(PostcardLayout, AddressFromTheRightNameInTheMiddleLargest) {
     EXPECT_LT(second.x, first.x - first.size);
     EXPECT_NEAR(second.y, first.y + 2 * first.size, 1e-9);
 
-    const TextRun& family = *vertical[2];
-    const TextRun& given = *vertical[3];
-    const TextRun& title = *vertical[4];
-    EXPECT_EQ(family.text, "青木");
-    EXPECT_EQ(given.text, "一郎");
-    EXPECT_EQ(title.text, "様");
-    for (const TextRun* name : {&family, &given, &title}) {
-        EXPECT_NEAR(name->x, 50.0, 1e-9);
-        EXPECT_GT(name->size, first.size);
-    }
-    // A blank row between family and given name, and before 様.
-    EXPECT_NEAR(given.y, family.y + 3 * family.pitch, 1e-9);
-    EXPECT_NEAR(title.y, given.y + 3 * given.pitch, 1e-9);
+    // A blank row between family and given name, and before 様; in the middle, larger.
+    const TextRun& name = *vertical[2];
+    EXPECT_EQ(name.text, "青木　一郎　様");
+    EXPECT_NEAR(name.x, 50.0, 1e-9);
+    EXPECT_GT(name.size, first.size);
+    EXPECT_GT(name.pitch, name.size);  // spread down the column
+    EXPECT_LE(name.y + 6 * name.pitch + name.size, 128.0 + 1e-9);
 }
 
 TEST(PostcardLayout, SmallerTypeBeforeALineGoesOnInASecondColumn) {
@@ -167,25 +166,30 @@ TEST(PostcardLayout, SmallerTypeBeforeALineGoesOnInASecondColumn) {
 
 TEST(PostcardLayout, JointNamesAlignTheirGivenNamesAndHonorifics) {
     Entry e = kAoki;
-    e.etc2 = "連名:花子、健";
+    e.etc2 = "連名:花子";
     const Card c = card(e);
     ASSERT_TRUE(c.result.printed);
     expect_sound(c.page);
-    std::vector<const TextRun*> given, titles;
-    for (const TextRun& run : c.page.runs) {
-        if (run.text == "一郎" || run.text == "花子" || run.text == "健") given.push_back(&run);
-        if (run.text == "様") titles.push_back(&run);
-    }
-    ASSERT_EQ(given.size(), 3u);
-    ASSERT_EQ(titles.size(), 3u);
-    for (std::size_t k = 1; k < 3; ++k) {
-        EXPECT_NEAR(given[k]->y, given[0]->y, 1e-9);
-        EXPECT_NEAR(titles[k]->y, titles[0]->y, 1e-9);
-        EXPECT_LT(given[k]->x, given[k - 1]->x - given[k]->size);  // to the left, apart
-        EXPECT_NEAR(titles[k]->x, given[k]->x, 1e-9);
-    }
+    // Each name a column: the joint given names on the given name's row, every 様 on one row.
+    const auto columns = runs_with(c.page, Direction::vertical);
+    ASSERT_EQ(columns.size(), 4u);
+    const TextRun& main = *columns[1 + 0 + 1];
+    const TextRun& hanako = *columns[3];
+    EXPECT_EQ(main.text, "青木　一郎　様");
+    EXPECT_EQ(hanako.text, "花子　様");
+    EXPECT_NEAR(hanako.y, main.y + 3 * main.pitch, 1e-9);
+    EXPECT_EQ(hanako.pitch, main.pitch);
+    EXPECT_LT(hanako.x, main.x - main.size);  // to the left, apart
+    // Then 健, one cell shorter: its 様 a row further from its name.
+    Entry three = kAoki;
+    three.etc2 = "連名:花子、健";
+    const Card with_three = card(three);
+    const auto names = runs_with(with_three.page, Direction::vertical);
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[4]->text, "健　　様");
+    EXPECT_NEAR(names[4]->y, names[2]->y + 3 * names[2]->pitch, 1e-9);
     // The names stand around the middle of the card.
-    EXPECT_NEAR((given[0]->x + given[2]->x) / 2, 50.0, 1e-9);
+    EXPECT_NEAR((names[2]->x + names[4]->x) / 2, 50.0, 1e-9);
 }
 
 TEST(PostcardLayout, BadEntriesGiveTheirNoteAndNeverTextOffTheCard) {
@@ -276,13 +280,13 @@ TEST(PostcardLayout, SenderAtTheLowerLeftInItsOwnBoxes) {
     int sender_runs = 0;
     for (const TextRun& run : c.page.runs) {
         const Box b = postcardstest::run_box(run, measure);
-        if (b.right > 32.0 + 1e-9 || run.anchor == Anchor::ink_centre) continue;
+        if (b.right > 32.0 + 1e-9 || run.anchor == Anchor::ink_centres) continue;
         ++sender_runs;
         EXPECT_GE(b.left, 6.0 - 1e-9);
         EXPECT_GE(b.top, 74.0 - 1e-9);
         lowest = std::max(lowest, b.bottom);
     }
-    EXPECT_EQ(sender_runs, 4);  // the address, family name, given name, joint name
+    EXPECT_EQ(sender_runs, 3);  // the address, the name, the joint name
     EXPECT_NEAR(lowest, 130.0, 1e-9);
 }
 

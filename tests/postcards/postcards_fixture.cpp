@@ -80,6 +80,10 @@ Box run_box(const zor::postcards::TextRun& run, zor::postcards::TextMeasure& mea
         return {run.x - run.size / 2, run.y, run.x + run.size / 2,
                 run.y + (n - 1) * run.pitch + run.size};
     }
+    if (run.anchor == Anchor::ink_centres && !run.centres.empty()) {
+        const double half = run.size / 4;  // a digit is half an em wide
+        return {run.centres.front() - half, run.y, run.centres.back() + half, run.y + run.size};
+    }
     const double w = measure.width(run.text, run.size);
     double left = run.x;
     if (run.anchor != Anchor::left) left -= w / 2;

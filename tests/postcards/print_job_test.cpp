@@ -47,12 +47,14 @@ class RecordingTypesetter : public Typesetter {
     postcardstest::HalfAndWholeMeasure measure;
 };
 
-// The name set in the middle of a card (family, given name and honorific run together), or
-// a label's name lines.
+// The name set in the middle of a card, without its blank cells.
 std::string name_on(const Page& page) {
     std::string name;
     for (const TextRun& run : page.runs) {
-        if (run.direction == Direction::vertical && std::abs(run.x - 50.0) < 1e-9) name += run.text;
+        if (run.direction != Direction::vertical || std::abs(run.x - 50.0) > 1e-9) continue;
+        for (std::size_t i = 0; i + 1 < run.text.size(); i += 2) {
+            if (run.text.compare(i, 2, "　") != 0) name += run.text.substr(i, 2);
+        }
     }
     return name;
 }
@@ -229,12 +231,12 @@ TEST_F(PrintJob, SenderFromTheSettingsFileAndTheOptions) {
               0);
     ASSERT_EQ(typesetter_.pages.size(), 1u);
     std::string all;
-    for (const TextRun& run : typesetter_.pages[0].runs)
+    for (const TextRun& run : typesetter_.pages[0].common->runs)
         all += run.text + "|";
     EXPECT_EQ(name_on(typesetter_.pages[0]), "青木一郎殿");
-    EXPECT_NE(all.find("|東京都港区芝公園四―二―八|山田|次郎|"), std::string::npos)
+    EXPECT_NE(all.find("|東京都港区芝公園四―二―八|山田　次郎|"), std::string::npos)
         << zortest::utf8(all);
-    EXPECT_EQ(typesetter_.pages[0].frames.size(), 14u);  // the sender's boxes too
+    EXPECT_EQ(typesetter_.pages[0].common->frames.size(), 14u);  // the sender's boxes too
 
     // --no-sender, --no-boxes; a wrong value in the file is named with its line.
     typesetter_.pages.clear();
@@ -242,7 +244,8 @@ TEST_F(PrintJob, SenderFromTheSettingsFileAndTheOptions) {
         print({"--postcards", dir_.file("cards.pdf"), "--name", "青", "--no-sender", "--no-boxes"}),
         0);
     ASSERT_EQ(typesetter_.pages.size(), 1u);
-    EXPECT_TRUE(typesetter_.pages[0].frames.empty());
+    EXPECT_TRUE(typesetter_.pages[0].common->frames.empty());
+    EXPECT_TRUE(typesetter_.pages[0].common->runs.empty());
     zortest::write_file(dir_.file("own.cfg"), "boxes\tx\tmaybe\t\n");
     console_.err.clear();
     EXPECT_EQ(print({"--postcards", dir_.file("cards.pdf"), "--settings", dir_.file("own.cfg")}),
