@@ -10,9 +10,11 @@ namespace {
 
 namespace ar = address_record;
 
-std::string field(const char* record, RecordField f) {
-    return std::string(
-        trim_blanks(std::string_view(record + f.offset, static_cast<std::size_t>(f.width))));
+std::string field(const ar::Entry& entry, RecordField f) {
+    for (int k = 0; k < ar::kTextFieldCount; ++k) {
+        if (ar::kTextFields[k].offset == f.offset) return std::string(trim_blanks(entry.text[k]));
+    }
+    return "";
 }
 
 constexpr std::string_view kJointMark = "連名";
@@ -102,15 +104,15 @@ CodeForm postal_code_digits(std::string_view code, std::string& digits) {
 }
 
 Addressee addressee_of(const char* record) {
+    const ar::Entry entry = ar::decode(record);
     Addressee a;
-    a.key = std::string(record + ar::NAME.offset, static_cast<std::size_t>(ar::NAME.width));
-    a.key = std::string(trim_blanks(a.key));
+    a.key = field(entry, ar::NAME);
     a.name = person_name(a.key);
-    a.code = field(record, ar::NO);
-    a.adr1 = field(record, ar::ADR1);
-    a.adr2 = field(record, ar::ADR2);
+    a.code = field(entry, ar::NO);
+    a.adr1 = field(entry, ar::ADR1);
+    a.adr2 = field(entry, ar::ADR2);
     for (RecordField remark : {ar::ETC1, ar::ETC2}) {
-        if (joint_names(field(record, remark), a.joint)) break;
+        if (joint_names(field(entry, remark), a.joint)) break;
     }
     return a;
 }

@@ -21,9 +21,8 @@ namespace {
 
 namespace ar = address_record;
 
-std::string trimmed_name(const char* record) {
-    return std::string(trim_blanks(
-        std::string_view(record + ar::NAME.offset, static_cast<std::size_t>(ar::NAME.width))));
+std::string trimmed_name(const ar::Entry& entry) {
+    return std::string(trim_blanks(entry.text[0]));
 }
 
 // A name as the book holds it: at most the 24 bytes of NAME, never half a character.
@@ -33,16 +32,11 @@ std::string as_key(std::string_view name) {
         trim_blanks(name.substr(0, platform::sjis::cut_length(name, ar::NAME.width))));
 }
 
-bool taken(const char* record, const Selection& s) {
-    const char mark = record[ar::kClassificationMark.offset];
-    if (s.mark == Selection::Mark::marked && mark != ar::kMarked) return false;
-    if (s.mark == Selection::Mark::unmarked && mark == ar::kMarked) return false;
-    if (s.by_group && record[ar::kGroupCode.offset] != s.group) return false;
-    if (!s.prefix.empty() &&
-        std::string_view(record + ar::NAME.offset, static_cast<std::size_t>(ar::NAME.width))
-                .substr(0, s.prefix.size()) != s.prefix)
-        return false;
-    return true;
+bool taken(const ar::Entry& entry, const Selection& s) {
+    if (s.mark == Selection::Mark::marked && entry.mark != ar::kMarked) return false;
+    if (s.mark == Selection::Mark::unmarked && entry.mark == ar::kMarked) return false;
+    if (s.by_group && entry.group != s.group) return false;
+    return s.prefix.empty() || trim_blanks(entry.text[0]).starts_with(s.prefix);
 }
 
 std::string code_key(const std::string& record) {
@@ -76,10 +70,10 @@ int select_entries(const std::string& base, char user_group, const Selection& se
     char record[ar::kLength];
     std::int16_t result = db_first(base.c_str(), record, ar::kLength);
     for (; result == db_done; result = db_next(base.c_str(), record, ar::kLength)) {
-        if (!group_visible(record[ar::kGroupCode.offset], user_group) || !taken(record, selection))
-            continue;
+        const ar::Entry entry = ar::decode(record);
+        if (!group_visible(entry.group, user_group) || !taken(entry, selection)) continue;
         if (selection.by_list) {
-            const auto at = listed.find(trimmed_name(record));
+            const auto at = listed.find(trimmed_name(entry));
             if (at == listed.end()) continue;
             found[at->second] = true;
             place.push_back(at->second);
