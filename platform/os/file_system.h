@@ -8,9 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "platform/os/file_view.h"
 #include "platform/os/scoped_install.h"
 
 namespace platform {
@@ -75,6 +77,13 @@ inline constexpr int kNotOwn = 1;
 // lock: another holder has the lock.
 inline constexpr int kLockHeld = -2;
 
+// What one write_placed put down: all the bytes, or those before the failure and its cause.
+struct WriteOutcome {
+    bool ok = false;
+    std::uint64_t written = 0;
+    int error = file_error::kNone;
+};
+
 struct FileInfo {
     std::int64_t length = 0;
     DosStamp stamp;
@@ -117,6 +126,23 @@ class FileSystem {
     // succeeded, those before the failure after one that failed (where a full disk or a bad
     // sector stopped it).  A layer that cannot tell gives 0 after a failure.
     virtual std::uint64_t last_written() const { return 0; }
+    // write_at for writers on several threads: the outcome comes back with the call instead
+    // of through last_error and last_written, so that each writer learns its own.  Where
+    // concurrent_writes says so, several threads may write through one handle at once (and
+    // make no other call meanwhile); through any other layer they take turns.
+    virtual bool concurrent_writes() const { return false; }
+    virtual WriteOutcome write_placed(int handle, std::uint64_t offset, const void* buffer,
+                                      std::size_t size) {
+        WriteOutcome outcome;
+        outcome.ok = write_at(handle, offset, buffer, size) == static_cast<std::int64_t>(size);
+        outcome.written = outcome.ok ? size : last_written();
+        outcome.error = outcome.ok ? file_error::kNone : last_error();
+        return outcome;
+    }
+    // The first size bytes of an open file as memory to read (file_view.h): mapped where the
+    // layer can map files, read into memory otherwise; nullptr when they cannot be had (the
+    // cause in last_error).
+    virtual std::unique_ptr<FileView> view(int handle, std::size_t size);
     virtual std::int64_t length(int handle) = 0;
     // Cuts or extends the file to exactly size bytes; 0 or -1.
     virtual int resize(int handle, std::uint64_t size) = 0;

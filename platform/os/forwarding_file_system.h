@@ -28,6 +28,14 @@ class ForwardingFileSystem : public FileSystem {
     }
     int last_error() const override { return inner_.last_error(); }
     std::uint64_t last_written() const override { return inner_.last_written(); }
+    bool concurrent_writes() const override { return inner_.concurrent_writes(); }
+    WriteOutcome write_placed(int handle, std::uint64_t offset, const void* buffer,
+                              std::size_t size) override {
+        return inner_.write_placed(handle, offset, buffer, size);
+    }
+    std::unique_ptr<FileView> view(int handle, std::size_t size) override {
+        return inner_.view(handle, size);
+    }
     std::int64_t length(int handle) override { return inner_.length(handle); }
     int resize(int handle, std::uint64_t size) override { return inner_.resize(handle, size); }
     int sync(int handle) override { return inner_.sync(handle); }

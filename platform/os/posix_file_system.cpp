@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -319,6 +320,37 @@ class PosixFileSystem final : public FileSystem {
     int last_error() const override { return error_; }
     std::uint64_t last_written() const override { return written_; }
 
+    bool concurrent_writes() const override { return true; }
+    WriteOutcome write_placed(int handle, std::uint64_t offset, const void* buffer,
+                              std::size_t size) override {
+        {
+            std::lock_guard<std::mutex> held(placed_lock_);
+            flushes_.written(handle);
+        }
+        WriteOutcome outcome;
+        const auto* p = static_cast<const char*>(buffer);
+        while (outcome.written < size) {
+            ssize_t n = ::pwrite(handle, p + outcome.written, size - outcome.written,
+                                 static_cast<off_t>(offset + outcome.written));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                outcome.error = n < 0 ? errno : file_error::kNone;
+                return outcome;
+            }
+            outcome.written += static_cast<std::uint64_t>(n);
+        }
+        outcome.ok = true;
+        return outcome;
+    }
+
+    std::unique_ptr<FileView> view(int handle, std::size_t size) override {
+        error_ = file_error::kNone;
+        if (std::unique_ptr<FileView> mapped = map_view(handle, size)) return mapped;
+        std::unique_ptr<FileView> read = read_into_view(*this, handle, size);
+        if (read == nullptr && error_ == file_error::kNone) error_ = ENOMEM;
+        return read;
+    }
+
     std::int64_t length(int handle) override {
         struct stat st;
         return ::fstat(handle, &st) == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
@@ -583,6 +615,7 @@ class PosixFileSystem final : public FileSystem {
 
     int error_ = file_error::kNone;
     std::uint64_t written_ = 0;  // by the last write_at
+    std::mutex placed_lock_;     // the writers of write_placed share flushes_
     std::set<int> locks_;
     FlushState flushes_;
 };
