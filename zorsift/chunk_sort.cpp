@@ -1,6 +1,7 @@
 #include "zorsift/chunk_sort.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "platform/os/large_area.h"
@@ -266,8 +267,12 @@ ChunkMerge merge_chunk_blocks(const View& view, const KeyRule& key, SortEntry* e
         largest = std::max(largest, sizes[static_cast<std::size_t>(q)]);
     }
 
+    // Placed, each worker writes the pieces it makes from a buffer of its own; in order, a
+    // piece waits in its slot of the window until those before it are written.
+    const bool placed = out.takes_placed() && work.threads > 1 && pieces > 1;
     int window = static_cast<int>(work.window < pieces ? work.window : pieces);
     if (window < 1 || work.threads <= 1) window = 1;
+    if (placed) window = static_cast<int>(work.threads < pieces ? work.threads : pieces);
     std::vector<platform::LargeArea<unsigned char>> slots(static_cast<std::size_t>(window));
     for (auto& slot : slots) {
         slot = platform::large_area<unsigned char>(static_cast<std::size_t>(largest) * r);
@@ -293,6 +298,29 @@ ChunkMerge merge_chunk_blocks(const View& view, const KeyRule& key, SortEntry* e
             buffer += r;
         });
     };
+    if (placed) {
+        std::vector<std::int64_t> starts(static_cast<std::size_t>(pieces), 0);
+        for (std::int64_t q = 1; q < pieces; ++q) {
+            starts[static_cast<std::size_t>(q)] =
+                starts[static_cast<std::size_t>(q - 1)] + sizes[static_cast<std::size_t>(q - 1)];
+        }
+        // After a failure only the pieces before it are still made: they are what writing in
+        // order would have put down before it.
+        std::atomic<std::int64_t> failed{pieces};
+        parallel_for_workers(window, pieces, [&](std::int64_t q, int worker) {
+            if (q > failed.load()) return;
+            make(q, worker);
+            std::size_t bytes = static_cast<std::size_t>(sizes[static_cast<std::size_t>(q)]) * r;
+            if (bytes == 0 || out.put_at(starts[static_cast<std::size_t>(q)],
+                                         slots[static_cast<std::size_t>(worker)].get(), bytes)) {
+                return;
+            }
+            std::int64_t seen = failed.load();
+            while (q < seen && !failed.compare_exchange_weak(seen, q)) {
+            }
+        });
+        return out.finish_placed() ? ChunkMerge::ok : ChunkMerge::refused;
+    }
     auto use = [&](std::int64_t q, int slot) {
         std::size_t bytes = static_cast<std::size_t>(sizes[static_cast<std::size_t>(q)]) * r;
         return bytes == 0 || out.put(slots[static_cast<std::size_t>(slot)].get(), bytes);

@@ -7,7 +7,8 @@
 // key, then by block, then by place in the sorted block: a total order.  So the merged
 // output can be cut into pieces at sampled records of that order, each piece merged on its
 // own thread from the blocks' matching stretches (found by binary search), and the pieces
-// written one after another give exactly the output of one merge.  Many blocks are first
+// written one after another give exactly the output of one merge (a sink that takes them
+// placed has each written where it belongs by the thread that made it).  Many blocks are first
 // merged in groups of consecutive blocks, each group on its own thread: a group keeps its
 // blocks' order among equal keys, so the order is the same.
 #pragma once

@@ -43,12 +43,17 @@ std::int64_t comb_sort(T* records, int count, OutOfOrder out_of_order) {
 }
 
 // The count records of view from number first, as entries in entries[0, count), comb-sorted
-// by key.
+// by key.  A view whose records are not numbered has their entries' where filled in already.
 template <class View>
 void sort_block(const View& view, const KeyRule& key, std::uint32_t first, int count,
                 SortEntry* entries) {
     for (int i = 0; i < count; ++i) {
-        std::uint64_t where = view.locate(first + static_cast<std::uint32_t>(i));
+        std::uint64_t where;
+        if constexpr (View::numbered) {
+            where = view.locate(first + static_cast<std::uint32_t>(i));
+        } else {
+            where = entries[i].where;
+        }
         entries[i] = SortEntry{view.prefix(where, key), where};
     }
     if (key.descending) {

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "zorsift/record_view.h"
 #include "zorsift/work_pool.h"
 
 namespace zorsift {
@@ -73,7 +72,7 @@ LineCount count_lines(const unsigned char* text, std::size_t size, bool last_lin
 }
 
 std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_line_counts,
-                        std::int64_t lines, int threads, std::uint64_t* refs, std::size_t& after,
+                        std::int64_t lines, int threads, SortEntry* entries, std::size_t& after,
                         const LineCount* counted) {
     after = 0;
     if (lines <= 0) return 0;
@@ -102,7 +101,7 @@ std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_l
         walk_lines(text, size, last_line_counts, bound(p), bound(p + 1),
                    [&](std::size_t offset, std::size_t length) {
                        if (i >= lines) return false;
-                       refs[i++] = line_ref(offset, static_cast<int>(length));
+                       entries[i++].where = line_ref(offset, static_cast<int>(length));
                        return true;
                    });
     });
@@ -110,7 +109,7 @@ std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_l
                              ? first[static_cast<std::size_t>(stretches)]
                              : lines;
     if (found == 0) return 0;
-    std::uint64_t last = refs[found - 1];
+    std::uint64_t last = entries[found - 1].where;
     std::size_t end = line_offset(last) + static_cast<std::size_t>(line_length(last));
     const void* lf = std::memchr(text + end, '\n', size - end);
     after = lf == nullptr

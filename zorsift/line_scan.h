@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "zorsift/record_view.h"
+
 namespace zorsift {
 
 inline constexpr int kMaxLineCharacters = 1023;
@@ -24,12 +26,12 @@ struct LineCount {
 LineCount count_lines(const unsigned char* text, std::size_t size, bool last_line_counts,
                       int threads);
 
-// The first `lines` lines of text (or all there are, when fewer) as line_ref values (offset
-// in text, length) in refs; returns how many, and in after the offset just beyond the last
-// of them (after its line end).  counted, when given, is count_lines of the same text with
-// the same threads, which spares a pass.
+// The first `lines` lines of text (or all there are, when fewer) as entries naming them by
+// line_ref (offset in text, length) in their where; returns how many, and in after the
+// offset just beyond the last of them (after its line end).  counted, when given, is
+// count_lines of the same text with the same threads, which spares a pass.
 std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_line_counts,
-                        std::int64_t lines, int threads, std::uint64_t* refs, std::size_t& after,
+                        std::int64_t lines, int threads, SortEntry* entries, std::size_t& after,
                         const LineCount* counted = nullptr);
 
 }  // namespace zorsift

@@ -16,7 +16,8 @@ constexpr std::size_t kPage = 4096;
 constexpr std::size_t kTouchStretch = std::size_t{8} << 20;
 
 // Touches every page of a fresh area on all threads, so that the system's work of making
-// the pages is shared out instead of falling on the one thread that then reads into them.
+// the pages is shared out instead of falling on the one thread that then reads into them
+// (a chunk read from the file; a view needs none).
 void touch_pages(unsigned char* area, std::size_t bytes, int threads) {
     std::int64_t stretches = static_cast<std::int64_t>((bytes + kTouchStretch - 1) / kTouchStretch);
     parallel_for(threads, stretches, [&](std::int64_t s) {
@@ -49,31 +50,33 @@ void RecordInput::close() {
 }
 
 void RecordInput::release() {
+    view_.reset();
+    lines_.reset();
     bytes_.reset();
-    refs_.reset();
-    chunk_refs_.reset();
-    bytes_room_ = refs_room_ = 0;
-    held_ = 0;
+    chunk_lines_.reset();
+    bytes_room_ = lines_room_ = 0;
 }
 
-bool RecordInput::reserve(std::size_t bytes, std::size_t refs) {
+std::int64_t RecordInput::length() {
+    return fs_.length(handle_);
+}
+
+// Room for a chunk of bytes and the entries of up to `lines` lines; the rooms are kept
+// from chunk to chunk.
+bool RecordInput::reserve(std::size_t bytes, std::size_t lines) {
     if (bytes > bytes_room_) {
         bytes_.reset();
-        held_ -= bytes_room_;
         bytes_room_ = 0;
         bytes_ = platform::large_area<unsigned char>(bytes);
         if (bytes_ == nullptr) return false;
         bytes_room_ = bytes;
-        held_ += bytes;
     }
-    if (refs > refs_room_) {
-        chunk_refs_.reset();
-        held_ -= refs_room_ * sizeof(std::uint64_t);
-        refs_room_ = 0;
-        chunk_refs_ = platform::large_area<std::uint64_t>(refs);
-        if (chunk_refs_ == nullptr) return false;
-        refs_room_ = refs;
-        held_ += refs * sizeof(std::uint64_t);
+    if (lines > lines_room_) {
+        chunk_lines_.reset();
+        lines_room_ = 0;
+        chunk_lines_ = platform::large_area<SortEntry>(lines);
+        if (chunk_lines_ == nullptr) return false;
+        lines_room_ = lines;
     }
     return true;
 }
@@ -130,16 +133,17 @@ RecordInput::Result RecordInput::measure_lines(
     std::int64_t lines = 0;
     int longest = 0;
     LineCount counted;
-    bool in_memory = static_cast<std::uint64_t>(length) <= text_limit &&
-                     reserve(static_cast<std::size_t>(length), 0);
+    // A view that cannot be had (no memory to read it into) leaves the streaming count,
+    // which also tells a read that fails.
+    if (length > 0 && static_cast<std::uint64_t>(length) <= text_limit) {
+        view_ = fs_.view(handle_, static_cast<std::size_t>(length));
+    }
+    bool in_memory = view_ != nullptr || length == 0;
     if (in_memory) {
-        std::size_t size = static_cast<std::size_t>(length);
-        touch_pages(bytes_.get(), size, threads);
-        if (fs_.read_at(handle_, 0, bytes_.get(), size) != length) {
-            return Result::read_error;
-        }
-        text_end_ = before_ctrl_z(bytes_.get(), size);
-        counted = count_lines(bytes_.get(), static_cast<std::size_t>(text_end_), true, threads);
+        const unsigned char* text = view_ != nullptr ? view_->data() : nullptr;
+        text_end_ = before_ctrl_z(text, static_cast<std::size_t>(length));
+        counted = count_lines(text, static_cast<std::size_t>(text_end_), true, threads);
+        if (!intact()) return Result::read_error;  // cut short under the view
         if (counted.too_long) return Result::record_length_over;
         lines = counted.lines;
         longest = counted.longest;
@@ -154,15 +158,14 @@ RecordInput::Result RecordInput::measure_lines(
     if (!in_memory) return Result::ok;
 
     if (keep_text(text_end_, plan)) {
-        refs_ =
-            platform::large_area<std::uint64_t>(static_cast<std::size_t>(lines > 0 ? lines : 1));
-        if (refs_ != nullptr) {
+        lines_ = platform::large_area<SortEntry>(static_cast<std::size_t>(lines > 0 ? lines : 1));
+        if (lines_ != nullptr) {
             std::size_t after;
-            if (find_lines(bytes_.get(), static_cast<std::size_t>(text_end_), true, lines, threads,
-                           refs_.get(), after, &counted) != lines) {
+            const unsigned char* text = view_ != nullptr ? view_->data() : nullptr;
+            if (find_lines(text, static_cast<std::size_t>(text_end_), true, lines, threads,
+                           lines_.get(), after, &counted) != lines) {
                 return Result::read_error;
             }
-            held_ += static_cast<std::uint64_t>(lines) * sizeof(std::uint64_t);
             return Result::ok;
         }
     }
@@ -217,6 +220,15 @@ RecordInput::Result RecordInput::take(std::int64_t first, std::int64_t count, co
     chunk.lines = line_mode_;
     if (!line_mode_) {
         std::size_t bytes = static_cast<std::size_t>(count) * r;
+        // All the records at once: the file's own view of them.  Without one (no memory to
+        // read it into, or a read that fails) they are read as a chunk, which tells why.
+        if (first == 0 && count == plan.record_count && bytes > 0) {
+            view_ = fs_.view(handle_, bytes);
+            if (view_ != nullptr) {
+                chunk.fixed = FixedRecords{view_->data(), r};
+                return Result::ok;
+            }
+        }
         if (!reserve(bytes, 0)) return Result::no_memory;
         touch_pages(bytes_.get(), bytes, threads);
         if (fs_.read_at(handle_, static_cast<std::uint64_t>(first) * r, bytes_.get(), bytes) !=
@@ -227,7 +239,8 @@ RecordInput::Result RecordInput::take(std::int64_t first, std::int64_t count, co
         return Result::ok;
     }
     if (whole_in_memory()) {
-        chunk.padded = PaddedLines{bytes_.get(), refs_.get() + first, plan.record_length};
+        chunk.padded = PaddedLines{view_ != nullptr ? view_->data() : nullptr, plan.record_length};
+        chunk.entries = lines_.get() + first;
         return Result::ok;
     }
     // A line takes at most r bytes of the file (its characters and CR LF), so count lines
@@ -243,12 +256,13 @@ RecordInput::Result RecordInput::take(std::int64_t first, std::int64_t count, co
     }
     std::size_t after;
     bool at_end = next_byte_ + bytes == text_end_;
-    if (find_lines(bytes_.get(), bytes, at_end, count, threads, chunk_refs_.get(), after) !=
+    if (find_lines(bytes_.get(), bytes, at_end, count, threads, chunk_lines_.get(), after) !=
         count) {
         return Result::read_error;  // the file changed since its lines were counted
     }
     next_byte_ += after;
-    chunk.padded = PaddedLines{bytes_.get(), chunk_refs_.get(), plan.record_length};
+    chunk.padded = PaddedLines{bytes_.get(), plan.record_length};
+    chunk.entries = chunk_lines_.get();
     return Result::ok;
 }
 

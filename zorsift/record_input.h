@@ -6,9 +6,11 @@
 // actually has (two bytes for CR LF, one for a bare LF).  Fixed records are read from the
 // file as bytes; the record count is its length div r.
 //
-// Line mode has to read the whole text once to find r.  When the text and its line table
-// fit in the memory allowed, that reading is kept and the sort works on it; otherwise the
-// lines are counted and each chunk reads its own stretch of the text again.
+// An input that is sorted in one go is taken as the file layer's view of it (mapped, so that
+// its bytes are neither copied nor held twice).  Line mode has to read the whole text once
+// to find r.  When the text and the entries of its lines fit in the memory allowed, that
+// view is kept and the sort works on it; otherwise the lines are counted and each chunk
+// reads its own stretch of the text again.
 #pragma once
 
 #include <cstdint>
@@ -23,13 +25,15 @@
 
 namespace zorsift {
 
-// A chunk's records: record i of the chunk is record first + i of the input.
+// A chunk's records: record i of the chunk is record first + i of the input.  Lines come
+// with an entry each that names the line (where), for the sort to order.
 struct ChunkRecords {
     std::int64_t first = 0;
     std::int64_t count = 0;
     bool lines = false;
     FixedRecords fixed{nullptr, 0};
-    PaddedLines padded{nullptr, nullptr, 0};
+    PaddedLines padded{nullptr, 0};
+    SortEntry* entries = nullptr;  // lines only
 };
 
 class RecordInput {
@@ -53,10 +57,13 @@ class RecordInput {
                    std::uint64_t text_limit,
                    const std::function<bool(std::uint64_t, const SortPlan&)>& keep_text);
 
+    // The input file's length in bytes; -1 when it cannot be told.
+    std::int64_t length();
     // Line mode: the whole text is in memory, so any records can be taken without reading.
-    bool whole_in_memory() const { return refs_ != nullptr; }
-    // The bytes the input holds in memory now.
-    std::uint64_t memory_held() const { return held_; }
+    bool whole_in_memory() const { return lines_ != nullptr; }
+    // False when the file was cut short under the records taken from its view: what was
+    // sorted is then not the file.
+    bool intact() const { return view_ == nullptr || view_->intact(); }
 
     // The records [first, first + count), chunks taken in order; the previous chunk's
     // records are gone after it (unless the whole text is in memory).
@@ -69,18 +76,18 @@ class RecordInput {
     Result measure_lines(SortPlan& plan, int threads, std::uint64_t text_limit,
                          const std::function<bool(std::uint64_t, const SortPlan&)>& keep_text);
     Result count_streaming(std::int64_t& lines, int& longest);
-    bool reserve(std::size_t bytes, std::size_t refs);
+    bool reserve(std::size_t bytes, std::size_t lines);
 
     platform::FileSystem& fs_;
     int handle_ = -1;
     bool line_mode_ = false;
     std::uint64_t text_end_ = 0;   // line mode: where the text ends (a Ctrl-Z or the end)
     std::uint64_t next_byte_ = 0;  // line mode, chunk by chunk: where the next line starts
-    platform::LargeArea<unsigned char> bytes_;  // the whole text, or the current chunk
-    platform::LargeArea<std::uint64_t> refs_;   // line_ref of every line of the whole text
-    platform::LargeArea<std::uint64_t> chunk_refs_;
-    std::size_t bytes_room_ = 0, refs_room_ = 0;
-    std::uint64_t held_ = 0;
+    std::unique_ptr<platform::FileView> view_;  // the whole input
+    platform::LargeArea<SortEntry> lines_;      // an entry for every line of the whole text
+    platform::LargeArea<unsigned char> bytes_;  // the current chunk
+    platform::LargeArea<SortEntry> chunk_lines_;
+    std::size_t bytes_room_ = 0, lines_room_ = 0;
 };
 
 }  // namespace zorsift

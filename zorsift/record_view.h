@@ -28,7 +28,10 @@ inline int line_length(std::uint64_t ref) {
 
 // Each view names a record by a number of its own (where): fixed records by their byte
 // offset, lines by their line_ref, so that comparing and writing a record needs no table.
+// Fixed records are found from their number (numbered); lines come with their entries,
+// made as the lines were found.
 struct FixedRecords {
+    static constexpr bool numbered = true;
     const unsigned char* bytes;
     std::size_t record_length;
 
@@ -74,11 +77,10 @@ inline std::uint64_t first_bytes(std::uint64_t w, int n) {
 }  // namespace detail
 
 struct PaddedLines {
+    static constexpr bool numbered = false;
     const unsigned char* text;
-    const std::uint64_t* lines;  // line_ref of each record
     int record_length;
 
-    std::uint64_t locate(std::uint32_t i) const { return lines[i]; }
     std::uint64_t prefix(std::uint64_t ref, const KeyRule& key) const {
         int n = key.length < 8 ? key.length : 8;
         std::uint64_t w =

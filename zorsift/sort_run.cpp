@@ -14,7 +14,7 @@ namespace zorsift {
 
 namespace {
 
-constexpr std::size_t kMostPiece = std::size_t{4} << 20;
+constexpr std::size_t kMostPiece = std::size_t{1} << 20;
 constexpr std::size_t kLeastPiece = std::size_t{64} << 10;
 constexpr std::int64_t kMostChunkRecords = std::int64_t{1} << 31;  // record numbers are 32-bit
 
@@ -27,9 +27,10 @@ ChunkWork chunk_work(const SortTuning& tuning) {
     return work;
 }
 
-// The memory each record takes beside its bytes: its entry, and a line its place in the text.
-std::uint64_t per_record(bool lines) {
-    return sizeof(SortEntry) + (lines ? sizeof(std::uint64_t) : 0);
+// The memory each record takes beside its bytes: its entry (a line's names its place in the
+// text).
+std::uint64_t per_record(bool) {
+    return sizeof(SortEntry);
 }
 
 // The block lines of the progress report.
@@ -101,27 +102,40 @@ class SortRun {
                 platform::err_printf(kMsgInputRead, kProgramName, options_.input.c_str());
                 return false;
         }
-        if (entries_room_ < count) {
-            entries_ = platform::large_area<SortEntry>(static_cast<std::size_t>(count));
-            entries_room_ = entries_ == nullptr ? 0 : count;
-            if (entries_ == nullptr) {
-                platform::err_printf(kMsgSortArea, kProgramName);
-                return false;
+        // Lines come with their entries; fixed records are given theirs here.
+        entries_in_use_ = chunk.entries;
+        if (entries_in_use_ == nullptr) {
+            if (entries_room_ < count) {
+                entries_ = platform::large_area<SortEntry>(static_cast<std::size_t>(count));
+                entries_room_ = entries_ == nullptr ? 0 : count;
+                if (entries_ == nullptr) {
+                    platform::err_printf(kMsgSortArea, kProgramName);
+                    return false;
+                }
             }
+            entries_in_use_ = entries_.get();
         }
         with_view(chunk, [&](const auto& view) {
             sort_chunk_blocks(view, plan_.key, count, plan_.records_per_block, work_.threads,
-                              entries_.get());
+                              entries_in_use_);
             return true;
         });
         return true;
     }
 
-    bool merge_chunk(const ChunkRecords& chunk, RecordSink& sink, const char* no_memory) {
+    // Merges the chunk's sorted blocks into sink; false (reported) after a failure.  The
+    // records merged must still be the file's: one cut short under its view is refused.
+    bool merge_chunk(const ChunkRecords& chunk, FileSink& sink, bool placed,
+                     const char* no_memory) {
+        if (placed) sink.allow_placed();
         ChunkMerge result = with_view(chunk, [&](const auto& view) {
-            return merge_chunk_blocks(view, plan_.key, entries_.get(), chunk.count,
+            return merge_chunk_blocks(view, plan_.key, entries_in_use_, chunk.count,
                                       plan_.records_per_block, plan_.record_length, work_, sink);
         });
+        if (result == ChunkMerge::ok && !input_.intact()) {
+            platform::err_printf(kMsgInputRead, kProgramName, options_.input.c_str());
+            return false;
+        }
         if (result == ChunkMerge::no_memory) platform::err_printf(no_memory, kProgramName);
         return result == ChunkMerge::ok;
     }
@@ -144,7 +158,7 @@ class SortRun {
             progress_.write();
             FileSink sink(fs_, output_.handle, 0, plan_, FileSink::Report::block, options_.silent,
                           1);
-            if (!merge_chunk(chunk, sink, kMsgSortArea)) return fail();
+            if (!merge_chunk(chunk, sink, output_.regular, kMsgSortArea)) return fail();
             progress_.ok();
             input_.close();
             fs_.remove(kWorkFile);
@@ -161,7 +175,7 @@ class SortRun {
         input_.close();
         fs_.remove(kWorkFile);
         FileSink sink(fs_, output_.handle, 0, plan_, FileSink::Report::merge, options_.silent);
-        bool ok = merge_chunk(chunk, sink, kMsgMergeHeads);
+        bool ok = merge_chunk(chunk, sink, output_.regular, kMsgMergeHeads);
         fs_.close(output_.handle);
         return ok;
     }
@@ -217,7 +231,7 @@ class SortRun {
             FileSink sink(fs_, runs_file.handle,
                           runs_file.base + static_cast<std::uint64_t>(first) * r, plan_,
                           FileSink::Report::block, options_.silent, static_cast<int>(b1));
-            if (!merge_chunk(chunk, sink, kMsgSortArea)) return fail_runs();
+            if (!merge_chunk(chunk, sink, true, kMsgSortArea)) return fail_runs();
             progress_.ok();
             runs.push_back(Run{first, end - first});
         }
@@ -250,6 +264,7 @@ class SortRun {
     BlockProgress progress_;
     platform::LargeArea<SortEntry> entries_;
     std::int64_t entries_room_ = 0;
+    SortEntry* entries_in_use_ = nullptr;  // the chunk's: entries_, or the input's own
 };
 
 }  // namespace

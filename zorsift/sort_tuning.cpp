@@ -77,4 +77,12 @@ bool resolve_tuning(SortTuning& tuning, std::string& name, std::string& value) {
     return true;
 }
 
+int threads_for(const SortTuning& tuning, std::int64_t input_bytes) {
+    std::uint64_t each = tuning.thread_bytes > 0 ? tuning.thread_bytes : kThreadBytes;
+    std::uint64_t busy = input_bytes > 0 ? static_cast<std::uint64_t>(input_bytes) / each : 0;
+    if (busy < 1) busy = 1;
+    int most = tuning.threads > 0 ? tuning.threads : 1;
+    return busy < static_cast<std::uint64_t>(most) ? static_cast<int>(busy) : most;
+}
+
 }  // namespace zorsift

@@ -27,15 +27,22 @@ std::vector<std::thread> start_threads(int n, const std::function<void()>& body)
 }  // namespace
 
 void parallel_for(int threads, std::int64_t count, const std::function<void(std::int64_t)>& work) {
+    parallel_for_workers(threads, count, [&](std::int64_t i, int) { work(i); });
+}
+
+void parallel_for_workers(int threads, std::int64_t count,
+                          const std::function<void(std::int64_t, int)>& work) {
     if (threads <= 1 || count <= 1) {
         for (std::int64_t i = 0; i < count; ++i)
-            work(i);
+            work(i, 0);
         return;
     }
     std::atomic<std::int64_t> next{0};
+    std::atomic<int> workers{0};
     auto body = [&] {
+        int worker = workers++;
         for (std::int64_t i = next++; i < count; i = next++)
-            work(i);
+            work(i, worker);
     };
     std::int64_t helpers = (count < threads ? count : threads) - 1;
     std::vector<std::thread> started = start_threads(static_cast<int>(helpers), body);

@@ -1,6 +1,7 @@
 // Work shared out over threads.  The threads are started for one phase and joined at its
-// end; with one thread nothing is started and the work runs in order on the caller.  Only
-// the calling thread touches files and the console: the workers compute.
+// end; with one thread nothing is started and the work runs in order on the caller.  The
+// workers compute; the only files they touch are those a sink lets them write into at once
+// (record_sink.h), and the console only through it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,12 @@ namespace zorsift {
 
 // work(i) for every i in [0, count), spread over up to `threads` threads (the caller's one).
 void parallel_for(int threads, std::int64_t count, const std::function<void(std::int64_t)>& work);
+
+// The same with the worker that does each item, work(i, worker), worker in [0, threads):
+// what a worker keeps of its own (a buffer) is used by one thread at a time.  The items are
+// taken in increasing order.
+void parallel_for_workers(int threads, std::int64_t count,
+                          const std::function<void(std::int64_t, int)>& work);
 
 // Pieces made in parallel and used in order: make(q, slot) runs on worker threads, at most
 // `window` pieces ahead of use(q, slot), which runs on the calling thread in the order

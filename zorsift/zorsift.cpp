@@ -152,6 +152,7 @@ int zorsift_main(platform::FileSystem& fs, const std::vector<std::string>& args,
         platform::err_printf(kMsgInputNothing, kProgramName, options.input.c_str());
         return 1;
     }
+    tuning.threads = threads_for(tuning, input.length());
     SortPlan plan;
     if (!shape_input(input, options, tuning, plan)) return 1;
 

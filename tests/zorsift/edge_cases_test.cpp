@@ -225,7 +225,8 @@ TEST_F(SiftTest, ADeviceOutputIsWrittenIntoNeverRemoved) {
     struct Case {
         int records;
         zorsift::SortTuning tuning;
-    } cases[] = {{600, {}}, {1400, {}}, {1400, kOnDisk}, {1400, {2, 1, 2}}};
+    } cases[] = {
+        {600, {}}, {1400, {}}, {1400, {4, 0, 0, 1}}, {1400, kOnDisk}, {1400, {2, 1, 2, 1}}};
     for (const Case& c : cases) {
         std::vector<std::string> keys = scrambled_keys(c.records);
         fs.write_file("in.dat", records_of(keys, 100));

@@ -78,11 +78,12 @@ struct Way {
     bool merge_passes;  // the merge goes in passes: its progress is not the written one
 };
 
+// Every thread is started, however small the input (the last figure: a byte keeps one busy).
 const Way kWays[] = {
-    {"in memory, 8 threads", {8, 0, 0}, false},
+    {"in memory, 8 threads", {8, 0, 0, 1}, false},
     {"in memory, 1 thread", {1, 0, 0}, false},
-    {"chunks of a few blocks, 3 threads", {3, 400000, 1 << 30}, false},
-    {"chunks of one block, merged 16 runs at a time", {2, 150000, 16}, true},
+    {"chunks of a few blocks, 3 threads", {3, 400000, 1 << 30, 1}, false},
+    {"chunks of one block, merged 16 runs at a time", {2, 150000, 16, 1}, true},
 };
 
 class SiftFastPathTest : public SiftTest {

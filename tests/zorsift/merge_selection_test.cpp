@@ -1,11 +1,13 @@
 // Both merges against the plain rule on many random groups of sorted runs with plenty of
 // equal keys: the records must come out stably sorted by key (a tie goes to the earlier
 // run).  The merge on disk reads runs of any lengths through small buffers; the merge in
-// memory cuts its output into pieces merged on several threads.
+// memory cuts its output into pieces merged on several threads, handed over in order or
+// placed where they belong as they are made.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -98,6 +100,29 @@ class Collect final : public zorsift::RecordSink {
     std::string got;
 };
 
+// Takes the records placed too, from any thread, each stretch where it belongs.
+class CollectPlaced final : public zorsift::RecordSink {
+  public:
+    explicit CollectPlaced(int record_length) : r_(static_cast<std::size_t>(record_length)) {}
+    bool put(const unsigned char* bytes, std::size_t size) override {
+        got.append(reinterpret_cast<const char*>(bytes), size);
+        return true;
+    }
+    bool takes_placed() const override { return true; }
+    bool put_at(std::int64_t first, const unsigned char* bytes, std::size_t size) override {
+        std::lock_guard<std::mutex> held(lock_);
+        std::size_t at = static_cast<std::size_t>(first) * r_;
+        if (got.size() < at + size) got.resize(at + size, '?');
+        got.replace(at, size, reinterpret_cast<const char*>(bytes), size);
+        return true;
+    }
+    std::string got;
+
+  private:
+    std::size_t r_;
+    std::mutex lock_;
+};
+
 TEST(MergeSelection, TheMergeOnDiskTakesRecordsInStableKeyOrder) {
     std::mt19937 rng(20240611);
     for (int iteration = 0; iteration < 400; ++iteration) {
@@ -151,12 +176,16 @@ TEST(MergeSelection, TheMergeInMemoryGivesOneMergesOrderInPiecesOnManyThreads) {
         work.threads = 1 + static_cast<int>(rng() % 6);
         work.window = 1 + static_cast<int>(rng() % 4);
         work.piece_bytes = static_cast<std::size_t>(r) * (1 + rng() % 8);  // many small pieces
-        Collect sink;
+        Collect in_order;
+        CollectPlaced placed(r);
+        zorsift::RecordSink& sink =
+            iteration % 2 == 0 ? static_cast<zorsift::RecordSink&>(in_order) : placed;
         zorsift::ChunkMerge result = zorsift::merge_chunk_blocks(
             view, runs.key, entries.data(), static_cast<std::int64_t>(entries.size()),
             static_cast<int>(runs.lengths[0]), r, work, sink);
         ASSERT_EQ(result, zorsift::ChunkMerge::ok);
-        ASSERT_EQ(sink.got, runs.expected) << "iteration " << iteration;
+        ASSERT_EQ(iteration % 2 == 0 ? in_order.got : placed.got, runs.expected)
+            << "iteration " << iteration;
     }
 }
 

@@ -118,7 +118,9 @@ TEST_F(SiftTest, MoreBlocksThanMergeHeadsMergeToTheSameOrder) {
         {{"/N1000", "/C3:1", "in", "out"}, {}, {false, 1000, 3, 1, false, false}},
         {{"/N1000", "/C3:1", "in", "out"}, {1, 0, 0}, {false, 1000, 3, 1, false, false}},
         {{"/N1000", "/C3:2", "/R", "in", "out"}, {0, 1, 2}, {false, 1000, 3, 2, false, true}},  // 7
-        {{"/N1000", "/C0:1", "/M", "in", "out"}, {3, 1, 3}, {false, 1000, 0, 1, true, false}},  // 4
+        {{"/N1000", "/C0:1", "/M", "in", "out"},
+         {3, 1, 3, 1},
+         {false, 1000, 0, 1, true, false}},  // 4
         {{"/N1000", "/C0:2", "in", "out"}, {0, 300000, 0}, {false, 1000, 0, 2, false, false}},
     };
     fs.write_file("in", input);

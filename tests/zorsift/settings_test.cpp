@@ -59,5 +59,24 @@ TEST_F(SiftSettingsTest, ASettingThatIsNotANumberEndsTheRun) {
     }
 }
 
+// A sort starts a thread for each megabyte of input, within the most it may have: a small
+// input is sorted on the calling thread alone.
+TEST(SiftThreads, OneForEachMegabyteOfInputWithinTheMost) {
+    struct Case {
+        zorsift::SortTuning tuning;
+        std::int64_t input;
+        int threads;
+    } cases[] = {
+        {{15, 0, 0}, 0, 1},       {{15, 0, 0}, 500000, 1},
+        {{15, 0, 0}, 5 << 20, 5}, {{15, 0, 0}, 50 << 20, 15},
+        {{1, 0, 0}, 50 << 20, 1}, {{8, 0, 0, 1}, 5, 5},  // a byte keeps a thread busy
+        {{8, 0, 0, 1}, 5000, 8},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(zorsift::threads_for(c.tuning, c.input), c.threads)
+            << c.tuning.threads << " threads, " << c.input << " bytes";
+    }
+}
+
 }  // namespace
 }  // namespace zortest::sift
