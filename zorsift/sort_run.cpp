@@ -29,9 +29,7 @@ ChunkWork chunk_work(const SortTuning& tuning) {
 
 // The memory each record takes beside its bytes: its entry (a line's names its place in the
 // text).
-std::uint64_t per_record(bool) {
-    return sizeof(SortEntry);
-}
+constexpr std::uint64_t kPerRecord = sizeof(SortEntry);
 
 // The block lines of the progress report.
 class BlockProgress {
@@ -80,11 +78,11 @@ class SortRun {
             fs_.close(output_.handle);
             return true;
         }
-        bool whole = plan_.blocks == 1 ||
-                     (options_.line_mode
-                          ? input_.whole_in_memory()
-                          : fits_in_memory(plan_, static_cast<std::uint64_t>(plan_.total_bytes),
-                                           false, tuning_));
+        bool whole =
+            plan_.blocks == 1 ||
+            (options_.line_mode
+                 ? input_.whole_in_memory()
+                 : fits_in_memory(plan_, static_cast<std::uint64_t>(plan_.total_bytes), tuning_));
         return whole ? sort_whole() : sort_in_chunks();
     }
 
@@ -185,7 +183,7 @@ class SortRun {
         const std::int64_t t = plan_.records_per_block;
         const std::uint64_t r = static_cast<std::uint64_t>(plan_.record_length);
 
-        std::uint64_t each = r + per_record(options_.line_mode);
+        std::uint64_t each = r + kPerRecord;
         std::int64_t chunk_records = static_cast<std::int64_t>(tuning_.memory / (2 * each));
         if (chunk_records > kMostChunkRecords) chunk_records = kMostChunkRecords;
         std::int64_t chunk_blocks = chunk_records / t;
@@ -269,12 +267,11 @@ class SortRun {
 
 }  // namespace
 
-bool fits_in_memory(const SortPlan& plan, std::uint64_t text_bytes, bool lines,
-                    const SortTuning& tuning) {
+bool fits_in_memory(const SortPlan& plan, std::uint64_t text_bytes, const SortTuning& tuning) {
     if (plan.record_length <= 0) return true;
     int t = kBlockUnit / plan.record_length;
     std::uint64_t need =
-        text_bytes + static_cast<std::uint64_t>(plan.record_count) * per_record(lines) +
+        text_bytes + static_cast<std::uint64_t>(plan.record_count) * kPerRecord +
         merge_chunk_memory(plan.record_count, t, plan.record_length, chunk_work(tuning));
     return need <= tuning.memory;
 }

@@ -27,10 +27,9 @@ struct Output {
     bool regular = true;  // false: a device or a pipe, written where it stands
 };
 
-// Whether the whole input (text_bytes of it held in memory; lines: each record a line of
-// text) can be sorted within the tuning's memory in one go.
-bool fits_in_memory(const SortPlan& plan, std::uint64_t text_bytes, bool lines,
-                    const SortTuning& tuning);
+// Whether the whole input (text_bytes of it held in memory) can be sorted within the
+// tuning's memory in one go.
+bool fits_in_memory(const SortPlan& plan, std::uint64_t text_bytes, const SortTuning& tuning);
 
 // Sorts the input into the output and closes both; false after a failure (reported).
 bool sort_input(platform::FileSystem& fs, RecordInput& input, const SortOptions& options,

@@ -80,7 +80,7 @@ bool create_output(platform::FileSystem& fs, const SortOptions& options, Output&
 bool shape_input(RecordInput& input, const SortOptions& options, const SortTuning& tuning,
                  SortPlan& plan) {
     auto keep_text = [&](std::uint64_t text_bytes, const SortPlan& measured) {
-        return fits_in_memory(measured, text_bytes, true, tuning);
+        return fits_in_memory(measured, text_bytes, tuning);
     };
     switch (input.measure(options.line_mode, options.record_length, plan, tuning.threads,
                           tuning.memory, keep_text)) {
