@@ -27,8 +27,8 @@ void ascii(std::string& out, int length) {
         out += kAscii[next() % (sizeof kAscii - 1)];
 }
 
-// A double-byte character: hiragana (82 9F-F1), katakana (83 40-96, no 7F) or a kanji of
-// the first level (88 9F - 98 72, trail bytes 40-7E and 80-FC).
+// A double-byte character: hiragana (82 9F-F1), katakana (83 40-96, no 7F) or a kanji over
+// the whole range (lead bytes 89-9F and E0-EA, trail bytes 40-7E and 80-FC).
 void sjis_character(std::string& out) {
     unsigned lead, trail;
     switch (next() % 4) {
@@ -42,7 +42,8 @@ void sjis_character(std::string& out) {
             if (trail == 0x7F) trail = 0x80;
             break;
         default:
-            lead = 0x89 + static_cast<unsigned>(next() % (0x97 - 0x89 + 1));
+            lead = 0x89 + static_cast<unsigned>(next() % (0x9F - 0x89 + 1 + 0xEA - 0xE0 + 1));
+            if (lead > 0x9F) lead += 0xE0 - 0xA0;
             trail = 0x40 + static_cast<unsigned>(next() % 188);
             if (trail >= 0x7F) ++trail;
             break;
