@@ -19,9 +19,10 @@
 #include "zorbat/base/messages.h"
 #include "zorbat/base/modes.h"
 #include "zorbat/base/run_state.h"
+#include "zorbat/command_line.h"
 #include "zorbat/interchange.h"
-#include "zorbat/printing.h"
 #include "zorbat/macro/jobs.h"
+#include "zorbat/printing.h"
 #include "zorbat/rebuild/jobs.h"
 #include "zorbat/rebuild/rebuild.h"
 #include "zorbat/registration/input_encoding.h"
@@ -43,14 +44,6 @@ using platform::out_printf;
 void on_break(int) {
     end_sequence();
     platform::console().flush();
-}
-
-// "-x" is an option group; so is "/x", but on this system "/" also starts an absolute path,
-// so a word with a further separator is a file name.
-bool is_option_group(const std::string& word) {
-    if (word.empty()) return false;
-    if (word[0] == '-') return true;
-    return word[0] == '/' && !platform::dos_name::is_slash_path(word);
 }
 
 bool allocate_buffers() {
@@ -99,6 +92,27 @@ void sort_csv_input() {
     out_printf("%s", kMsgSortEnd);
 }
 
+// The input of a registration, once the book is ready for it: its key file there, the input
+// in Shift-JIS (UTF-8 would be stored as garbage), sorted by zorsift for CSV, and open.
+// False (reported) when it is not.
+bool open_registration_input() {
+    RunState& run = run_state();
+    if (!book_keys_present(run.address_base.c_str())) return false;
+    if (check_input_encoding(run.file_name) != 0) return false;
+    if (run.mode == kModeCsv) {
+        run.sorted_file_name = kSortWorkFile;  // a break during the sort erases it
+        sort_csv_input();
+    } else {
+        run.sorted_file_name = run.file_name;
+    }
+    if (!run.input.open(run.sorted_file_name)) {
+        err_printf(kMsgInputOpen, run.sorted_file_name.c_str());
+        run.sorted_file_name.clear();
+        return false;
+    }
+    return true;
+}
+
 // A start that ends before its job: no end banner, nothing kept.
 int stop_before_job() {
     RunState& run = run_state();
@@ -109,163 +123,134 @@ int stop_before_job() {
     return kExitFailed;
 }
 
-// The exit code of the run.  A job's outcome is its own messages, except that a settings
-// conversion that wrote no environment file must not pass for one that did (a script that
-// goes on to start zorlan would find none), nor a rebuild that left the book as it was for
-// one that rebuilt it.
-int dispatch() {
-    RunState& run = run_state();
-    switch (run.mode) {
-        case kModeOriginal:
-            register_original();
-            break;
-        case kModeCsv:
-            register_csv();
-            break;
-        case kModeReorganise:
-            if (reorganise_database() < 0) return kExitFailed;
-            break;
-        case kModeCheck:
-            check_database();
-            break;
-        case kModeRecover: {
-            // A key file lost beside entries cannot be checked, and is damage all the same.
-            if (key_file_lost(platform::file_system(), run.address_base.c_str(),
-                              address_record::kLength)) {
-                if (recover_database() < 0) return kExitFailed;
-                break;
-            }
-            // A check that could not be made calls for the forced recovery.
-            std::int16_t found = check_database();
-            if (found < 0) {
-                out_printf("%s", kMsgUseForcedRecovery);
-                return kExitFailed;
-            }
-            if (found > 0 && recover_database() < 0) return kExitFailed;
-            break;
-        }
-        case kModeForceRecover:
-            if (recover_database() < 0) return kExitFailed;
-            break;
-        case kModeMacro:
-            write_macro_output();
-            break;
-        case kModeEnvironment:
-            if (convert_settings_text() != 0) return kExitFailed;
-            break;
-        default:
-            break;  // refused before the start banner
-    }
+// The jobs of the modes.  Each gives the exit code of the run: a job's outcome is its own
+// messages, except that a settings conversion that wrote no environment file must not pass
+// for one that did (a script that goes on to start zorlan would find none), nor a rebuild
+// that left the book as it was for one that rebuilt it.
+int original_job() {
+    register_original();
     return kExitDone;
 }
 
-}  // namespace
-
-bool book_scramble_agrees(const char* address_base) {
-    const ScrambleCheck check = check_book_scramble(platform::file_system(), address_base);
-    if (check.agrees) return true;
-    const unsigned book = check.book_constant;
-    err_printf(scramble_mismatch_message, address_base, book, unsigned{scramble_constant()}, book);
-    return false;
+int csv_job() {
+    register_csv();
+    return kExitDone;
 }
 
-bool book_keys_present(const char* address_base) {
-    if (!key_file_lost(platform::file_system(), address_base, address_record::kLength)) return true;
-    err_printf(kMsgBookDamaged, address_base);
-    return false;
+int reorganise_job() {
+    return reorganise_database() < 0 ? kExitFailed : kExitDone;
 }
 
-void end_sequence() {
+int check_job() {
+    check_database();
+    return kExitDone;
+}
+
+int recover_job() {
     RunState& run = run_state();
-    // A break during the CSV sort: zorsift must end before its files are erased, or it
-    // would go on to leave a complete sorted copy of the data behind.  Its own work file
-    // is then a partial copy and goes too.
-    bool sort_stopped = platform::stop_running_child() && run.mode == kModeCsv;
-    if (run.mode == kModeOriginal || run.mode == kModeCsv) run.input.close();
-    if (run.mode == kModeMacro) run.macro_output.close();  // what was written stays
-    if (run.mode == kModeCsv && !run.sorted_file_name.empty()) {
-        platform::CommandRequest erase;
-        erase.program = "erase";
-        erase.args = {run.sorted_file_name};
-        if (sort_stopped) erase.args.push_back(kSiftWorkFile);
-        platform::processes().run_command(erase);
-        run.sorted_file_name.clear();
+    // A key file lost beside entries cannot be checked, and is damage all the same.
+    if (key_file_lost(platform::file_system(), run.address_base.c_str(), address_record::kLength)) {
+        return recover_database() < 0 ? kExitFailed : kExitDone;
     }
-    release_buffers();
-    // A broken-off export leaves no file: it would hold part of the book in the clear.
-    if (!run.partial_export.empty()) {
-        platform::file_system().remove(run.partial_export);
-        run.partial_export.clear();
+    // A check that could not be made calls for the forced recovery.
+    std::int16_t found = check_database();
+    if (found < 0) {
+        out_printf("%s", kMsgUseForcedRecovery);
+        return kExitFailed;
     }
-    if (!run.rebuild_break_note.empty()) {
-        out_printf("%s", run.rebuild_break_note.c_str());
-        run.rebuild_break_note.clear();
-    }
-    if (run.started) {
-        run.started = false;
-        out_printf(kMsgEndBanner, mode_title(run.mode));
-    }
+    if (found > 0 && recover_database() < 0) return kExitFailed;
+    return kExitDone;
 }
 
-int zorbat_main(const std::vector<std::string>& words) {
-    release_buffers();
-    reset_run();  // a fresh run state for every run (tests run several in one process)
+int force_recover_job() {
+    return recover_database() < 0 ? kExitFailed : kExitDone;
+}
+
+int macro_job() {
+    write_macro_output();
+    return kExitDone;
+}
+
+int environment_job() {
+    return convert_settings_text() != 0 ? kExitFailed : kExitDone;
+}
+
+struct ModeJob {
+    std::int16_t mode;
+    int (*run)();
+};
+
+// The job of each mode (modes.h), once the driver has made the book ready for it.
+const ModeJob kModeJobs[] = {
+    {kModeOriginal, original_job},     {kModeCsv, csv_job},
+    {kModeReorganise, reorganise_job}, {kModeCheck, check_job},
+    {kModeRecover, recover_job},       {kModeForceRecover, force_recover_job},
+    {kModeMacro, macro_job},           {kModeEnvironment, environment_job},
+};
+
+int dispatch() {
+    const std::int16_t mode = run_state().mode;
+    for (const ModeJob& job : kModeJobs) {
+        if (job.mode == mode) return job.run();
+    }
+    return kExitDone;  // refused before the start banner
+}
+
+// What a word of the command line answers on its own, before any job: the long options
+// every program of this system answers.  The first such word decides.
+struct Answer {
+    const char* word;
+    int (*run)();
+};
+
+int help_answer() {
+    print_usage();
+    out_printf("%s", kUsageLongOptions);
+    return kExitDone;
+}
+
+int version_answer() {
+    out_printf(kMsgVersion, kVersionText);
+    return kExitDone;
+}
+
+int new_book_answer() {
+    if (load_scramble_setting() != 0) return kExitFailed;
+    return make_new_book() == 0 ? kExitDone : kExitFailed;
+}
+
+const Answer kAnswers[] = {
+    {"--help", help_answer},
+    {"--version", version_answer},
+    {"--new-book", new_book_answer},
+};
+
+// The jobs beside the modes, reached by long options only, so that no option letter
+// changes: a job runs when a word names its option ("--name" or "--name=value"), and then
+// has the whole command line to itself.  The first in the table that is asked for runs.
+// A new one is a line here and its function of the whole run.
+struct LongJob {
+    const char* option;
+    int (*run)(const std::vector<std::string>& words);
+};
+
+const LongJob kLongJobs[] = {
+    {"--import", interchange_main},
+    {"--export", interchange_main},
+    {"--postcards", printing_main},
+    {"--labels", printing_main},
+};
+
+bool names_option(const std::string& word, const char* option) {
+    const std::size_t n = std::strlen(option);
+    return word.compare(0, n, option) == 0 && (word.size() == n || word[n] == '=');
+}
+
+// The job of the run's mode with the book made ready for it: the banner, the work buffers,
+// the settings, the lock, an unfinished rebuild, the scramble constant, the registration
+// input; then everything closed again.
+int run_mode_job() {
     RunState& run = run_state();
-    platform::install_break_handler(on_break);
-
-    run.own_path = platform::environment().own_path();
-    run.program_directory = std::string(platform::dos_name::directory_prefix(run.own_path));
-    run.files_directory = platform::own_files_directory(run.program_directory);
-
-    // The long options every program of this system answers, before the DOS-style ones.
-    for (const std::string& word : words) {
-        if (word == "--help") {
-            print_usage();
-            out_printf("%s", kUsageLongOptions);
-            return kExitDone;
-        }
-        if (word == "--version") {
-            out_printf(kMsgVersion, kVersionText);
-            return kExitDone;
-        }
-        if (word == "--new-book") {
-            if (load_scramble_setting() != 0) return kExitFailed;
-            return make_new_book() == 0 ? kExitDone : kExitFailed;
-        }
-    }
-    // The interchange with other address books (interchange.h): long options only.
-    if (asks_for_interchange(words)) return interchange_main(words);
-    // Postcards and labels (printing.h): long options only.
-    if (asks_for_printing(words)) return printing_main(words);
-
-    bool file_name_given = false;
-    for (const std::string& word : words) {
-        if (!is_option_group(word)) {
-            if (file_name_given) {
-                err_printf(kMsgOneFileName, word.c_str());
-                return kExitFailed;
-            }
-            run.file_name = word;
-            file_name_given = true;
-            continue;
-        }
-        for (std::size_t i = 1; i < word.size(); ++i) {
-            char letter = word[i];
-            std::int16_t mode = mode_of_letter(letter);
-            if (mode >= 0) {
-                run.mode = mode;
-            } else if (letter == 'i' || letter == 'I') {
-                run.integrity_install = true;
-            } else if (letter == 'u' || letter == 'U') {
-                check_own_program(run.own_path.c_str(), kVersionText, run.integrity_install);
-                return kExitUsage;
-            } else {
-                print_usage();
-                return kExitUsage;
-            }
-        }
-    }
-
     if (load_scramble_setting() != 0) {
         std::string value = platform::environment().get(scramble_variable).value_or("");
         err_printf(kMsgScrambleSetting, scramble_variable, value.c_str());
@@ -329,27 +314,106 @@ int zorbat_main(const std::vector<std::string>& words) {
     if (run.mode != kModeEnvironment && !book_scramble_agrees(run.address_base.c_str())) {
         return stop_before_job();
     }
-    if (registration && !book_keys_present(run.address_base.c_str())) return stop_before_job();
-    // UTF-8 input would be stored as garbage: it is refused before the sort and the job.
-    if (registration && check_input_encoding(run.file_name) != 0) return stop_before_job();
-    if (registration) {
-        if (run.mode == kModeCsv) {
-            run.sorted_file_name = kSortWorkFile;  // a break during the sort erases it
-            sort_csv_input();
-        } else {
-            run.sorted_file_name = run.file_name;
-        }
-        if (!run.input.open(run.sorted_file_name)) {
-            err_printf(kMsgInputOpen, run.sorted_file_name.c_str());
-            run.sorted_file_name.clear();
-            return stop_before_job();
-        }
-    }
+    if (registration && !open_registration_input()) return stop_before_job();
     const int exit_code = dispatch();
     end_sequence();
     unlock_book(platform::file_system(), run.book_lock);
     run.book_lock = -1;
     return exit_code;
+}
+
+// The DOS-style modes: the options read into the run state, then the mode's job.
+int mode_main(const std::vector<std::string>& words) {
+    RunState& run = run_state();
+    const CommandLine line = parse_command_line(words);
+    switch (line.stop) {
+        case CommandLine::Stop::second_file:
+            err_printf(kMsgOneFileName, line.extra_file.c_str());
+            return kExitFailed;
+        case CommandLine::Stop::integrity_check:
+            check_own_program(run.own_path.c_str(), kVersionText, line.integrity_install);
+            return kExitUsage;
+        case CommandLine::Stop::usage:
+            print_usage();
+            return kExitUsage;
+        case CommandLine::Stop::none:
+            break;
+    }
+    run.mode = line.mode;
+    run.integrity_install = line.integrity_install;
+    run.file_name = line.file_name;
+    return run_mode_job();
+}
+
+}  // namespace
+
+bool book_scramble_agrees(const char* address_base) {
+    const ScrambleCheck check = check_book_scramble(platform::file_system(), address_base);
+    if (check.agrees) return true;
+    const unsigned book = check.book_constant;
+    err_printf(scramble_mismatch_message, address_base, book, unsigned{scramble_constant()}, book);
+    return false;
+}
+
+bool book_keys_present(const char* address_base) {
+    if (!key_file_lost(platform::file_system(), address_base, address_record::kLength)) return true;
+    err_printf(kMsgBookDamaged, address_base);
+    return false;
+}
+
+void end_sequence() {
+    RunState& run = run_state();
+    // A break during the CSV sort: zorsift must end before its files are erased, or it
+    // would go on to leave a complete sorted copy of the data behind.  Its own work file
+    // is then a partial copy and goes too.
+    bool sort_stopped = platform::stop_running_child() && run.mode == kModeCsv;
+    if (run.mode == kModeOriginal || run.mode == kModeCsv) run.input.close();
+    if (run.mode == kModeMacro) run.macro_output.close();  // what was written stays
+    if (run.mode == kModeCsv && !run.sorted_file_name.empty()) {
+        platform::CommandRequest erase;
+        erase.program = "erase";
+        erase.args = {run.sorted_file_name};
+        if (sort_stopped) erase.args.push_back(kSiftWorkFile);
+        platform::processes().run_command(erase);
+        run.sorted_file_name.clear();
+    }
+    release_buffers();
+    // A broken-off export leaves no file: it would hold part of the book in the clear.
+    if (!run.partial_export.empty()) {
+        platform::file_system().remove(run.partial_export);
+        run.partial_export.clear();
+    }
+    if (!run.rebuild_break_note.empty()) {
+        out_printf("%s", run.rebuild_break_note.c_str());
+        run.rebuild_break_note.clear();
+    }
+    if (run.started) {
+        run.started = false;
+        out_printf(kMsgEndBanner, mode_title(run.mode));
+    }
+}
+
+int zorbat_main(const std::vector<std::string>& words) {
+    release_buffers();
+    reset_run();  // a fresh run state for every run (tests run several in one process)
+    RunState& run = run_state();
+    platform::install_break_handler(on_break);
+
+    run.own_path = platform::environment().own_path();
+    run.program_directory = std::string(platform::dos_name::directory_prefix(run.own_path));
+    run.files_directory = platform::own_files_directory(run.program_directory);
+
+    for (const std::string& word : words) {
+        for (const Answer& answer : kAnswers) {
+            if (word == answer.word) return answer.run();
+        }
+    }
+    for (const LongJob& job : kLongJobs) {
+        for (const std::string& word : words) {
+            if (names_option(word, job.option)) return job.run(words);
+        }
+    }
+    return mode_main(words);
 }
 
 }  // namespace zorbat

@@ -143,13 +143,6 @@ bool ready_for_book(bool writes) {
     return !writes || book_keys_present(run.address_base.c_str());
 }
 
-bool asks_for_interchange(const std::vector<std::string>& words) {
-    for (const std::string& word : words) {
-        if (is_option(word, "--import") || is_option(word, "--export")) return true;
-    }
-    return false;
-}
-
 int interchange_main(const std::vector<std::string>& words) {
     RunState& run = run_state();
     Request request;

@@ -16,10 +16,8 @@
 
 namespace zorbat {
 
-// Whether the command line asks for the interchange (--import or --export among words).
-bool asks_for_interchange(const std::vector<std::string>& words);
-
-// The whole run of an import or an export: the exit code (kExitDone, kExitFailed, or
+// The whole run of an import or an export, which the driver starts when a word is --import
+// or --export: the exit code (kExitDone, kExitFailed, or
 // kExitUsage for a command line it cannot take).
 int interchange_main(const std::vector<std::string>& words);
 

@@ -11,10 +11,6 @@
 
 namespace zorbat {
 
-bool asks_for_printing(const std::vector<std::string>& words) {
-    return zor::postcards::asks_for_printing(words);
-}
-
 int printing_main(const std::vector<std::string>& words) {
     zor::postcards::PrintRequest request;
     if (!zor::postcards::parse_print_request(words, request)) {

@@ -8,9 +8,8 @@
 
 namespace zorbat {
 
-bool asks_for_printing(const std::vector<std::string>& words);
-
-// The whole run: kExitDone, kExitFailed, or kExitUsage for a command line it cannot take.
+// The whole run, which the driver starts when a word is --postcards or --labels: kExitDone,
+// kExitFailed, or kExitUsage for a command line it cannot take.
 int printing_main(const std::vector<std::string>& words);
 
 }  // namespace zorbat
