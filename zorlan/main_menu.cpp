@@ -123,6 +123,77 @@ void flip_input_method() {
     set_key_label(kKeyBarShift, 8, run.settings.input_method == kManual ? "手動" : "自動");
 }
 
+// What a command key does before its operation.
+enum Steps : unsigned {
+    kQuit = 1,          // ends the menu (and the program)
+    kRestartIdle = 2,   // the idle time is measured afresh
+    kClearMessage = 4,  // the message line is cleared
+};
+constexpr unsigned kCommandSteps = kRestartIdle | kClearMessage;
+
+struct Command {
+    std::uint16_t key;
+    unsigned steps;
+    int (*run)();  // its result; < 0: it failed.  nullptr: nothing more
+};
+
+// The command keys of the main screen and their operations.
+const Command kCommands[] = {
+    {keys::kEsc, kQuit, nullptr},
+    {keys::function_key(1), kQuit, nullptr},
+    {keys::function_key(2), kCommandSteps, [] { return register_entry(); }},
+    {keys::function_key(3), kCommandSteps, [] { return search_entries(kSearchAsk, nullptr); }},
+    {keys::function_key(4), kCommandSteps, [] { return delete_entry(); }},
+    {keys::function_key(5), kCommandSteps, [] { return update_entry(); }},
+    {keys::function_key(6), kCommandSteps, [] { return write_text_output(); }},
+    {keys::function_key(7), kCommandSteps, [] { return show_preceding(); }},
+    {keys::kRollUp, kCommandSteps, [] { return show_preceding(); }},
+    {keys::function_key(8), kCommandSteps, [] { return show_following(); }},
+    {keys::kRollDown, kCommandSteps, [] { return show_following(); }},
+    {keys::function_key(9), kRestartIdle,
+     [] {
+         flip_frequently_used_all();
+         clear_message_line();
+         return search_entries(kSearchFirst, nullptr);
+     }},
+    {keys::function_key(10), kCommandSteps, [] { return list_screen(0); }},
+    {keys::shift_function_key(2), kCommandSteps, [] { return edit_memo(); }},
+    // Pass, only with -s.  A command key even where the screen is not offered: the idle
+    // time restarts either way.
+    {keys::shift_function_key(3), kRestartIdle,
+     [] {
+         if (!run_state().settings.password_registration) return 0;
+         clear_message_line();
+         return edit_password_table();
+     }},
+    {keys::shift_function_key(4), kCommandSteps, [] { return run_external_tool(kToolMacroFile); }},
+    {keys::shift_function_key(5), kCommandSteps,
+     [] { return run_external_tool(kToolMacroOutput); }},
+    {keys::shift_function_key(6), kCommandSteps,
+     [] { return run_external_tool(kToolDefinitionFile); }},
+    {keys::shift_function_key(7), 0,
+     [] {
+         flip_input_mode();
+         return 0;
+     }},
+    {keys::shift_function_key(8), 0,
+     [] {
+         flip_input_method();
+         return 0;
+     }},
+    {keys::shift_function_key(9), kCommandSteps,
+     [] { return change_password(); }},  // パスワード変更
+    {keys::shift_function_key(10), kCommandSteps, [] { return list_screen(1); }},
+    {keys::kReturn, kRestartIdle, nullptr},
+};
+
+const Command* command_of(std::uint16_t key) {
+    for (const Command& c : kCommands) {
+        if (c.key == key) return &c;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::int32_t seconds_since_midnight() {
@@ -159,111 +230,16 @@ int run_main_menu() {
         if (bar != bar_shown) draw_key_bar(bar, colours().key_bar);
         bar_shown = bar;
         bool redraw_bar = key != 0;
-        int list_flag = 0;
 
         int r = 0;
-        switch (key) {
-            case keys::kEsc:
-            case keys::function_key(1):
-                return 0;
-            case keys::function_key(2):
-                idle.flag = 0;
-                clear_message_line();
-                r = register_entry();
-                break;
-            case keys::function_key(4):
-                idle.flag = 0;
-                clear_message_line();
-                r = delete_entry();
-                break;
-            case keys::function_key(5):
-                idle.flag = 0;
-                clear_message_line();
-                r = update_entry();
-                break;
-            case keys::shift_function_key(3):  // Pass, only with -s
-                // A command key even where the screen is not offered: the idle time
-                // restarts either way.
-                idle.flag = 0;
-                if (run_state().settings.password_registration) {
-                    clear_message_line();
-                    r = edit_password_table();
-                }
-                break;
-            case keys::shift_function_key(9):  // パスワード変更
-                idle.flag = 0;
-                clear_message_line();
-                r = change_password();
-                break;
-            case keys::function_key(3):
-                idle.flag = 0;
-                clear_message_line();
-                r = search_entries(kSearchAsk, nullptr);
-                break;
-            case keys::function_key(6):
-                idle.flag = 0;
-                clear_message_line();
-                r = write_text_output();
-                break;
-            case keys::shift_function_key(2):
-                idle.flag = 0;
-                clear_message_line();
-                r = edit_memo();
-                break;
-            case keys::function_key(7):
-            case keys::kRollUp:
-                idle.flag = 0;
-                clear_message_line();
-                r = show_preceding();
-                break;
-            case keys::function_key(8):
-            case keys::kRollDown:
-                idle.flag = 0;
-                clear_message_line();
-                r = show_following();
-                break;
-            case keys::function_key(9):
-                idle.flag = 0;
-                flip_frequently_used_all();
-                clear_message_line();
-                r = search_entries(kSearchFirst, nullptr);
-                break;
-            case keys::shift_function_key(10):
-                list_flag = 1;
-                [[fallthrough]];
-            case keys::function_key(10):
-                idle.flag = 0;
-                clear_message_line();
-                r = list_screen(list_flag);
-                break;
-            case keys::shift_function_key(4):
-                idle.flag = 0;
-                clear_message_line();
-                r = run_external_tool(kToolMacroFile);
-                break;
-            case keys::shift_function_key(5):
-                idle.flag = 0;
-                clear_message_line();
-                r = run_external_tool(kToolMacroOutput);
-                break;
-            case keys::shift_function_key(6):
-                idle.flag = 0;
-                clear_message_line();
-                r = run_external_tool(kToolDefinitionFile);
-                break;
-            case keys::shift_function_key(7):
-                flip_input_mode();
-                break;
-            case keys::shift_function_key(8):
-                flip_input_method();
-                break;
-            case keys::kReturn:
-                idle.flag = 0;
-                break;
-            default:
-                r = idle_check(idle);
-                if (r > 0) redraw_bar = true;
-                break;
+        if (const Command* command = command_of(key)) {
+            if (command->steps & kQuit) return 0;
+            if (command->steps & kRestartIdle) idle.flag = 0;
+            if (command->steps & kClearMessage) clear_message_line();
+            if (command->run != nullptr) r = command->run();
+        } else {
+            r = idle_check(idle);
+            if (r > 0) redraw_bar = true;
         }
         if (r < 0) return -1;
         // A command may have flipped a label or drawn over the bar.  The terminal shows a
