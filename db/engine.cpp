@@ -13,6 +13,7 @@
 #include "db/open_table.h"
 #include "db/plain_walk.h"
 #include "db/scramble.h"
+#include "db/take_back.h"
 #include "db/walk.h"
 
 namespace zor {
@@ -39,8 +40,9 @@ bool index_damaged(const OpenDatabase& db) {
 // longer knows what the file holds: it is read again by the next operation.
 std::int16_t fail(OpenDatabase& db, std::int16_t result) {
     db.has_position = false;
-    if (result == db_key_file_damaged) db.found_damaged = true;
-    if (indexed(db) && result != db_key_file_damaged && result != db_record_read_failed) {
+    const bool damage = result == db_key_file_damaged || result == db_record_file_short;
+    if (damage && db.found_damaged == db_done) db.found_damaged = result;
+    if (indexed(db) && !damage && result != db_record_read_failed) {
         db.index->forget();
         db.held.clear();
     }
@@ -73,6 +75,19 @@ void drop_entry_without_record(OpenDatabase& db, int length) {
     if (db.has_position && db.position.self_block == only) db.has_position = false;
 }
 
+// Whether the record file holds the record of every entry on the list: a record file cut
+// short would have its missing entries read as nothing, and a store would write them anew
+// into a file with holes.  Looked at once for each reading of the key file.
+void check_record_file(OpenDatabase& db, int length) {
+    if (db.records_checked) return;
+    db.records_checked = true;
+    db.records_short = false;
+    const std::uint32_t highest = db.index->highest_entry();
+    if (highest == 0) return;
+    const std::int64_t records = db.fs->length(db.record_handle);
+    db.records_short = records >= 0 && records < std::int64_t{highest} * length;
+}
+
 // Writes what is held, then brings the index up to date with the file: built again when
 // another program changed the file, and the position taken afresh from it (or dropped when
 // its block is no longer a live entry).  length 0: not known.
@@ -95,8 +110,13 @@ std::int16_t refresh_index(OpenDatabase& db, int length) {
             if (db.has_position) db.position = index.block(n);
         }
     }
+    if (rebuild) db.records_checked = false;
     if (index.state() != KeyIndex::State::sound) return db_done;
-    if (length > 0) drop_entry_without_record(db, length);
+    if (length > 0) db.record_length = length;
+    if (db.record_length > 0) {
+        drop_entry_without_record(db, db.record_length);
+        check_record_file(db, db.record_length);
+    }
     db.header = index.header();
     return db_done;
 }
@@ -258,6 +278,7 @@ std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool h
     scramble(key, key_length);
 
     std::int16_t result;
+    db.taken.armed = false;
     if (place.found) {
         if (indexed(db) && !at_position) {
             db.position = db.index->block(place.found_block);
@@ -271,12 +292,19 @@ std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool h
     }
 
     HeaderBlock& header = db.header;
+    // What is written is noted as it goes, so that a failed write takes it all back.
+    TakeBack& taken = db.taken;
+    if (!hold && !taken.start(*db.fs, db.key_handle, db.record_handle, length)) {
+        return db_key_read_failed;
+    }
+    taken.header = header;
     KeyBlock fresh;
     bool appended = false;
     if (header.free_head != 0) {
         result = load_block(db, blocks, header.free_head, Kind::freed, fresh);
         if (result != db_done) return result;
         if (fresh.next_block == 1 || fresh.next_block > blocks) return db_key_file_damaged;
+        taken.former.push_back(fresh);
         header.free_head = fresh.next_block;
         if (header.free_head == 0) header.free_tail = 0;
     } else if (empty_database) {
@@ -299,27 +327,47 @@ std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool h
         header.last_appended = fresh.self_block;
     }
 
-    if (only_entry) {
-        if ((result = put_header(db, db_key_write_failed, hold)) != db_done) return result;
-        if ((result = put_key_block(db, fresh, hold)) != db_done) return result;
-        if ((result = put_record(db, fresh.self_block, record, length, hold)) != db_done) {
-            return result;
+    const auto undone = [&](std::int16_t failure) {
+        if (!hold) take_back(*db.fs, db.key_handle, db.record_handle, taken);
+        return failure;
+    };
+    const auto new_block = [&]() { return put_key_block(db, fresh, hold); };
+    const auto new_record = [&]() {
+        taken.slots.push_back(fresh.self_block);
+        return put_record(db, fresh.self_block, record, length, hold);
+    };
+    const auto new_header = [&]() {
+        taken.header_written = true;
+        return put_header(db, db_key_write_failed, hold);
+    };
+    // A block of the file rewritten: as it was, for the take-back (held: for write_held's).
+    const auto neighbour = [&](KeyBlock& block) {
+        if (hold) {
+            if (block.self_block <= db.held.file_blocks)
+                db.held.former.emplace(block.self_block, block);
+        } else {
+            taken.former.push_back(block);
         }
+    };
+    if (only_entry) {
+        if ((result = new_header()) != db_done) return undone(result);
+        if ((result = new_block()) != db_done) return undone(result);
+        if ((result = new_record()) != db_done) return undone(result);
         db.position = fresh;
     } else {
-        if ((result = put_key_block(db, fresh, hold)) != db_done) return result;
-        if ((result = put_record(db, fresh.self_block, record, length, hold)) != db_done) {
-            return result;
-        }
+        if ((result = new_block()) != db_done) return undone(result);
+        if ((result = new_record()) != db_done) return undone(result);
         if (place.has_higher) {
+            neighbour(place.higher);
             place.higher.prev_block = fresh.self_block;
-            if ((result = put_key_block(db, place.higher, hold)) != db_done) return result;
+            if ((result = put_key_block(db, place.higher, hold)) != db_done) return undone(result);
         }
         if (place.has_lower) {
+            neighbour(place.lower);
             place.lower.next_block = fresh.self_block;
-            if ((result = put_key_block(db, place.lower, hold)) != db_done) return result;
+            if ((result = put_key_block(db, place.lower, hold)) != db_done) return undone(result);
         }
-        if ((result = put_header(db, db_key_write_failed, hold)) != db_done) return result;
+        if ((result = new_header()) != db_done) return undone(result);
         db.position = place.has_lower ? place.lower : place.higher;
     }
     db.has_position = true;
@@ -328,7 +376,7 @@ std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool h
         db.index->order().insert(entry);
     }
     if (hold) ++db.held.stores;
-    if ((result = key_file_written(db, hold)) != db_done) return result;
+    if ((result = key_file_written(db, hold)) != db_done) return undone(result);
     return only_entry ? db_done : db_changed;
 }
 
@@ -417,14 +465,38 @@ std::int16_t remove(OpenDatabase& db, char* key) {
 
 }  // namespace
 
-bool db_found_damaged(const char* base) {
+std::int16_t db_found_damaged(const char* base) {
     OpenDatabase* db = open_table::find(base);
-    return db != nullptr && db->found_damaged;
+    return db != nullptr ? db->found_damaged : db_done;
+}
+
+std::int16_t db_check(const char* base, int length) {
+    OpenDatabase* db = open_table::find(base);
+    if (db == nullptr) return db_not_open;
+    db->taken.armed = false;
+    if (!indexed(*db)) return db_done;
+    std::int16_t result = refresh_index(*db, length);
+    if (result != db_done) return fail(*db, result);
+    if (index_damaged(*db)) return fail(*db, db_key_file_damaged);
+    if (db->records_short) return fail(*db, db_record_file_short);
+    return db_done;
+}
+
+std::int16_t db_take_back(const char* base) {
+    OpenDatabase* db = open_table::find(base);
+    if (db == nullptr) return db_not_open;
+    if (!db->taken.armed) return db_no_entry;
+    db->window.clear();
+    const std::int16_t result = take_back(*db->fs, db->key_handle, db->record_handle, db->taken);
+    db->has_position = false;
+    if (indexed(*db)) db->index->forget();
+    return result;
 }
 
 std::int16_t db_first(const char* base, char* record, int length) {
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
+    db->taken.armed = false;
     start_new_run(*db);
     if (!indexed(*db)) return settle(*db, plain_first(*db, record, length));
     std::int16_t result = refresh_index(*db, length);
@@ -445,6 +517,7 @@ namespace {
 std::int16_t step(const char* base, char* record, int length, int direction) {
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
+    db->taken.armed = false;
     if (!indexed(*db)) return settle(*db, plain_step(*db, record, length, direction));
     std::int16_t result = index_ready(*db);
     if (result != db_done) return fail(*db, result);
@@ -469,6 +542,7 @@ std::int16_t db_prev(const char* base, char* record, int length) {
 std::int16_t db_find(const char* base, char* key, char* record, int length) {
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
+    db->taken.armed = false;
     start_new_run(*db);
     if (indexed(*db)) {
         std::int16_t result = refresh_index(*db, length);
@@ -480,12 +554,14 @@ std::int16_t db_find(const char* base, char* key, char* record, int length) {
 std::int16_t db_store(const char* base, char* key, char* record, int length) {
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
+    db->taken.armed = false;
     if (stores_as_freed(key)) return db_key_write_failed;
     start_new_run(*db);
     if (indexed(*db)) {
         std::int16_t result = refresh_index(*db, length);
         if (result != db_done) return fail(*db, result);
         if (index_damaged(*db)) return fail(*db, db_key_file_damaged);
+        if (db->records_short) return fail(*db, db_record_file_short);
     }
     return settle(*db, store(*db, key, record, length, false));
 }
@@ -493,11 +569,13 @@ std::int16_t db_store(const char* base, char* key, char* record, int length) {
 std::int16_t db_delete(const char* base, char* key) {
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
+    db->taken.armed = false;
     start_new_run(*db);
     if (indexed(*db)) {
         std::int16_t result = refresh_index(*db, 0);
         if (result != db_done) return fail(*db, result);
         if (index_damaged(*db)) return fail(*db, db_key_file_damaged);
+        if (db->records_short) return fail(*db, db_record_file_short);
     }
     return settle(*db, remove(*db, key));
 }
@@ -506,13 +584,19 @@ std::int16_t db_store_held(const char* base, char* key, char* record, int length
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
     if (!indexed(*db)) return db_not_held;
+    db->taken.armed = false;
     if (stores_as_freed(key)) return db_key_write_failed;
     start_new_run(*db);
     if (db->held.stores == 0) {
         std::int16_t result = refresh_index(*db, length);
         if (result != db_done) return fail(*db, result);
         if (index_damaged(*db)) return fail(*db, db_key_file_damaged);
+        if (db->records_short) return fail(*db, db_record_file_short);
+        if (!db->held.start(*db->fs, db->key_handle, db->record_handle, length)) {
+            return fail(*db, db_key_read_failed);
+        }
         db->held.file_blocks = db->index->blocks();
+        db->held.header_before = db->header;
     }
     return settle(*db, store(*db, key, record, length, true));
 }
@@ -520,6 +604,7 @@ std::int16_t db_store_held(const char* base, char* key, char* record, int length
 std::int16_t db_write_held(const char* base) {
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
+    db->taken.armed = false;
     return write_held(*db);
 }
 

@@ -63,6 +63,10 @@ inline constexpr std::int16_t db_not_open = -11;
 inline constexpr std::int16_t db_key_file_damaged = -12;
 // All entries of the open-database table hold open databases.
 inline constexpr std::int16_t db_table_full = -13;
+// The record file ends before the record of an entry on the list (it was cut short): such
+// an entry reads as no record, and nothing is stored or deleted until the book is recovered
+// from the records there are (zorbat -r).
+inline constexpr std::int16_t db_record_file_short = -15;
 
 inline constexpr int db_table_entries = 12;
 
@@ -74,9 +78,24 @@ enum class DbWalk { indexed, plain };
 // Sets the walk of the databases opened from now on; returns the previous setting.
 DbWalk db_set_walk(DbWalk walk);
 
-// Whether an operation on the open database has given -12 since it was opened: a program
-// names the damaged book and the way to mend it when it ends.
-bool db_found_damaged(const char* base);
+// The damage an operation on the open database has met since it was opened
+// (db_key_file_damaged or db_record_file_short; db_done when none): a program names the
+// damaged book and the way to mend it when it ends.
+std::int16_t db_found_damaged(const char* base);
+
+// Reads the book as the next store would (the key file, and the record file's length for
+// records of length L) and says whether it takes stores: db_done, db_key_file_damaged,
+// db_record_file_short, or the failure of a read.  For a program that is about to show the
+// book and write it.
+std::int16_t db_check(const char* base, int length);
+
+// A store that fails takes back what it had written (the record slot cut off the record
+// file or cleared to zero bytes, an appended key block cut off, the other blocks and the
+// header as they were), so that no recovery brings the entry back and no retry grows the
+// key file.  db_take_back does the same for the insertion that the last db_store made, when
+// nothing was done on the database since and the program cannot stand by it (its flush
+// failed): db_done, db_no_entry when there is no such insertion, or the failure of a write.
+std::int16_t db_take_back(const char* base);
 
 // fs: the file system of the database's two files; the database keeps using it until it is
 // closed.

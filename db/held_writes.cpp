@@ -4,6 +4,7 @@
 
 #include "db/block.h"
 #include "db/open_table.h"
+#include "db/take_back.h"
 #include "platform/os/file_system.h"
 
 namespace zor {
@@ -39,6 +40,13 @@ bool write_runs(platform::FileSystem& fs, int handle, const Map& items, int size
 
 }  // namespace
 
+bool HeldWrites::start(platform::FileSystem& fs, int key_handle, int record_handle, int length) {
+    key_length = fs.length(key_handle);
+    record_length = fs.length(record_handle);
+    record_bytes = length;
+    return key_length >= 0 && record_length >= 0;
+}
+
 std::int16_t write_held(OpenDatabase& db) {
     HeldWrites& held = db.held;
     if (held.stores == 0) return db_done;
@@ -52,20 +60,52 @@ std::int16_t write_held(OpenDatabase& db) {
             held.records.empty() ? 0 : static_cast<int>(held.records.begin()->second.size());
         auto record_bytes = [&](const std::string& r, char* out) { r.copy(out, r.size()); };
         auto block_bytes = [](const KeyBlock& b, char* out) { key_file::encode(b, out); };
+        // How far the writes got, for what is taken back when one fails.
+        enum Stage { records, new_blocks, links, header };
+        Stage stage = records;
         if (!write_runs(*db.fs, db.record_handle, held.records, length, 1, 0xFFFFFFFFu,
                         record_bytes)) {
             result = db_record_write_failed;
-        } else if (!write_runs(*db.fs, db.key_handle, held.blocks, key_block_size,
-                               held.file_blocks + 1, 0xFFFFFFFFu, block_bytes) ||
-                   !write_runs(*db.fs, db.key_handle, held.blocks, key_block_size, 2,
-                               held.file_blocks, block_bytes)) {
-            result = db_key_write_failed;
-        } else if (held.header) {
+        }
+        if (result == db_done) {
+            stage = new_blocks;
+            if (!write_runs(*db.fs, db.key_handle, held.blocks, key_block_size,
+                            held.file_blocks + 1, 0xFFFFFFFFu, block_bytes)) {
+                result = db_key_write_failed;
+            }
+        }
+        if (result == db_done) {
+            stage = links;
+            if (!write_runs(*db.fs, db.key_handle, held.blocks, key_block_size, 2, held.file_blocks,
+                            block_bytes)) {
+                result = db_key_write_failed;
+            }
+        }
+        if (result == db_done && held.header) {
+            stage = header;
             char bytes[key_block_size];
             key_file::encode(index.header(), bytes);
             if (write_block(*db.fs, db.key_handle, 1, bytes, key_block_size) != key_block_size) {
                 result = db_key_write_failed;
             }
+        }
+        if (result != db_done) {
+            // None of the held stores counts as made: none may come back in a recovery.
+            TakeBack taken;
+            taken.armed = true;
+            taken.key_length = held.key_length;
+            taken.record_length = held.record_length;
+            taken.record_bytes = held.record_bytes;
+            for (const auto& [slot, bytes] : held.records) {
+                if (slot > held.file_blocks) taken.slots.push_back(slot);
+            }
+            if (stage >= links) {
+                for (const auto& [number, block] : held.former)
+                    taken.former.push_back(block);
+            }
+            taken.header_written = stage >= header;
+            taken.header = held.header_before;
+            take_back(*db.fs, db.key_handle, db.record_handle, taken);
         }
     }
     if (result == db_done) {

@@ -13,6 +13,10 @@
 
 #include "db/key_file.h"
 
+namespace platform {
+class FileSystem;
+}
+
 namespace zor {
 
 namespace open_table {
@@ -25,12 +29,22 @@ struct HeldWrites {
     std::map<std::uint32_t, KeyBlock> blocks;  // the latest content of each block
     bool header = false;                       // the header is to be written
     std::map<std::uint32_t, std::string> records;  // slot: the scrambled record
+    // As the files were when holding began, for taking back what a failed write_held had
+    // written (take_back.h): their lengths, the header, the blocks of the file it rewrites.
+    std::int64_t key_length = 0;
+    std::int64_t record_length = 0;
+    int record_bytes = 0;
+    HeaderBlock header_before;
+    std::map<std::uint32_t, KeyBlock> former;
 
+    // Notes the files' lengths as holding begins; false when they cannot be told.
+    bool start(platform::FileSystem& fs, int key_handle, int record_handle, int length);
     void clear() {
         stores = 0;
         blocks.clear();
         header = false;
         records.clear();
+        former.clear();
     }
 };
 

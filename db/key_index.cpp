@@ -79,6 +79,7 @@ bool KeyIndex::check_lists() {
         if (previous != 0 && std::memcmp(last_key, entry.key, key_length) >= 0) return false;
         entry.block = link;
         order_.append(entry);
+        highest_entry_ = std::max(highest_entry_, link);
         std::memcpy(last_key, entry.key, key_length);
         seen[link] = true;
         previous = link;
@@ -115,6 +116,7 @@ std::int16_t KeyIndex::note_version(platform::FileSystem& fs, int key_handle) {
 void KeyIndex::forget() {
     state_ = State::unread;
     blocks_ = 0;
+    highest_entry_ = 0;
     header_ = HeaderBlock{};
     image_.clear();
     order_.clear();
@@ -147,6 +149,7 @@ void KeyIndex::put(const KeyBlock& block) {
 
 void KeyIndex::drop_only_entry() {
     header_.first_block = 0;
+    highest_entry_ = 0;
     order_.clear();
 }
 

@@ -47,6 +47,9 @@ class KeyIndex {
     const KeyBlock& block(std::uint32_t n) const { return image_[n]; }  // 2 <= n <= blocks()
     // Whether block n is a live entry on the list.
     bool on_list(std::uint32_t n) const;
+    // The highest block on the list as the file was read (0 for an empty list): the record
+    // file must reach that far.
+    std::uint32_t highest_entry() const { return highest_entry_; }
     SortedKeys& order() { return order_; }
     const SortedKeys& order() const { return order_; }
 
@@ -66,6 +69,7 @@ class KeyIndex {
     State state_ = State::unread;
     platform::FileVersion version_{};
     std::uint32_t blocks_ = 0;
+    std::uint32_t highest_entry_ = 0;
     HeaderBlock header_;
     std::vector<KeyBlock> image_;  // image_[n] is block n; 0 and 1 unused
     SortedKeys order_;

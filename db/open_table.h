@@ -11,6 +11,7 @@
 #include "db/key_file.h"
 #include "db/key_index.h"
 #include "db/record_window.h"
+#include "db/take_back.h"
 
 namespace zor::open_table {
 
@@ -34,7 +35,15 @@ struct OpenDatabase {
     int run_direction = 0;
     std::uint32_t run_steps = 0;
 
-    bool found_damaged = false;  // an operation gave -12 since the open
+    // The damage an operation met since the open (-12 or -15), db_done when none.
+    std::int16_t found_damaged = db_done;
+    // The record length the operations give (0 until one did), and whether the record file
+    // holds the record of every entry on the list of the key file as last read.
+    int record_length = 0;
+    bool records_checked = false;
+    bool records_short = false;
+    // What the last insertion wrote, while nothing else has been done since (db_take_back).
+    TakeBack taken;
 
     DbWalk walk = DbWalk::indexed;
     std::unique_ptr<KeyIndex> index;  // indexed walk only

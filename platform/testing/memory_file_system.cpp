@@ -204,6 +204,11 @@ std::int64_t MemoryFileSystem::length(int handle) {
 int MemoryFileSystem::resize(int handle, std::uint64_t size) {
     auto it = handles_.find(handle);
     if (it == handles_.end() || !it->second.writable) return -1;
+    // A program stopped by stop_writing_after changes nothing more (it counts no write).
+    if (writes_left_ == 0) {
+        error_ = file_error::kNone;
+        return -1;
+    }
     it->second.node->data.resize(size, '\0');
     ++it->second.node->unsynced_writes;
     ++it->second.node->changes;

@@ -93,7 +93,8 @@ class MemoryFileSystem final : public FileSystem {
     // Syncs of the named file fail with the given cause; kNone stops failing.
     void fail_syncs(std::string_view path, int cause);
     // Writes to any file fail after the given number of successful ones, as if the program
-    // had been killed there; a negative count stops failing.
+    // had been killed there (resizes too, once no write is left); a negative count stops
+    // failing.
     void stop_writing_after(int count);
     // The files together may hold at most this many bytes (a full disk): a write that does
     // not fit writes what fits and fails with kNoSpace.  Negative: no limit.

@@ -12,6 +12,7 @@
 #include "db/engine.h"
 #include "db/scramble.h"
 #include "platform/os/file_system.h"
+#include "platform/os/forwarding_file_system.h"
 #include "platform/testing/memory_file_system.h"
 
 namespace dbtest {
@@ -74,6 +75,43 @@ inline std::string address_record(std::string_view name, std::string_view tel = 
 inline std::string walk_name(const ::testing::TestParamInfo<zor::DbWalk>& info) {
     return info.param == zor::DbWalk::plain ? "plain" : "indexed";
 }
+
+// A slot holding the record of name, in plain form: what a recovery would store again.
+inline bool some_slot_holds(const std::string& records, std::string_view name) {
+    const std::string record = address_record(name);
+    for (std::size_t at = L; at + L <= records.size(); at += L) {
+        if (scrambled(record) == records.substr(at, L)) return true;
+    }
+    return false;
+}
+
+// The n-th write of the run fails once, with nothing written and the disk full as the
+// cause; the writes after it go through, as overwrites of a full disk's blocks do.
+class OneFailedWrite final : public platform::ForwardingFileSystem {
+  public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
+                          std::size_t size) override {
+        if (writes_++ == fail_at) {
+            failed_ = true;
+            return -1;
+        }
+        failed_ = false;
+        return ForwardingFileSystem::write_at(handle, offset, buffer, size);
+    }
+    int last_error() const override {
+        return failed_ ? platform::file_error::kNoSpace : ForwardingFileSystem::last_error();
+    }
+    std::uint64_t last_written() const override {
+        return failed_ ? 0 : ForwardingFileSystem::last_written();
+    }
+    int writes() const { return writes_; }
+    int fail_at = -1;
+
+  private:
+    int writes_ = 0;
+    bool failed_ = false;
+};
 
 class DbTest : public ::testing::Test {
   protected:

@@ -151,13 +151,78 @@ TEST_F(FailureEffects, ReadingTheOldFreeTailFailsWith4) {
     EXPECT_EQ(walk(), "MMM ");  // nothing was written
 }
 
-TEST_F(FailureEffects, BlocksWrittenBeforeAFailureStayWritten) {
+// A failed store takes back what it had written: the key block it appended goes, so that
+// neither a walk nor a retry finds it.
+TEST_F(FailureEffects, AFailedStoreLeavesNoKeyBlockBehind) {
+    const std::string keys = key_file();
     fs.fail_writes_after(record_path, 0);
     EXPECT_EQ(store("AAA"), -9);
-    EXPECT_EQ(key_file().size(), 4u * 36);  // key block 4 is there, unlinked
-    EXPECT_EQ(key_block_at(4), dbtest::key_block(0, 3, 4, "AAA"));
+    EXPECT_EQ(key_file(), keys);
+    EXPECT_EQ(store("AAA"), -9);
+    EXPECT_EQ(key_file(), keys) << "a retry does not grow the key file";
     fs.fail_writes_after(record_path, -1);
     EXPECT_EQ(walk(), "CCC MMM ");
 }
+
+class TakeBack : public DbTest, public ::testing::WithParamInterface<zor::DbWalk> {
+  protected:
+    void SetUp() override { walk_kind = GetParam(); }
+    // A fresh book holding the names, opened through the file system given.
+    void fresh(const std::vector<std::string>& names, platform::FileSystem& through) {
+        zor::db_close_all();
+        fs.write_file(key_path, "");
+        fs.write_file(record_path, "");
+        platform::ScopedFileSystem scoped(through);
+        open();
+        for (const std::string& name : names)
+            ASSERT_GE(store(name), 0);
+    }
+};
+
+// An insertion whose write fails at any point (the key block, the record, the two
+// neighbours, the header; for the only entry the header, the key block, the record) takes
+// back what it wrote: the key file is as it was, and no record slot holds the entry, so that
+// no recovery brings back a store reported as failed, and a retry finds the book as it was.
+TEST_P(TakeBack, AStoreThatFailsAtAnyWriteLeavesNoTraceOfIt) {
+    for (const std::vector<std::string>& book :
+         {std::vector<std::string>{"CCC", "MMM"}, std::vector<std::string>{}}) {
+        const int writes = book.empty() ? 3 : 5;
+        for (int k = 0; k < writes; ++k) {
+            dbtest::OneFailedWrite once(fs);
+            fresh(book, once);
+            const std::string keys = key_file();
+            once.fail_at = once.writes() + k;
+            EXPECT_LT(store("GGG"), 0) << book.size() << " " << k;
+            EXPECT_EQ(key_file(), keys) << book.size() << " " << k;
+            EXPECT_FALSE(dbtest::some_slot_holds(record_file(), "GGG")) << book.size() << " " << k;
+            EXPECT_EQ(walk(), book.empty() ? "" : "CCC MMM ") << k;
+            EXPECT_GE(store("GGG"), 0) << k << ": the book takes the store again";
+            zor::db_close_all();
+        }
+    }
+}
+
+// The last insertion taken back after it was made (its flush failed): the book is as it was
+// before, a reused block back on the free list, and a recovery finds no slot of it.
+TEST_P(TakeBack, ATakenBackInsertionIsGone) {
+    fresh({"CCC", "MMM"}, fs);
+    ASSERT_EQ(remove("CCC"), 36);  // GGG reuses block 3 and slot 3; ZZZ is appended
+    const std::string keys = key_file();
+    for (const char* name : {"GGG", "ZZZ"}) {
+        ASSERT_GE(store(name), 0);
+        EXPECT_EQ(zor::db_take_back(base), 0) << name;
+        EXPECT_EQ(key_file(), keys) << name;
+        EXPECT_FALSE(dbtest::some_slot_holds(record_file(), name)) << name;
+        EXPECT_EQ(walk(), "MMM ") << name;
+    }
+    EXPECT_EQ(zor::db_take_back(base), zor::db_no_entry) << "only right after the store";
+    ASSERT_GE(store("ZZZ"), 0);
+    EXPECT_EQ(walk(), "MMM ZZZ ");
+    EXPECT_EQ(zor::db_take_back(base), zor::db_no_entry) << "the walk came between";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, TakeBack,
+                         ::testing::Values(zor::DbWalk::plain, zor::DbWalk::indexed),
+                         dbtest::walk_name);
 
 }  // namespace

@@ -150,6 +150,36 @@ TEST_F(HeldTest, CutShortAnywhereTheBookStaysSound) {
     }
 }
 
+// A group whose writing fails at any of its writes (records, new blocks, the link, the
+// header) takes back what it wrote: none of its entries was stored, and none may come back
+// in a recovery, which stores every record slot; the key file is as it was.
+TEST_F(HeldTest, AGroupThatFailsToBeWrittenLeavesNoTraceOfIt) {
+    const std::vector<std::string> held = {"PPP", "XXX", "YYY"};
+    for (int k = 0; k < 4; ++k) {
+        dbtest::OneFailedWrite once(fs);
+        zor::db_close_all();
+        fs.write_file(key_path, "");
+        fs.write_file(record_path, "");
+        {
+            platform::ScopedFileSystem scoped(once);
+            open();
+        }
+        for (const char* name : {"CCC", "MMM"})
+            ASSERT_GE(store(name), 0);
+        const std::string keys = key_file();
+        const std::string records = record_file();
+        for (const std::string& name : held)
+            ASSERT_EQ(hold(name), 36);
+        once.fail_at = once.writes() + k;
+        EXPECT_LT(zor::db_write_held(base), 0) << k;
+        EXPECT_EQ(key_file(), keys) << k;
+        EXPECT_EQ(record_file(), records) << k;
+        EXPECT_EQ(walk(), "CCC MMM ") << k;
+        EXPECT_EQ(store("NNN"), 36) << k << ": the book takes stores";
+        zor::db_close_all();  // before the file system it was opened through goes
+    }
+}
+
 TEST_F(HeldTest, ABookChangedMeanwhileIsNotWrittenOver) {
     ASSERT_EQ(store("CCC"), 0);
     ASSERT_EQ(hold("XXX"), 36);

@@ -36,6 +36,11 @@ class StopAfterWrites final : public platform::ForwardingFileSystem {
         if (budget_ > 0) --budget_;
         return ForwardingFileSystem::write_at(handle, offset, buffer, size);
     }
+    // A killed program cuts no file either.
+    int resize(int handle, std::uint64_t size) override {
+        if (budget_ == 0) return -1;
+        return ForwardingFileSystem::resize(handle, size);
+    }
     void stop_after(int budget) {
         budget_ = budget;
         attempts = 0;
