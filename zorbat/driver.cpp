@@ -44,6 +44,8 @@ using platform::out_printf;
 void on_break(int) {
     end_sequence();
     platform::console().flush();
+    // The lock goes with the process; its words go now.
+    clear_book_holder(platform::file_system(), run_state().book_lock);
 }
 
 bool allocate_buffers() {
@@ -127,14 +129,14 @@ int stop_before_job() {
 // messages, except that a settings conversion that wrote no environment file must not pass
 // for one that did (a script that goes on to start zorlan would find none), nor a rebuild
 // that left the book as it was for one that rebuilt it.
+// A registration that stored nothing into a damaged book must not pass for one that stored
+// its entries.
 int original_job() {
-    register_original();
-    return kExitDone;
+    return register_original() < 0 ? kExitFailed : kExitDone;
 }
 
 int csv_job() {
-    register_csv();
-    return kExitDone;
+    return register_csv() < 0 ? kExitFailed : kExitDone;
 }
 
 int reorganise_job() {
@@ -147,12 +149,8 @@ int check_job() {
 }
 
 int recover_job() {
-    RunState& run = run_state();
-    // A key file lost beside entries cannot be checked, and is damage all the same.
-    if (key_file_lost(platform::file_system(), run.address_base.c_str(), address_record::kLength)) {
-        return recover_database() < 0 ? kExitFailed : kExitDone;
-    }
-    // A check that could not be made calls for the forced recovery.
+    // A check that could not be made (a key file missing, or without a key block, among
+    // them) calls for the forced recovery, which needs the record file only.
     std::int16_t found = check_database();
     if (found < 0) {
         out_printf("%s", kMsgUseForcedRecovery);
@@ -357,7 +355,7 @@ bool book_scramble_agrees(const char* address_base) {
 
 bool book_keys_present(const char* address_base) {
     if (!key_file_lost(platform::file_system(), address_base, address_record::kLength)) return true;
-    err_printf(kMsgBookDamaged, address_base);
+    err_printf(kMsgKeyFileLost, address_base);
     return false;
 }
 

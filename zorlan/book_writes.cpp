@@ -58,4 +58,11 @@ std::int16_t flush_book() {
     return db_sync(run.settings.address_database);
 }
 
+void take_back_store() {
+    RunState& run = run_state();
+    if (db_take_back(run.settings.address_database) == db_done) {
+        db_sync(run.settings.address_database);
+    }
+}
+
 }  // namespace zorlan

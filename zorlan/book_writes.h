@@ -25,4 +25,9 @@ std::int16_t delete_record(const char* name);
 // The address book's files and directory on the disk: 0, or db_sync_failed.
 std::int16_t flush_book();
 
+// Takes back the insertion that store_record has just made (db_take_back) and flushes the
+// book again: a registration that is reported as failed must not be in the book, nor come
+// back in a recovery.
+void take_back_store();
+
 }  // namespace zorlan

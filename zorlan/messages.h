@@ -73,6 +73,9 @@ inline constexpr const char* kMsgBookFailed = "住所録 %s の操作に失敗�
 inline constexpr const char* kAdviceCheckAndRecover =
     "zorbat -x で調べ、zorbat -r で修復して下さい。";
 inline constexpr const char* kAdviceCheck = "zorbat -x で調べて下さい。";
+// A key file that cannot account for the record file's entries: -r cannot check it, the
+// forced recovery rebuilds it from the record file alone.
+inline constexpr const char* kAdviceForcedRecovery = "zorbat -@ で修復して下さい。";
 inline constexpr const char* kAdviceMemoBook =
     "メモのデータベースは zorbat では修復できません。控えから戻して下さい。";
 // Causes of a failed write, when the file layer gives one.

@@ -202,27 +202,6 @@ bool data_directory_exists() {
     return directory.empty() || platform::file_system().directory_exists(directory);
 }
 
-// A book that reads as empty while its record file holds more entries than an interrupted
-// first store could have left (one record ahead of the key blocks): its key file was cut
-// short after its header, and the book would show as an empty one.  A key file without its
-// header is found before the book is opened (key_file_lost).
-bool empty_book_has_entries() {
-    RunState& run = run_state();
-    const char* base = run.settings.address_database;
-    char record[address_record::kLength];
-    if (db_first(base, record, address_record::kLength) != db_no_entry) return false;
-    platform::FileSystem& fs = platform::file_system();
-    platform::FileInfo keys, records;
-    if (fs.stat(std::string(base) + ".KEY", keys) != 0 ||
-        fs.stat(std::string(base) + ".REC", records) != 0) {
-        return false;
-    }
-    // Slot 1 and block 1 hold the password table and the header.
-    const std::int64_t entries = records.length / address_record::kLength - 1;
-    const std::int64_t key_blocks = keys.length / key_block_size - 1;
-    return entries > (key_blocks > 0 ? key_blocks : 0) + 1;
-}
-
 // A rebuild that zorbat left unfinished: the book's files may be one old, one new, so nothing
 // of it is read (not even the password table) until zorbat has completed the rebuild.
 bool refuse_unfinished_rebuild() {
@@ -328,29 +307,34 @@ int start_program(int argument_count, char** arguments) {
         note_open_failure((std::string(run.settings.address_database) + ".REC").c_str());
         return 1;
     }
-    // db_open would make a lost key file anew, and the next store overwrite the entry.
-    for (const auto& [base, length] :
-         {std::pair{run.settings.address_database, address_record::kLength},
-          std::pair{run.settings.memo_database, memo_record::kLength}}) {
+    // db_open would make a lost key file anew, or read one without key blocks as an empty
+    // book, and the next store overwrite an entry.
+    const std::pair<const char*, int> books[] = {
+        {run.settings.address_database, address_record::kLength},
+        {run.settings.memo_database, memo_record::kLength}};
+    for (const auto& [base, length] : books) {
         if (key_file_lost(platform::file_system(), base, length)) {
-            note_database_result(db_key_file_damaged, base);
+            note_key_file_lost(base);
             return 1;
         }
     }
-    if (note_database_result(db_open(platform::file_system(), run.settings.address_database, true),
-                             run.settings.address_database) < 0 ||
-        note_database_result(db_open(platform::file_system(), run.settings.memo_database, true),
-                             run.settings.memo_database) < 0) {
-        return 1;
+    for (const auto& [base, length] : books) {
+        if (note_database_result(db_open(platform::file_system(), base, true), base) < 0) return 1;
+    }
+    // A record file cut short holds no record for the entries beyond its end: it is named
+    // now, not once the book has been shown as if those entries were there.  (A damaged key
+    // file is read as far as its links allow, and named where the reading meets it.)
+    for (const auto& [base, length] : books) {
+        const std::int16_t checked = db_check(base, length);
+        if (checked < 0 && checked != db_key_file_damaged) {
+            note_database_result(checked, base);
+            return 1;
+        }
     }
     // The main menu waits for keys: from a pipe or a file it would wait for ever.
     if (!platform::keyboard().attached()) {
         note_refusal("%s", kMsgNoTerminal);
         return -1;
-    }
-    if (empty_book_has_entries()) {
-        note_database_result(db_key_file_damaged, run.settings.address_database);
-        return 1;
     }
 
     put_up_first_screen();

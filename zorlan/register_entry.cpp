@@ -70,7 +70,10 @@ int register_entry() {
             edit_entry_form(FormMode::registration);
             std::memcpy(run.buffers.current_entry, run.buffers.work_record, kRecordBytes);
             stored = store_record(run.buffers.work_record);
-            if (stored >= 0) stored = flush_book();
+            if (stored >= 0) {
+                stored = flush_book();
+                if (stored < 0) take_back_store();
+            }
         }
         if (stored < 0) {
             // Not stored, or not surely on the disk: the user must not think it is.

@@ -95,6 +95,7 @@ std::string line_for(std::int16_t result, const char* base) {
             return formatted(kMsgFileNotWritten, file.c_str(), cause_of_last_error().c_str(),
                              is_address_book(base) ? kAdviceCheck : "");
         case db_key_file_damaged:
+        case db_record_file_short:
             return formatted(kMsgFileDamaged, file.c_str(), repair_advice(base));
         case db_sync_failed:
             return formatted(kMsgBookNotFlushed, base, cause_of_last_error().c_str(),
@@ -150,6 +151,11 @@ void note_file_not_written(const char* path) {
     note(formatted(kMsgFileNotWritten, path, cause_of_last_error().c_str(), ""));
 }
 
+void note_key_file_lost(const char* base) {
+    note(formatted(kMsgFileDamaged, (std::string(base) + ".KEY").c_str(),
+                   is_address_book(base) ? kAdviceForcedRecovery : kAdviceMemoBook));
+}
+
 void note_missing_data_directory(const char* directory) {
     note(formatted(kMsgNoDataDirectory, directory));
 }
@@ -165,8 +171,9 @@ void note_damage_seen() {
     RunState& run = run_state();
     if (!run.failure.damage_line.empty()) return;
     for (const char* base : {run.settings.address_database, run.settings.memo_database}) {
-        if (base[0] != '\0' && db_found_damaged(base)) {
-            run.failure.damage_line = line_for(db_key_file_damaged, base);
+        const std::int16_t damage = base[0] != '\0' ? db_found_damaged(base) : db_done;
+        if (damage != db_done) {
+            run.failure.damage_line = line_for(damage, base);
             return;
         }
     }

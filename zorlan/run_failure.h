@@ -31,6 +31,10 @@ void note_file_not_opened(const char* path);
 // file layer gives.
 void note_file_not_written(const char* path);
 
+// The key file of the database (base) cannot account for its record file's entries
+// (key_file_lost): the line names the forced recovery, which rebuilds it from the records.
+void note_key_file_lost(const char* base);
+
 // The data directory that the database names lead into does not exist (directory: as the
 // environment file gives it).
 void note_missing_data_directory(const char* directory);

@@ -594,14 +594,16 @@ class PosixFileSystem final : public FileSystem {
     }
 
     // Two existing files are one when they are the same inode; otherwise only the names
-    // can tell.
+    // can tell, compared without regard to case.
     bool same_file(std::string_view a, std::string_view b) override {
         std::string x = resolve(a), y = resolve(b);
         struct stat sx, sy;
         if (::stat(x.c_str(), &sx) == 0 && ::stat(y.c_str(), &sy) == 0) {
             return sx.st_dev == sy.st_dev && sx.st_ino == sy.st_ino;
         }
-        return x == y;
+        // A file not there yet is the one it would be once made, whatever the case of its
+        // letters (the rule of the names).
+        return dos_name::names_equal(charset::locale_to_sjis(x), charset::locale_to_sjis(y));
     }
 
   private:

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,6 +125,27 @@ void set_mtime(const std::string& path, std::int64_t unix_time) {
 
 void make_symlink(const std::string& target, const std::string& path) {
     if (::symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink failed");
+}
+
+void make_hard_link(const std::string& target, const std::string& path) {
+    if (::link(target.c_str(), path.c_str()) != 0) throw std::runtime_error("link failed");
+}
+
+int interrupt_signal() {
+    return SIGINT;
+}
+
+bool limit_address_space(std::size_t more) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::size_t kilobytes = 0;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmSize:", 0) == 0) kilobytes = std::strtoull(line.c_str() + 7, nullptr, 10);
+    }
+    if (kilobytes == 0) return false;
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = kilobytes * 1024 + more;
+    return ::setrlimit(RLIMIT_AS, &limit) == 0;
 }
 
 bool is_symlink(const std::string& path) {

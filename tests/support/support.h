@@ -44,6 +44,14 @@ bool is_superuser();
 void set_mtime(const std::string& path, std::int64_t unix_time);
 // A symbolic link at path that points to target.
 void make_symlink(const std::string& target, const std::string& path);
+// A second name at path for the file target (a hard link).
+void make_hard_link(const std::string& target, const std::string& path);
+// The signal of Ctrl-C, for RunOptions::signal.
+int interrupt_signal();
+// Lets this process take at most more bytes of address space beyond what it has now (for a
+// child of a death test that must not need memory in proportion to a file); false when the
+// limit cannot be set.
+bool limit_address_space(std::size_t more);
 // Whether path itself (not what a link at it points to) is a symbolic link.
 bool is_symlink(const std::string& path);
 

@@ -1,7 +1,11 @@
 // The logical check (-x) on key files made by hand from the layout: the written counts, and
 // the damage that the engine refuses to work on, which the check must not call sound.
+#include <cstring>
 #include <random>
 
+#include "platform/os/dos_name.h"
+#include "platform/os/forwarding_file_system.h"
+#include "tests/support/support.h"
 #include "tests/zorbat/rebuild_fixture.h"
 
 namespace rebuildtest {
@@ -26,6 +30,45 @@ std::string freed(std::uint32_t prev, std::uint32_t next, std::uint32_t self) {
 std::string damage(int block, const char* reason) {
     return "キーファイルの " + std::to_string(block) + " 番のブロックで、" + reason + "\n";
 }
+
+// The book's key file as a sparse file of the given length: what lies beyond its bytes reads
+// as zeros, as the holes of a file cut longer with truncate do.
+class SparseKeyFile final : public platform::ForwardingFileSystem {
+  public:
+    SparseKeyFile(platform::FileSystem& inner, std::int64_t length)
+        : ForwardingFileSystem(inner), length_(length) {}
+    int open(std::string_view path, platform::OpenMode mode) override {
+        const int handle = ForwardingFileSystem::open(path, mode);
+        if (handle >= 0 && platform::dos_name::names_equal(path, kKeyFile)) key_ = handle;
+        return handle;
+    }
+    std::int64_t length(int handle) override {
+        return handle == key_ ? length_ : ForwardingFileSystem::length(handle);
+    }
+    int version(int handle, platform::FileVersion& version) override {
+        const int r = ForwardingFileSystem::version(handle, version);
+        if (handle == key_) version.length = length_;
+        return r;
+    }
+    std::int64_t read_at(int handle, std::uint64_t offset, void* buffer,
+                         std::size_t size) override {
+        if (handle != key_) return ForwardingFileSystem::read_at(handle, offset, buffer, size);
+        if (offset >= static_cast<std::uint64_t>(length_)) return 0;
+        size = std::min<std::size_t>(size, static_cast<std::size_t>(length_ - offset));
+        std::memset(buffer, 0, size);
+        ForwardingFileSystem::read_at(handle, offset, buffer, size);
+        return static_cast<std::int64_t>(size);
+    }
+    int stat(std::string_view path, platform::FileInfo& info) override {
+        const int r = ForwardingFileSystem::stat(path, info);
+        if (r == 0 && platform::dos_name::names_equal(path, kKeyFile)) info.length = length_;
+        return r;
+    }
+
+  private:
+    std::int64_t length_;
+    int key_ = -1;
+};
 
 class CheckTest : public RebuildTest {
   protected:
@@ -88,7 +131,9 @@ TEST_F(CheckTest, ABookWithoutEntriesIsEmpty) {
     } cases[] = {
         {"", "", empty},
         {header(0), std::string(2 * 384, ' '), empty},  // a header and the password table
-        {"", std::string(3 * 384, ' '), "データーベースが、ありません。\n"},
+        {"", std::string(3 * 384, ' '),
+         "データーベースが、ありません。\n/data/ADDRESS.KEY には /data/ADDRESS.REC の 2 件のレコード"
+         "のキーがありません。「zorbat -@」でレコードファイルから作り直せます。\n"},
         {header(2), "", "データーベースが、ありません。\n"},  // names a block that is not there
     };
     for (const Case& c : cases) {
@@ -134,6 +179,28 @@ TEST_F(CheckTest, RecoveryFollowsOnlyADifference) {
         EXPECT_EQ(console.out.find("リカバリーを行います") != std::string::npos, k.recovers)
             << console.out;
     }
+}
+
+// A key file made sparse and long (600 MB of holes after a book of three entries): the
+// check reads it in pieces and holds no more than a piece, not the whole file.
+TEST_F(CheckTest, ALongSparseKeyFileIsCheckedInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves address space of its own";
+#endif
+    std::vector<std::string> records;
+    for (int i = 1; i <= 3; ++i)
+        records.push_back(numbered("Sparse", i) + std::string(384 - 24, ' '));
+    make_book(records);
+    SparseKeyFile sparse(fs, std::int64_t{600} << 20);
+    platform::ScopedFileSystem scoped(sparse);
+    EXPECT_EXIT(
+        {
+            if (!zortest::limit_address_space(std::size_t{128} << 20)) std::_Exit(2);
+            zorbat("-x");
+            std::_Exit(console.out.find(check_counts(3, 3).substr(0, 30)) != std::string::npos ? 0
+                                                                                               : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

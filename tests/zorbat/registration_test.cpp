@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "tests/support/book_reader.h"
 #include "tests/zorbat/batch_machine.h"
@@ -228,14 +229,15 @@ TEST_F(Registration, ADamagedBookEndsTheJobWithTheWayToMendIt) {
     std::string keys = fs.read_file("/data/ADDRESS.KEY");
     keys[36 + 4] = 9;  // a's next_block past the end of the file
     fs.write_file("/data/ADDRESS.KEY", keys);
-    EXPECT_EQ(run("-o", "name:c\nname:d\n"), 0);
+    EXPECT_EQ(run("-o", "name:c\nname:d\n"), -1) << "nothing stored: a script must not go on";
     EXPECT_EQ(progress(), "");
     EXPECT_EQ(console.err, "/data/ADDRESS.KEY が壊れています。zorbat -r で修復して下さい。\n");
     EXPECT_EQ(fs.read_file("/data/ADDRESS.KEY"), keys);
 }
 
 // A key file lost beside a record file that holds an entry: a registration would take the
-// book for an empty one and store over the entry.  The recovery gets it back.
+// book for an empty one and store over the entry.  The forced recovery gets it back (-r
+// cannot check a key file that is not there).
 TEST_F(Registration, ALostKeyFileRefusesRegistrationAndTheRecoveryGetsTheEntryBack) {
     for (const bool removed : {true, false}) {
         fs.remove("/data/ADDRESS.KEY");
@@ -250,17 +252,59 @@ TEST_F(Registration, ALostKeyFileRefusesRegistrationAndTheRecoveryGetsTheEntryBa
         for (const char* option : {"-o", "-c"}) {
             EXPECT_EQ(run(option, "name:b\n"), -1) << option;
             EXPECT_EQ(console.err,
-                      "/data/ADDRESS.KEY が壊れています。zorbat -r で修復して下さい。\n")
+                      "/data/ADDRESS.KEY が壊れています。zorbat -@ で修復して下さい。\n")
                 << option;
             EXPECT_EQ(fs.read_file("/data/ADDRESS.REC"), records) << option;
             EXPECT_EQ(fs.file_exists("/data/ADDRESS.KEY"), !removed) << option;
         }
         console.out.clear();
-        ASSERT_EQ(zorbat::zorbat_main({"-r"}), 0) << removed;
+        EXPECT_EQ(zorbat::zorbat_main({"-r"}), -1) << removed;
+        EXPECT_EQ(fs.read_file("/data/ADDRESS.REC"), records) << removed;
+        ASSERT_EQ(zorbat::zorbat_main({"-@"}), 0) << removed;
         zortest::Book b = book();
         ASSERT_EQ(b.problem, "");
         ASSERT_EQ(b.entries.size(), 1u);
         EXPECT_EQ(b.entries[0].record, zortest::address_record({.name = "a", .tel = "1"}));
+    }
+}
+
+// A disk that fills up during a bulk registration: each entry is either in the book (and
+// was named "登録") or reported as not stored, and then it is in no record slot, so that no
+// recovery brings back what the run said it did not store; no key block is left on no list.
+TEST_F(Registration, OnAFullDiskNoEntryReportedAsFailedComesBack) {
+    ASSERT_EQ(run("-o", "name:a000\n"), 0);
+    std::string input;
+    for (int i = 1; i <= 3000; ++i)
+        input += "name:a" + std::to_string(10000 + i).substr(1) + "\n";
+    std::int64_t held = 0;
+    for (const char* f :
+         {"/data/ADDRESS.KEY", "/data/ADDRESS.REC", "/zor/ZORLAN.cfg", "/data/ADDRESS.LCK"}) {
+        held += static_cast<std::int64_t>(fs.read_file(f).size());
+    }
+    fs.write_file("input.txt", input);
+    held += static_cast<std::int64_t>(input.size());
+    fs.limit_space(held + 1500 * (384 + 36));  // room for about half of them
+    console.out.clear();
+    console.err.clear();
+    zorbat::zorbat_main({"-o", "input.txt"});
+    fs.limit_space(-1);
+    EXPECT_NE(console.err.find("登録できませんでした。"), std::string::npos) << "the disk filled";
+    const zortest::Book b = book();
+    ASSERT_EQ(b.problem, "");
+    std::set<std::string> in_book;
+    for (const zortest::BookEntry& e : b.entries)
+        in_book.insert(e.key);
+    const std::string records = fs.read_file("/data/ADDRESS.REC");
+    for (std::size_t at = 384; at + 384 <= records.size(); at += 384) {
+        const std::string slot = zortest::unscrambled(records.substr(at, 384));
+        if (records.substr(at, 384) == std::string(384, '\0')) continue;  // no record
+        EXPECT_TRUE(in_book.count(slot.substr(0, 24)))
+            << "slot " << at / 384 + 1 << " " << slot.substr(0, 24);
+    }
+    EXPECT_EQ(fs.read_file("/data/ADDRESS.KEY").size(), (in_book.size() + 1) * 36)
+        << "no block on no list";
+    for (std::size_t at = 0; (at = console.out.find(" 登録\n", at)) != std::string::npos; ++at) {
+        EXPECT_TRUE(in_book.count(console.out.substr(console.out.rfind('\n', at) + 1, 24)));
     }
 }
 
@@ -288,12 +332,15 @@ TEST_F(Registration, KilledAfterAnyWriteItNeverClaimsAnEntryThatIsNotThere) {
         fs.write_file("/data/ADDRESS.REC", records);
         fs.stop_writing_after(k);
         // a2 and a4 go between entries, a8 and a9 after the last (held), a5 again.
-        ASSERT_EQ(run("-o", "name:a2\nname:a4\nname:a5\ntel:5\nname:a8\nname:a9\n"), 0);
+        const int killed = run("-o", "name:a2\nname:a4\nname:a5\ntel:5\nname:a8\nname:a9\n");
+        // The run ends with 0 unless what the writes left made the book damaged on its way.
+        EXPECT_EQ(killed, console.err.find("が壊れています") == std::string::npos ? 0 : -1) << k;
         std::vector<std::string> names = claimed();
         fs.stop_writing_after(-1);
-        ASSERT_EQ(run("-o", "name:a0\nname:a6\nname:b1\n"), 0);
+        const int again = run("-o", "name:a0\nname:a6\nname:b1\n");
         std::vector<std::string> later = claimed();
         zortest::Book b = book();
+        EXPECT_EQ(again, b.problem.empty() ? 0 : -1) << k;
         if (!b.problem.empty()) {
             EXPECT_NE(console.err.find("が壊れています"), std::string::npos) << k;
             EXPECT_TRUE(later.empty()) << k << ": nothing is stored into a damaged book";

@@ -201,6 +201,53 @@ TEST_F(EntryOperations, AFailedRegistrationSaysSo) {
     }
 }
 
+// A registration refused with "登録できませんでした。" is in no record slot, so that no
+// recovery (which stores every slot again) brings it back, and leaves the key file as it
+// was, however often it is tried: the disk full at the key block or at the record, or the
+// flush of what was written failing.
+TEST_F(EntryOperations, AFailedRegistrationLeavesNothingARecoveryWouldBringBack) {
+    make_book({{"B"}, {"D"}});
+    ASSERT_EQ(start(), 0);
+    const auto total = [&] {
+        return static_cast<std::int64_t>(
+            fs_.read_file("/book/ADDRESS.KEY").size() + fs_.read_file("/book/ADDRESS.REC").size() +
+            fs_.read_file("/book/ZORNOTE.KEY").size() + fs_.read_file("/book/ZORNOTE.REC").size() +
+            fs_.read_file("/zor/ZORLAN.sys").size() + fs_.read_file("/book/ADDRESS.LCK").size());
+    };
+    const auto in_a_slot = [&](const std::string& name) {
+        const std::string records = fs_.read_file("/book/ADDRESS.REC");
+        for (std::size_t at = 384; at + 384 <= records.size(); at += 384) {
+            if (zortest::unscrambled(records.substr(at, 384)).substr(0, name.size()) == name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::int64_t room;  // bytes the disk has left; negative: no limit
+        bool flush_fails;
+    };
+    const Case cases[] = {{"no room for the key block", 0, false},
+                          {"room for the key block only", 36, false},
+                          {"the flush fails", -1, true}};
+    for (const Case& c : cases) {
+        const std::string keys = fs_.read_file("/book/ADDRESS.KEY");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (c.room >= 0) fs_.limit_space(total() + c.room);
+            if (c.flush_fails) fs_.fail_syncs("/book/ADDRESS.KEY", platform::file_error::kIo);
+            fields({"C", "", "", "", "", "", "", "", "", ""});  // between B and D
+            EXPECT_GT(zorlan::register_entry(), 0) << c.what;
+            EXPECT_EQ(message(), "登録できませんでした。") << c.what;
+            fs_.limit_space(-1);
+            fs_.fail_syncs("/book/ADDRESS.KEY", platform::file_error::kNone);
+            EXPECT_EQ(fs_.read_file("/book/ADDRESS.KEY"), keys) << c.what << attempt;
+            EXPECT_FALSE(in_a_slot("C ")) << c.what << attempt;
+            EXPECT_EQ(names(), "B D") << c.what;
+        }
+    }
+}
+
 // RETURN on every field in the 書替 style, ESC on every field in the 上書 style: the entry
 // is stored as it was, the group code included (an update never changes it).
 TEST_F(EntryOperations, AnUntouchedUpdateStoresTheEntryUnchanged) {

@@ -19,6 +19,8 @@ using zortest::EnvironmentBlock;
 using zortest::ZorlanTest;
 
 constexpr const char* kRecover = "zorbat -x で調べ、zorbat -r で修復して下さい。";
+// A key file that cannot account for the record file's entries: -r cannot check it.
+constexpr const char* kForced = "zorbat -@ で修復して下さい。";
 
 class RunFailure : public ZorlanTest {
   protected:
@@ -104,35 +106,37 @@ TEST_F(RunFailure, StartUpFailuresAreNamedWithTheFileAndWhatToDo) {
          std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
         // It would read as an empty book.
         {"key file cut to its header", [this] { cut("/book/ADDRESS.KEY", 36); },
-         std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+         std::string("/book/ADDRESS.KEY が壊れています。") + kForced + "\n"},
         {"key file empty", [this] { cut("/book/ADDRESS.KEY", 0); },
-         std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+         std::string("/book/ADDRESS.KEY が壊れています。") + kForced + "\n"},
         // db_open would make a new key file, and the next store would overwrite A.
         {"one entry, key file removed",
          [this] {
              make_one();
              fs_.remove("/book/ADDRESS.KEY");
          },
-         std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+         std::string("/book/ADDRESS.KEY が壊れています。") + kForced + "\n"},
         {"one entry, key file empty",
          [this] {
              make_one();
              cut("/book/ADDRESS.KEY", 0);
          },
-         std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+         std::string("/book/ADDRESS.KEY が壊れています。") + kForced + "\n"},
         {"one entry, key file shorter than its header",
          [this] {
              make_one();
              cut("/book/ADDRESS.KEY", 35);
          },
-         std::string("/book/ADDRESS.KEY が壊れています。") + kRecover + "\n"},
+         std::string("/book/ADDRESS.KEY が壊れています。") + kForced + "\n"},
         {"memo key file removed beside a memo",
          [this] { fs_.write_file("/book/ZORNOTE.REC", std::string(2052 * 2, ' ')); },
          "/book/ZORNOTE.KEY が壊れています。メモのデータベースは zorbat "
          "では修復できません。控えから戻して下さい。\n"},
         {"record file cut short", [this] { cut("/book/ADDRESS.REC", 384 * 2 + 100); },
-         std::string("/book/ADDRESS.REC が読めません。壊れているおそれがあります。") + kRecover +
-             "\n"},
+         std::string("/book/ADDRESS.REC が壊れています。") + kRecover + "\n"},
+        // The first screen reads well: only the entries after the cut have no record.
+        {"record file cut after the first entries", [this] { cut("/book/ADDRESS.REC", 384 * 5); },
+         std::string("/book/ADDRESS.REC が壊れています。") + kRecover + "\n"},
     };
     for (const Case& c : cases) {
         zorlan::reset_run();

@@ -56,7 +56,10 @@ TEST_F(Terminal, ATruncatedKeyFileIsNamedInOneLine) {
     const std::string keys = zortest::read_file(dir_.file("ADDRESS.KEY"));
     zortest::write_file(dir_.file("ADDRESS.KEY"), keys.substr(0, 36 * 2 + 10));
     start();
-    EXPECT_TRUE(ends_with_line(dir_.file("ADDRESS.KEY") + " が壊れています。" + kRecover))
+    // The header names the lowest entry in a block cut off: the key file reads as an empty
+    // book beside three records, which only the forced recovery rebuilds.
+    EXPECT_TRUE(
+        ends_with_line(dir_.file("ADDRESS.KEY") + " が壊れています。zorbat -@ で修復して下さい。"))
         << joined_screen();
 }
 

@@ -1,5 +1,6 @@
 // The files of the book zorbat works on: the key and record files of the address and memo
-// databases and the book lock.  A file that a job writes for the user (a macro output, an
+// databases, and what the programs keep beside them (the book lock, a rebuild's markers and
+// new files).  A file that a job writes for the user (a macro output, an
 // export) must never be one of them, however its name is spelt.
 #pragma once
 

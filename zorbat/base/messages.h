@@ -46,6 +46,11 @@ inline constexpr const char* kMsgInputLooksUtf8 =
 // mark (EF BB BF, as Excel's "CSV UTF-8" writes) has it cut off first, as iconv refuses it.
 inline constexpr const char* kIconvCommand = "iconv -f UTF-8 -t CP932 %s > %s.sjis";
 inline constexpr const char* kIconvCommandBom = "tail -c +4 %s | iconv -f UTF-8 -t CP932 > %s.sjis";
+// A UTF-16 file (the file, the conversion command); the command: the codeset iconv reads it
+// in (UTF-16 with its byte order mark, UTF-16LE or UTF-16BE without), the file twice.
+inline constexpr const char* kMsgInputIsUtf16 =
+    "%s は UTF-16 のファイルです。何も登録しません。変換してから登録して下さい:  %s\n";
+inline constexpr const char* kIconvUtf16Command = "iconv -f %s -t CP932 %s > %s.sjis";
 
 // zorbat --new-book.
 inline constexpr const char* kMsgNewBookMade =
@@ -68,6 +73,13 @@ inline constexpr const char* kMsgNotFlushed =
 // The address database's key file is damaged (the base path): the book takes no stores.
 inline constexpr const char* kMsgBookDamaged =
     "%s.KEY が壊れています。zorbat -r で修復して下さい。\n";
+// The record file ends before the records of entries on the list (the base path).
+inline constexpr const char* kMsgRecordFileDamaged =
+    "%s.REC が壊れています。zorbat -r で修復して下さい。\n";
+// The key file cannot account for the record file's entries (missing, cut inside or to
+// its header): only the recovery from the record file alone rebuilds it (the base path).
+inline constexpr const char* kMsgKeyFileLost =
+    "%s.KEY が壊れています。zorbat -@ で修復して下さい。\n";
 inline constexpr const char* kMsgNoSettingsText =
     "zorlan.cfg が開けません。ZORLAN.SYS は作成しません。\n";
 // After it, for zorbat -w: the settings text zorbat reads elsewhere, or, where there is
@@ -110,6 +122,7 @@ inline constexpr const char* kDamageBackLink = "前のブロックへのつな�
 inline constexpr const char* kDamageOrder = "キーの順序が乱れています。";
 inline constexpr const char* kDamageOwnNumber = "ブロックの番号が合いません。";
 inline constexpr const char* kDamageFreeList = "空きブロックの連鎖が壊れています。";
+inline constexpr const char* kDamageNoRecord = "レコードがレコードファイルにありません。";
 
 // The safe frame of the rebuilds (reorganisation and recovery): the job's name, the files
 // concerned and the command that finishes or repeats it.
@@ -149,6 +162,11 @@ inline constexpr const char* kMsgUseForcedRecovery =
     "「zorbat -@」でリカバリーして下さい。\n";
 inline constexpr const char* kMsgRecordMissing =
     "%lu 番のブロックのレコードがレコードファイルにありません。\n";
+// The check, the reorganisation and -r of a key file that cannot account for the record
+// file's entries: the base path twice, the number of entry slots.
+inline constexpr const char* kMsgKeysMissing =
+    "%s.KEY には %s.REC の %ld 件のレコードのキーがありません。"
+    "「zorbat -@」でレコードファイルから作り直せます。\n";
 
 // The macro output (zorbat -m).  An error in a macro is reported into the output: the
 // first line, the macro line, then the message of the error.  These texts hold "%" and are

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "book/address_record.h"
+#include "db/lost_key_file.h"
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
 #include "zorbat/base/messages.h"
@@ -64,10 +65,11 @@ void check_free_list(const KeyImage& image, std::vector<bool>& seen, Damage& dam
     if (last != header.free_tail) damage.note(header.free_tail, kDamageFreeList);
 }
 
-// A key file that is empty, or a header that names no block, beside a record file with no
-// entry slot after slot 1 (the password table's): a book without entries, as zorbat
-// --new-book makes it, which is sound.  A record file that holds entries makes the same key
-// file a lost one, and a header that names a block not there is damage.
+// A key file that is empty, or a header that names no block, beside a record file that
+// holds no entry it cannot account for: a book without entries, as zorbat --new-book makes
+// it, which is sound.  A record file that holds entries makes the same key file a lost one
+// (key_file_lost, as the writers see it), and a header that names a block not there is
+// damage.
 bool book_is_empty(KeyImage& image, const std::string& base) {
     if (image.file_length() != 0) {
         if (image.file_length() != key_block_size || image.read() != 0) return false;
@@ -76,9 +78,26 @@ bool book_is_empty(KeyImage& image, const std::string& base) {
             return false;
         }
     }
+    return !key_file_lost(platform::file_system(), base.c_str(), address_record::kLength);
+}
+
+// After a check that could not be made: a key file that cannot account for the record
+// file's entries is named, with the recovery that needs only the record file.
+std::int16_t could_not_check(std::int16_t result) {
+    RunState& run = run_state();
+    const char* base = run.address_base.c_str();
+    std::int64_t records = 0;
+    if (key_file_lost(platform::file_system(), base, address_record::kLength, &records)) {
+        out_printf(kMsgKeysMissing, base, base, static_cast<long>(records));
+    }
+    return result;
+}
+
+// The record file's entry slots (whole ones after slot 1), or -1 when it cannot be told.
+std::int64_t record_slots() {
     platform::FileInfo info;
-    if (platform::file_system().stat(base + ".rec", info) != 0) return true;
-    return info.length < 3 * address_record::kLength;
+    if (platform::file_system().stat(run_state().address_base + ".rec", info) != 0) return -1;
+    return info.length / address_record::kLength - 1;
 }
 
 }  // namespace
@@ -89,7 +108,7 @@ std::int16_t check_database() {
     KeyImage image;
     if (image.open(path) != 0) {
         out_printf(kMsgOpenError, path.c_str());
-        return -1;
+        return could_not_check(-1);
     }
     // The file's whole length counts, however large.
     if (image.file_length() / key_block_size - 1 <= 0) {
@@ -99,7 +118,7 @@ std::int16_t check_database() {
             return 0;
         }
         out_printf("%s", kMsgNoDatabase);
-        return -2;
+        return could_not_check(-2);
     }
     if (image.read() != 0) {
         out_printf(kMsgReadError, path.c_str());
@@ -108,12 +127,15 @@ std::int16_t check_database() {
     HeaderBlock header = image.header();
     if (header.first_block == 0) {
         out_printf("%s", kMsgCannotCheck);
-        return -2;
+        return could_not_check(-2);
     }
+    const std::int64_t slots = record_slots();
 
     Damage damage;
     std::vector<bool> seen(static_cast<std::size_t>(image.blocks()) + 1, false);
     std::int32_t readable = 0;
+    // The first entry on the chain whose record the record file does not hold.
+    std::uint32_t without_record = 0;
     std::uint32_t previous = 0;
     char previous_key[key_length] = {};
     for (std::uint32_t link = header.first_block; link != 0;) {
@@ -143,10 +165,16 @@ std::int16_t check_database() {
         } else if (previous != 0 && std::memcmp(previous_key, key, key_length) >= 0) {
             damage.note(link, kDamageOrder);
         }
+        if (link > 1 && slots >= 0 && link - 1 > slots && without_record == 0) {
+            without_record = link;
+        }
         std::memcpy(previous_key, key, key_length);
         previous = link;
         link = block.next_block;
     }
+    // An only entry without its record is a first store cut short, which the engine reads
+    // as an empty book; any other is an entry the record file has lost.
+    if (without_record != 0 && readable > 1) damage.note(without_record, kDamageNoRecord);
     check_free_list(image, seen, damage);
 
     std::int32_t registered = 0;
@@ -161,6 +189,10 @@ std::int16_t check_database() {
     // The scan reads to the end of the file: a part block written into is a block in use
     // (the trace of an append cut short), which no chain reaches.
     if (image.tail_written()) ++registered;
+    if (image.read_failed()) {
+        out_printf(kMsgReadError, path.c_str());
+        return -1;
+    }
 
     out_printf(kMsgRegisteredCount, registered);
     out_printf(kMsgReadableCount, readable);

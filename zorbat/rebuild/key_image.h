@@ -1,7 +1,9 @@
-// A key file read whole into memory, for the maintenance jobs: the check walks its chain
-// and scans its blocks, and the reorganisation takes the live chain from it.  Blocks are
-// the whole 36-byte ones; of a part block at the end (an append cut short) only whether
-// anything was written into it is kept.
+// A key file open for the maintenance jobs: the check walks its chain and scans its blocks,
+// and the reorganisation takes the live chain from it.  A key file of a book's size is read
+// whole into memory; a larger one (a sparse file of gigabytes, say) is read block by block
+// through a window of bounded size, so that the memory taken never grows with the file.
+// Blocks are the whole 36-byte ones; of a part block at the end (an append cut short) only
+// whether anything was written into it is kept.
 #pragma once
 
 #include <cstdint>
@@ -22,15 +24,18 @@ class KeyImage {
     // Opens the key file for reading: 0, or -1.
     int open(const std::string& path);
     std::int64_t file_length() const { return length_; }
-    // Reads every whole block and closes the file: 0, or -1 when a read fails.
+    // Reads the file, or its header and its end where it is too large to hold: 0, or -1
+    // when a read fails.
     int read();
 
     // Whole blocks in the file, the header included.
     std::uint32_t blocks() const { return blocks_; }
     zor::HeaderBlock header() const;
-    // Block n, 1 <= n <= blocks().
+    // Block n, 1 <= n <= blocks().  A block of a large file that cannot be read reads as
+    // zero bytes, and read_failed says so from then on.
     zor::KeyBlock block(std::uint32_t n) const;
     bool all_zero(std::uint32_t n) const;
+    bool read_failed() const { return read_failed_; }
     // The file ends in a part block that holds anything but zero bytes.
     bool tail_written() const { return tail_written_; }
 
@@ -40,7 +45,11 @@ class KeyImage {
     int handle_ = -1;
     std::int64_t length_ = 0;
     std::uint32_t blocks_ = 0;
-    std::vector<char> bytes_;
+    bool whole_ = false;  // bytes_ holds the file; otherwise a window of it
+    mutable std::vector<char> bytes_;
+    mutable std::uint32_t window_first_ = 0;  // the first block the window holds (0: none)
+    mutable std::uint32_t window_count_ = 0;
+    mutable bool read_failed_ = false;
     bool tail_written_ = false;
 };
 

@@ -5,11 +5,15 @@
 //
 // It needs the chain: one that cannot be followed to its end (a loop, a link outside the
 // file or to a freed block or to a block not carrying its number, an entry without its
-// record) would lose the entries beyond, so the book is left as it is and the forced
-// recovery named, which needs only the record file.
+// record) would lose the entries beyond, and a key file that cannot account for the record
+// file's entries (missing, cut inside or to its header) would lose them all, so the book is
+// left as it is and the forced recovery named, which needs only the record file.
 #include <vector>
 
+#include "book/address_record.h"
+#include "db/lost_key_file.h"
 #include "platform/os/console.h"
+#include "platform/os/file_system.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/modes.h"
 #include "zorbat/base/run_state.h"
@@ -66,6 +70,19 @@ bool chain_entries(const std::string& key_copy, const RecordSource& records,
 
 std::int16_t reorganise_database() {
     RunState& run = run_state();
+    // A key file that cannot account for the records would give a chain of none of them:
+    // the rebuilt book would be empty.
+    const char* base = run.address_base.c_str();
+    std::int64_t slots = 0;
+    if (zor::key_file_lost(platform::file_system(), base, zor::address_record::kLength, &slots)) {
+        const std::string key_file = run.address_base + ".key";
+        if (!platform::file_system().file_exists(key_file)) {
+            out_printf(kMsgBookFileMissing, key_file.c_str());
+        }
+        out_printf(kMsgKeysMissing, base, base, static_cast<long>(slots));
+        out_printf("%s", kMsgCannotReorganise);
+        return -1;
+    }
     Rebuild rebuild(kModeReorganise);
     const std::vector<std::string> copies = work_copies(rebuild_option(kModeReorganise));
     const std::string& key_copy = copies[0];

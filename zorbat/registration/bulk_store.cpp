@@ -47,12 +47,16 @@ bool BulkStore::report(const Name& name, int result) {
         if (lines_) platform::out_printf(kMsgRegistered, name.data());
         return true;
     }
-    ++failed_;
-    if (result == db_key_file_damaged) {
-        if (!damaged_) platform::err_printf(kMsgBookDamaged, base_);
+    // A damaged book takes no store at all: it is said once, and no entry counts as failed.
+    if (result == db_key_file_damaged || result == db_record_file_short) {
+        if (!damaged_) {
+            platform::err_printf(
+                result == db_key_file_damaged ? kMsgBookDamaged : kMsgRecordFileDamaged, base_);
+        }
         damaged_ = true;
         return false;
     }
+    ++failed_;
     platform::err_printf(kMsgNotStored, name.data(), result);
     return true;
 }

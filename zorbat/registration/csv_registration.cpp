@@ -87,6 +87,7 @@ std::int16_t register_csv() {
         return opened;
     }
     clear_entry(record, key);
+    bool damaged = false;
     {
         BulkStore bulk(run.address_base.c_str());
         BlankNameLines blank_names(run.file_name);
@@ -109,9 +110,12 @@ std::int16_t register_csv() {
             }
             clear_entry(record, key);
         }
+        bulk.write_pending();
+        damaged = bulk.damaged();
     }
     close_registered_book(run.address_base.c_str());
-    return 0;
+    // A book that takes no stores must not pass for one that took them.
+    return damaged ? -1 : 0;
 }
 
 }  // namespace zorbat

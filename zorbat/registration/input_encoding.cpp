@@ -5,6 +5,7 @@
 
 #include "platform/os/charset.h"
 #include "platform/os/console.h"
+#include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 #include "zorbat/base/messages.h"
 
@@ -28,9 +29,48 @@ std::string conversion_command(const std::string& path, bool byte_order_mark) {
     return command;
 }
 
+// The codeset iconv reads the file in when it is UTF-16: "UTF-16" when it starts with its
+// byte order mark, "UTF-16LE" or "UTF-16BE" when it has none but its zero bytes, which no
+// Shift-JIS text holds, stand at every second place; "" for any other file.
+std::string utf16_codeset(const std::string& path) {
+    platform::FileSystem& fs = platform::file_system();
+    const int handle = fs.open(path, platform::OpenMode::read);
+    if (handle < 0) return "";
+    char bytes[4096];
+    const std::int64_t n = fs.read_at(handle, 0, bytes, sizeof bytes);
+    fs.close(handle);
+    if (n < 2) return "";
+    const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return "UTF-16";
+    std::int64_t zeros[2] = {0, 0};
+    for (std::int64_t i = 0; i < n; ++i) {
+        if (bytes[i] == '\0') ++zeros[i % 2];
+    }
+    // Latin text has a zero at every second byte; Japanese text has them in its line ends
+    // and separators at least.
+    const std::int64_t pairs = n / 2;
+    if (zeros[1] * 4 >= pairs && zeros[0] * 10 <= zeros[1]) return "UTF-16LE";
+    if (zeros[0] * 4 >= pairs && zeros[1] * 10 <= zeros[0]) return "UTF-16BE";
+    return "";
+}
+
+std::string formatted(const char* format, const std::string& a, const std::string& b,
+                      const std::string& c) {
+    const int n = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str(), c.c_str());
+    std::string text(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, a.c_str(), b.c_str(), c.c_str());
+    return text;
+}
+
 }  // namespace
 
 int check_input_encoding(const std::string& path) {
+    const std::string utf16 = utf16_codeset(path);
+    if (!utf16.empty()) {
+        const std::string command = formatted(kIconvUtf16Command, utf16, path, path);
+        platform::err_printf(kMsgInputIsUtf16, path.c_str(), command.c_str());
+        return -1;
+    }
     platform::TextReader reader;
     if (!reader.open(path)) return 0;  // the open of the registration reports it
     long line_number = 0;

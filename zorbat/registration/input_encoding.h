@@ -4,7 +4,9 @@
 // Shift-JIS and the iconv command that converts it.  A file that is valid in both and holds
 // a multi-byte UTF-8 character is read as Shift-JIS, with a warning that names the first
 // such line and gives the command.  A file that is valid Shift-JIS only, or neither, is read
-// as it is.
+// as it is.  A UTF-16 file (Excel's "Unicode text", PowerShell's output), with or without its
+// byte order mark, would store as nothing at all (its every other byte is zero): it is
+// refused with the iconv command that converts it.
 #pragma once
 
 #include <string>
