@@ -1,6 +1,7 @@
 #include "postcards/postcard_layout.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "postcards/blocks.h"
 #include "postcards/vertical_form.h"
@@ -164,7 +165,9 @@ bool lay_out_card_common(const Sender& sender, const CardStyle& style, Page& par
         name_box.max_size = kSenderNameSize * scale;
         if (name_box.width <= 0) continue;
         const Block name = name_block(names, "", name_box);
-        if (name.size < kSenderNameSize * scale - 1e-9 && scale != kSenderScales[4]) continue;
+        // A name smaller than asked makes everything smaller, but at the last scale.
+        const bool last = scale == kSenderScales[std::size(kSenderScales) - 1];
+        if (name.size < kSenderNameSize * scale - 1e-9 && !last) continue;
         place_block(address, kSenderRight, kSenderTop, part);
         place_block(name, names_right, kSenderBottom - name.height, part);
         return true;

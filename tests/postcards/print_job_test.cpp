@@ -246,6 +246,13 @@ TEST_F(PrintJob, SenderFromTheSettingsFileAndTheOptions) {
     ASSERT_EQ(typesetter_.pages.size(), 1u);
     EXPECT_TRUE(typesetter_.pages[0].common->frames.empty());
     EXPECT_TRUE(typesetter_.pages[0].common->runs.empty());
+    // A sender too long for its place at the smallest type: no card at all.
+    console_.err.clear();
+    const std::string street = "北海道札幌市中央区北一条西二十丁目大通公園前通り";
+    EXPECT_EQ(print({"--postcards", dir_.file("cards.pdf"), "--sender-adr1",
+                     street + street + street, "--sender-adr2", street + street}),
+              255);
+    EXPECT_EQ(console_.err, "差出人の住所と氏名が枠に収まりません。\n");
     zortest::write_file(dir_.file("own.cfg"), "boxes\tx\tmaybe\t\n");
     console_.err.clear();
     EXPECT_EQ(print({"--postcards", dir_.file("cards.pdf"), "--settings", dir_.file("own.cfg")}),
