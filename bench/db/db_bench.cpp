@@ -7,9 +7,11 @@
 // file reads, writes and version queries per operation.  bench/db/run turns the two sets
 // into ratios.
 //
-// Above 10^4 entries the random-order benchmarks time random_sample stores of new keys
-// into (or deletes from) a book already holding the entries, built in ascending order and
-// not timed, for both engines.
+// Above 10^4 entries the random-order stores time random_sample stores of new keys into a
+// book already holding the entries, built in ascending order and not timed, for both
+// engines.  The deletes remove a tenth of a book's keys (at most random_sample) in random
+// order from a book of n built once, and store them back untimed; they run in repetitions,
+// which bench/db/run gives as a median with its range.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -27,6 +29,7 @@
 #include "bench/db/counting_file_system.h"
 #include "book/address_record.h"
 #include "db/engine.h"
+#include "db/sync.h"
 #include "platform/os/file_system.h"
 #include "tests/support/support.h"
 
@@ -146,6 +149,10 @@ class EngineBook {
         std::int16_t r = zor::db_write_held(base_.c_str());
         if (r < 0) fail("db_write_held", r);
     }
+    void sync() {
+        std::int16_t r = zor::db_sync(base_.c_str());
+        if (r < 0) fail("db_sync", r);
+    }
     void remove(int k) {
         std::string key = name_of(k) + '\0';
         std::int16_t r = zor::db_delete(base_.c_str(), key.data());
@@ -254,32 +261,46 @@ void engine_store_held(benchmark::State& state, int n) {
     tally.report(state, true);
 }
 
-// The keys a delete benchmark removes from a book of n: all of them in random order, or a
-// random sample.
+// The keys a delete benchmark removes from a book of n, in random order: a tenth of them,
+// at most random_sample.
 std::vector<int> keys_to_delete(int n, unsigned seed) {
     std::vector<int> keys = shuffled_evens(n, seed);
-    if (n > full_random_limit) keys.resize(random_sample);
+    keys.resize(static_cast<std::size_t>(std::max(1, std::min(n / 10, random_sample))));
     return keys;
 }
 
-void engine_delete(benchmark::State& state, int n) {
-    Tally tally;
-    unsigned seed = 3;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto book = std::make_unique<EngineBook>();
+// Books of n entries in ascending order for the deletes, built once and flushed: each
+// iteration deletes keys_to_delete of them (timed) and stores them back (not timed), so every
+// iteration meets a book of n entries, its freed blocks reused as stores reuse them.
+EngineBook& deletion_book(int n) {
+    static std::map<int, std::unique_ptr<EngineBook>> books;
+    std::unique_ptr<EngineBook>& book = books[n];
+    if (!book) {
+        book = std::make_unique<EngineBook>();
         book->open();
         for (int i = 0; i < n; ++i)
             book->store_held(2 * i);
         book->write_held();
+        book->sync();
+    }
+    return *book;
+}
+
+void engine_delete(benchmark::State& state, int n) {
+    EngineBook& book = deletion_book(n);
+    Tally tally;
+    unsigned seed = 3;
+    for (auto _ : state) {
+        state.PauseTiming();
         std::vector<int> keys = keys_to_delete(n, seed++);
         tally.start();
         state.ResumeTiming();
         for (int k : keys)
-            book->remove(k);
+            book.remove(k);
         state.PauseTiming();
         tally.stop(keys.size());
-        book.reset();
+        for (int k : keys)
+            book.store(k);
         state.ResumeTiming();
     }
     tally.report(state, true);
@@ -461,20 +482,32 @@ void sqlite_store_transaction(benchmark::State& state, int n) {
     tally.report(state, false);
 }
 
+SqliteBook& sqlite_deletion_book(int n) {
+    static std::map<int, std::unique_ptr<SqliteBook>> books;
+    std::unique_ptr<SqliteBook>& book = books[n];
+    if (!book) {
+        book = std::make_unique<SqliteBook>();
+        book->fill(n);
+    }
+    return *book;
+}
+
 void sqlite_delete(benchmark::State& state, int n) {
+    SqliteBook& book = sqlite_deletion_book(n);
     Tally tally;
     unsigned seed = 3;
     for (auto _ : state) {
         state.PauseTiming();
-        auto book = std::make_unique<SqliteBook>();
-        book->fill(n);
         std::vector<int> keys = keys_to_delete(n, seed++);
         state.ResumeTiming();
         for (int k : keys)
-            book->remove(k);
+            book.remove(k);
         state.PauseTiming();
         tally.ops += keys.size();
-        book.reset();
+        book.exec("BEGIN");
+        for (int k : keys)
+            book.store(k);
+        book.exec("COMMIT");
         state.ResumeTiming();
     }
     tally.report(state, false);
@@ -535,10 +568,12 @@ void register_all() {
         fixed(benchmark::RegisterBenchmark(("sqlite/store_transaction" + size).c_str(),
                                            sqlite_store_transaction, n),
               store_iterations(n, false));
-        fixed(benchmark::RegisterBenchmark(("engine/delete" + size).c_str(), engine_delete, n),
-              store_iterations(n, true));
-        fixed(benchmark::RegisterBenchmark(("sqlite/delete" + size).c_str(), sqlite_delete, n),
-              store_iterations(n, true));
+        // Deletes: repetitions of a fixed number of iterations, for a median with its range.
+        auto repeated = [](benchmark::internal::Benchmark* b) {
+            b->Iterations(10)->Repetitions(7)->UseRealTime()->Unit(benchmark::kMillisecond);
+        };
+        repeated(benchmark::RegisterBenchmark(("engine/delete" + size).c_str(), engine_delete, n));
+        repeated(benchmark::RegisterBenchmark(("sqlite/delete" + size).c_str(), sqlite_delete, n));
         timed(benchmark::RegisterBenchmark(("engine/find_scan" + size).c_str(), engine_find, n,
                                            true));
         timed(benchmark::RegisterBenchmark(("engine/find_walk" + size).c_str(), engine_find, n,
