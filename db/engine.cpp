@@ -397,7 +397,9 @@ std::int16_t remove(OpenDatabase& db, char* key) {
     }
     GivenKey given = take_key(key);
     scramble(key, key_length);
-    std::int16_t result = indexed(db) ? indexed_walk(db, given) : plain_walk(db, blocks, given);
+    SortedKeys::Place found;
+    std::int16_t result =
+        indexed(db) ? indexed_walk(db, given, &found) : plain_walk(db, blocks, given);
     if (result != db_done) return result;
 
     // Every block the delete rewrites is read and checked before the first write, so a
@@ -454,11 +456,7 @@ std::int16_t remove(OpenDatabase& db, char* key) {
     } else if (p != 0) {
         db.position = lower;
     }
-    if (indexed(db)) {
-        unsigned char plain[key_length];
-        plain_key(entry, plain);
-        db.index->order().erase(plain);
-    }
+    if (indexed(db) && !(found == db.index->order().end())) db.index->order().erase(found);
     if ((result = key_file_written(db, false)) != db_done) return result;
     return db_changed;
 }

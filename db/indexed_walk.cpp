@@ -17,6 +17,13 @@ struct Run {
 };
 
 Run run_of(const SortedKeys& order, const GivenKey& given) {
+    if (given.length == key_length) {
+        // A whole key equals one entry at most: the run ends after it.
+        Place_ lo = order.lower(given.plain, key_length);
+        bool equal =
+            !(lo == order.end()) && compare_keys(order.at(lo).key, given.plain, key_length) == 0;
+        return Run{lo, equal ? order.next(lo) : lo};
+    }
     return Run{order.lower(given.plain, given.length), order.upper(given.plain, given.length)};
 }
 
@@ -26,19 +33,27 @@ std::uint32_t block_at(const SortedKeys& order, Place_ place) {
 
 }  // namespace
 
-std::int16_t indexed_walk(OpenDatabase& db, const GivenKey& given) {
-    std::uint32_t link = starting_point(db, given).link;
-    if (link == 0) return db_no_entry;
+std::int16_t indexed_walk(OpenDatabase& db, const GivenKey& given, Place_* found) {
     const KeyIndex& index = *db.index;
     const SortedKeys& order = index.order();
+    if (found != nullptr) *found = order.end();
+    std::uint32_t link = starting_point(db, given).link;
+    if (link == 0) return db_no_entry;
     int start = compare(index.block(link), given);
     std::uint32_t target = link;
     std::int16_t result = db_done;
-    if (start != 0) {
+    if (start == 0 && found != nullptr) {
+        // The entry at the starting point: its place in the order is that of its own key.
+        unsigned char plain[key_length];
+        plain_key(index.block(link), plain);
+        *found = order.find(plain);
+    } else if (start != 0) {
         Run run = run_of(order, given);
         if (!run.empty()) {
             // Down from above meets the highest equal entry, up from below the lowest.
-            target = block_at(order, start > 0 ? order.prev(run.hi) : run.lo);
+            const Place_ at = start > 0 ? order.prev(run.hi) : run.lo;
+            target = block_at(order, at);
+            if (found != nullptr) *found = at;
         } else {
             result = db_no_entry;
             if (start > 0) {

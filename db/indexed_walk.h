@@ -10,12 +10,15 @@
 #include <cstdint>
 
 #include "db/open_table.h"
+#include "db/sorted_keys.h"
 #include "db/walk.h"
 
 namespace zor {
 
-// The ordered walk of db_find and db_delete.
-std::int16_t indexed_walk(open_table::OpenDatabase& db, const GivenKey& given);
+// The ordered walk of db_find and db_delete.  found, when given, receives where the entry
+// found stands in the order (for the delete that takes it out); the end otherwise.
+std::int16_t indexed_walk(open_table::OpenDatabase& db, const GivenKey& given,
+                          SortedKeys::Place* found = nullptr);
 
 // The key scan of db_find: the entry, among those whose first n bytes equal the given key,
 // whose block comes first in the file; db_no_entry (position unchanged) when there is none.

@@ -76,7 +76,7 @@ bool KeyIndex::check_lists() {
         if (key_file::is_freed(b) || b.prev_block != previous) return false;
         SortedEntry entry;
         plain_key(b, entry.key);
-        if (previous != 0 && std::memcmp(last_key, entry.key, key_length) >= 0) return false;
+        if (previous != 0 && compare_keys(last_key, entry.key, key_length) >= 0) return false;
         entry.block = link;
         order_.append(entry);
         highest_entry_ = std::max(highest_entry_, link);

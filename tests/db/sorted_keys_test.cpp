@@ -53,6 +53,14 @@ TEST(SortedKeys, FollowsASetThroughInsertsAndErases) {
             back.insert(0, key_at(keys, p));
         }
         ASSERT_EQ(back, expected) << i;
+        // Every key it holds is found where it stands; one it does not hold is not.
+        for (const std::string& k : model) {
+            auto p = keys.find(reinterpret_cast<const unsigned char*>(k.data()));
+            ASSERT_FALSE(p == keys.end()) << k;
+            ASSERT_EQ(key_at(keys, p), k);
+        }
+        const std::string absent(zor::key_length, 'z');
+        EXPECT_TRUE(keys.find(reinterpret_cast<const unsigned char*>(absent.data())) == keys.end());
     }
     // Short keys: lower and upper bound the run of entries beginning with them.
     for (std::string prefix : {"", "a", "ab", "lll", "b", "m"}) {
@@ -69,6 +77,26 @@ TEST(SortedKeys, FollowsASetThroughInsertsAndErases) {
         for (const std::string& k : model)
             expected += k.compare(0, prefix.size(), prefix) == 0;
         EXPECT_EQ(n, expected) << prefix;
+    }
+}
+
+// Whole keys compare in words: the order must still be that of their bytes, unsigned, at
+// every place where two keys may first differ.
+TEST(SortedKeys, WholeKeysCompareAsTheirBytes) {
+    const std::string base(zor::key_length, ' ');
+    for (int at : {0, 5, 7, 8, 12, 15, 16, 20, 23}) {
+        for (auto [a, b] : {std::pair{0x41, 0x42}, {0x7F, 0x80}, {0x81, 0xFC}, {0x00, 0xFF}}) {
+            std::string x = base, y = base;
+            x[static_cast<std::size_t>(at)] = static_cast<char>(a);
+            y[static_cast<std::size_t>(at)] = static_cast<char>(b);
+            const auto* px = reinterpret_cast<const unsigned char*>(x.data());
+            const auto* py = reinterpret_cast<const unsigned char*>(y.data());
+            EXPECT_LT(zor::compare_keys(px, py, zor::key_length), 0) << at << ' ' << a;
+            EXPECT_GT(zor::compare_keys(py, px, zor::key_length), 0) << at << ' ' << a;
+            EXPECT_EQ(zor::compare_keys(px, px, zor::key_length), 0);
+            // Over fewer bytes than the first difference, they are equal.
+            EXPECT_EQ(zor::compare_keys(px, py, at), 0) << at;
+        }
     }
 }
 
