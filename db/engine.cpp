@@ -164,6 +164,25 @@ std::int16_t put_key_block(OpenDatabase& db, const KeyBlock& block, bool hold) {
     return db_done;
 }
 
+// Blocks of consecutive numbers, in one write.
+std::int16_t put_key_blocks(OpenDatabase& db, const KeyBlock* blocks, int count) {
+    constexpr int kMost = 4;
+    char bytes[kMost * key_block_size];
+    if (count > kMost) return db_key_write_failed;
+    for (int i = 0; i < count; ++i)
+        key_file::encode(blocks[i], bytes + i * key_block_size);
+    const std::int64_t size = std::int64_t{count} * key_block_size;
+    if (write_blocks(*db.fs, db.key_handle, blocks[0].self_block, static_cast<std::uint32_t>(count),
+                     bytes, key_block_size) != size) {
+        return db_key_write_failed;
+    }
+    if (indexed(db)) {
+        for (int i = 0; i < count; ++i)
+            db.index->put(blocks[i]);
+    }
+    return db_done;
+}
+
 std::int16_t put_header(OpenDatabase& db, std::int16_t write_error, bool hold) {
     if (hold) {
         db.held.header = true;
@@ -442,13 +461,17 @@ std::int16_t remove(OpenDatabase& db, char* key) {
     if (header.free_head == 0) header.free_head = freed.self_block;
     if (p == 0) header.first_block = n;
     if ((result = put_header(db, db_key_read_failed, false)) != db_done) return result;
-    if (p != 0) {
-        lower.next_block = n;
-        if ((result = put_key_block(db, lower, false)) != db_done) return result;
-    }
-    if (n != 0) {
-        higher.prev_block = p;
-        if ((result = put_key_block(db, higher, false)) != db_done) return result;
+    lower.next_block = n;
+    higher.prev_block = p;
+    if (p != 0 && n != 0 && p + 1 == freed.self_block && n == freed.self_block + 1) {
+        // Neighbours in the blocks on either side (a book stored in key order, as bulk
+        // registration and the rebuilds write it): one write puts both links in place, the
+        // freed block between them rewritten as it now stands.
+        const KeyBlock run[] = {lower, freed, higher};
+        if ((result = put_key_blocks(db, run, 3)) != db_done) return result;
+    } else {
+        if (p != 0 && (result = put_key_block(db, lower, false)) != db_done) return result;
+        if (n != 0 && (result = put_key_block(db, higher, false)) != db_done) return result;
     }
     db.has_position = n != 0 || p != 0;
     if (n != 0) {

@@ -32,6 +32,8 @@ const Scenario scenarios[] = {
     {"only_entry_reused", {"CCC", "MMM"}, {"CCC", "MMM"}, "PPP"},
     {"replacement", {"CCC", "MMM"}, {}, "MMM"},
     {"delete", {"CCC", "MMM", "XXX"}, {"CCC"}, "MMM", true},
+    // Its neighbours in the blocks on either side: relinked in one write.
+    {"delete_between_neighbours", {"CCC", "MMM", "XXX", "ZZZ"}, {"ZZZ"}, "MMM", true},
 };
 
 // Later stores: below, between and above the entries, one of them again, and the one cut.

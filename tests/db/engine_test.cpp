@@ -138,6 +138,28 @@ TEST_P(EngineTest, DeleteFreesTheBlockAndRelinksItsNeighbours) {
     EXPECT_EQ(walk(), "CCC MMM QQQ XXX ");
 }
 
+// A book stored in key order has an entry's neighbours in the blocks on either side of it:
+// both links go in one write, with the freed block between them as it was just written, and
+// the file ends as the two writes would leave it.
+TEST_P(EngineTest, DeleteBetweenNeighbouringBlocksRelinksThemInOneWrite) {
+    for (const char* name : {"CCC", "MMM", "PPP", "XXX"})
+        ASSERT_GE(store(name), 0) << name;
+    ASSERT_EQ(remove("XXX"), 36);  // a free tail to chain to
+    fs.start_recording();
+    EXPECT_EQ(remove("MMM"), 36);
+    std::vector<Write> expected = {
+        key_write(3, freed_block(5, 0, 3)),
+        key_write(5, freed_block(0, 3, 5)),
+        key_write(1, header_block(2, 5, 5, 3)),
+        key_write(2, key_block(0, 4, 2, "CCC") + freed_block(5, 0, 3) + key_block(2, 0, 4, "PPP")),
+    };
+    EXPECT_EQ(fs.writes(), expected);
+    EXPECT_EQ(key_file(), header_block(2, 5, 5, 3) + key_block(0, 4, 2, "CCC") +
+                              freed_block(5, 0, 3) + key_block(2, 0, 4, "PPP") +
+                              freed_block(0, 3, 5));
+    EXPECT_EQ(walk(), "CCC PPP ");
+}
+
 TEST_P(EngineTest, DeleteChainsFreedBlocksThroughTheOldTail) {
     store_four();
     ASSERT_EQ(remove("CCC"), 36);
