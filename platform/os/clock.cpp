@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include "platform/os/scoped_install.h"
+
 namespace platform {
 
 namespace {
@@ -36,19 +38,17 @@ class RealClock final : public Clock {
     }
 };
 
-Clock* installed = nullptr;
+InstalledService<Clock> installed;
 
 }  // namespace
 
 Clock& clock() {
     static RealClock real;
-    return installed != nullptr ? *installed : real;
+    return installed.get(real);
 }
 
 Clock* install_clock(Clock* c) {
-    Clock* previous = installed;
-    installed = c;
-    return previous;
+    return installed.install(c);
 }
 
 }  // namespace platform

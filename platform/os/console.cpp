@@ -11,6 +11,7 @@
 
 #include "platform/os/charset.h"
 #include "platform/os/console_filter.h"
+#include "platform/os/scoped_install.h"
 
 namespace platform {
 
@@ -125,7 +126,7 @@ class StreamConsole final : public Console {
     ConsoleFilter out_, err_;
 };
 
-Console* installed = nullptr;
+InstalledService<Console> installed;
 
 void vprint(bool to_err, const char* format, va_list args) {
     char small[1024];
@@ -153,13 +154,11 @@ void vprint(bool to_err, const char* format, va_list args) {
 
 Console& console() {
     static StreamConsole stream;
-    return installed != nullptr ? *installed : stream;
+    return installed.get(stream);
 }
 
 Console* install_console(Console* c) {
-    Console* previous = installed;
-    installed = c;
-    return previous;
+    return installed.install(c);
 }
 
 void out_printf(const char* format, ...) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/os/charset.h"
+#include "platform/os/scoped_install.h"
 #include "platform/os/secrets.h"
 
 extern char** environ;
@@ -47,7 +48,7 @@ class RealEnvironment final : public Environment {
     }
 };
 
-Environment* installed = nullptr;
+InstalledService<Environment> installed;
 
 int kept_argc = 0;
 char** kept_argv = nullptr;
@@ -56,13 +57,11 @@ char** kept_argv = nullptr;
 
 Environment& environment() {
     static RealEnvironment real;
-    return installed != nullptr ? *installed : real;
+    return installed.get(real);
 }
 
 Environment* install_environment(Environment* e) {
-    Environment* previous = installed;
-    installed = e;
-    return previous;
+    return installed.install(e);
 }
 
 std::vector<std::string> sjis_arguments(int argc, char** argv) {

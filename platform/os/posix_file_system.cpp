@@ -18,6 +18,7 @@
 #include "platform/os/charset.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
+#include "platform/os/scoped_install.h"
 
 namespace platform {
 
@@ -622,7 +623,7 @@ class PosixFileSystem final : public FileSystem {
     FlushState flushes_;
 };
 
-FileSystem* installed = nullptr;
+InstalledService<FileSystem> installed;
 
 }  // namespace
 
@@ -647,13 +648,11 @@ FileSystem& host_file_system() {
 }
 
 FileSystem& file_system() {
-    return installed != nullptr ? *installed : host_file_system();
+    return installed.get(host_file_system());
 }
 
 FileSystem* install_file_system(FileSystem* fs) {
-    FileSystem* previous = installed;
-    installed = fs;
-    return previous;
+    return installed.install(fs);
 }
 
 }  // namespace platform

@@ -16,6 +16,7 @@
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
 #include "platform/os/program_search.h"
+#include "platform/os/scoped_install.h"
 
 extern char** environ;
 
@@ -209,7 +210,7 @@ class RealProcesses final : public ProcessRunner {
     }
 };
 
-ProcessRunner* installed = nullptr;
+InstalledService<ProcessRunner> installed;
 TerminalHandoff* handoff = nullptr;
 
 }  // namespace
@@ -220,7 +221,7 @@ std::string child_path(std::string_view path) {
 
 ProcessRunner& processes() {
     static RealProcesses real;
-    return installed != nullptr ? *installed : real;
+    return installed.get(real);
 }
 
 bool stop_running_child() {
@@ -249,9 +250,7 @@ void set_child_break(ChildBreak rule) {
 }
 
 ProcessRunner* install_processes(ProcessRunner* p) {
-    ProcessRunner* previous = installed;
-    installed = p;
-    return previous;
+    return installed.install(p);
 }
 
 void install_terminal_handoff(TerminalHandoff* h) {

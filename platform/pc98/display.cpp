@@ -1,5 +1,7 @@
 #include "platform/pc98/display.h"
 
+#include "platform/os/scoped_install.h"
+
 namespace platform {
 
 namespace {
@@ -10,19 +12,17 @@ class NoDisplay final : public Display {
     void set_cursor(int, int) override {}
 };
 
-Display* installed = nullptr;
+InstalledService<Display> installed;
 
 }  // namespace
 
 Display& display() {
     static NoDisplay none;
-    return installed != nullptr ? *installed : none;
+    return installed.get(none);
 }
 
 Display* install_display(Display* d) {
-    Display* previous = installed;
-    installed = d;
-    return previous;
+    return installed.install(d);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/pc98/keyboard.h"
 
+#include "platform/os/scoped_install.h"
 #include "platform/pc98/pc98_keys.h"
 
 namespace platform {
@@ -16,19 +17,17 @@ class NoKeyboard final : public Keyboard {
     std::uint8_t shift_status() override { return 0; }
 };
 
-Keyboard* installed = nullptr;
+InstalledService<Keyboard> installed;
 
 }  // namespace
 
 Keyboard& keyboard() {
     static NoKeyboard none;
-    return installed != nullptr ? *installed : none;
+    return installed.get(none);
 }
 
 Keyboard* install_keyboard(Keyboard* k) {
-    Keyboard* previous = installed;
-    installed = k;
-    return previous;
+    return installed.install(k);
 }
 
 }  // namespace platform
