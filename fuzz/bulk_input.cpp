@@ -11,25 +11,18 @@
 #include "db/engine.h"
 #include "platform/os/console.h"
 #include "platform/os/environment.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/fake_processes.h"
-#include "platform/testing/memory_file_system.h"
+#include "platform/testing/fake_machine.h"
 #include "zorbat/driver.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
     bool csv = (data[0] & 1) != 0;
     std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped(fs);
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console(console);
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env(env);
+    platform::FakeMachine machine;
+    platform::MemoryFileSystem& fs = machine.fs;
+    platform::FakeEnvironment& env = machine.env;
+    platform::RecordingProcesses& processes = machine.processes;
     env.set_own_path("/zorbat");
-    platform::RecordingProcesses processes;
-    platform::ScopedProcesses scoped_processes(processes);
     // In place of zorsift: the input as it is.
     processes.on_command = [&](const platform::CommandRequest& r) {
         fs.write_file(r.args[3], fs.read_file(r.args[2]));
@@ -39,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (zorbat::zorbat_main({csv ? "-c" : "-o", "input.txt"}) != 0) {
         // Only a refusal before anything is stored (input that is UTF-8, not Shift-JIS) may
         // end the run with an error, and it must leave no entry behind.
-        if (console.err.empty()) std::abort();
+        if (machine.console.err.empty()) std::abort();
         if (fs.file_exists("ADDRESS.REC") &&
             fs.read_file("ADDRESS.REC").size() > zor::address_record::kLength) {
             std::abort();

@@ -13,10 +13,7 @@
 #include "db/scramble.h"
 #include "platform/os/console.h"
 #include "platform/os/environment.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/fake_processes.h"
-#include "platform/testing/memory_file_system.h"
+#include "platform/testing/fake_machine.h"
 #include "zorbat/driver.h"
 
 namespace {
@@ -67,15 +64,11 @@ void make_book(platform::MemoryFileSystem& fs) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped(fs);
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console(console);
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env(env);
+    platform::FakeMachine machine;
+    platform::MemoryFileSystem& fs = machine.fs;
+    platform::FakeEnvironment& env = machine.env;
+    platform::RecordingProcesses& processes = machine.processes;
     env.set_own_path("/zorbat");
-    platform::RecordingProcesses processes;
-    platform::ScopedProcesses scoped_processes(processes);
     processes.on_command = [&](const platform::CommandRequest& r) {
         if (r.args.size() < 3) return 1;
         fs.write_file(r.output.path, fs.read_file(r.args[2]));

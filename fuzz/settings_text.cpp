@@ -9,17 +9,14 @@
 #include <string>
 
 #include "platform/os/console.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/memory_file_system.h"
+#include "platform/testing/fake_machine.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/settings/environment_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped(fs);
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console(console);
+    platform::FakeMachine machine;
+    platform::MemoryFileSystem& fs = machine.fs;
     fs.write_file("zorlan.cfg", text);
     if (zorbat::convert_settings_text() != 0 || fs.read_file("ZORLAN.SYS").size() != 1026) {
         std::abort();

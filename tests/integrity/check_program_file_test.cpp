@@ -6,8 +6,7 @@
 #include <string>
 
 #include "platform/os/console.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/memory_file_system.h"
+#include "platform/testing/fake_machine.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ std::string record(int year, int month, int day, int hour, int minute, int sum,
            le32(size) + "uils";
 }
 
-class Integrity : public ::testing::Test {
+class Integrity : public ::testing::Test, protected platform::FakeMachine {
   protected:
     void SetUp() override {
         fs.make_directory("/bin");
@@ -43,10 +42,6 @@ class Integrity : public ::testing::Test {
     std::int16_t check() { return zor::check_program_file(kPath, ' '); }
 
     DosStamp built = DosStamp::from_fields(2024, 3, 9, 14, 25, 40);
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs{fs};
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console{console};
 };
 
 TEST_F(Integrity, InstallAppendsTheRecordWithTheStampSizeAndSignedSum) {

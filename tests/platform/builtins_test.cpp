@@ -3,16 +3,15 @@
 
 #include "platform/os/command_builtins.h"
 #include "platform/os/console.h"
-#include "platform/testing/capture_console.h"
+#include "platform/testing/fake_machine.h"
 #include "platform/testing/fake_processes.h"
-#include "platform/testing/memory_file_system.h"
 
 namespace {
 
 using platform::CommandRequest;
 using platform::Redirect;
 
-class Builtins : public ::testing::Test {
+class Builtins : public ::testing::Test, protected platform::FakeMachine {
   protected:
     int run(const char* program, std::vector<std::string> args, Redirect output = {}) {
         CommandRequest request;
@@ -22,10 +21,6 @@ class Builtins : public ::testing::Test {
         return runner.run_command(request);
     }
 
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs{fs};
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console{console};
     platform::RecordingProcesses runner;
 };
 

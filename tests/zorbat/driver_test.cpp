@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/zorbat/batch_machine.h"
+#include "platform/testing/fake_machine.h"
 #include "zorbat/base/run_state.h"
 
 namespace {
 
 using platform::Redirect;
 
-class Driver : public ::testing::Test, protected zortest::BatchMachine {
+class Driver : public ::testing::Test, protected platform::FakeMachine {
   protected:
     void SetUp() override {
         fs.make_directory("/zor");

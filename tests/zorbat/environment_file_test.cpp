@@ -7,8 +7,7 @@
 #include <string>
 
 #include "platform/os/console.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/memory_file_system.h"
+#include "platform/testing/fake_machine.h"
 #include "tests/support/book_bytes.h"
 
 namespace {
@@ -26,18 +25,13 @@ std::string block(const std::map<std::string, std::string>& strings,
     return b.bytes;
 }
 
-class Conversion : public ::testing::Test {
+class Conversion : public ::testing::Test, protected platform::FakeMachine {
   protected:
     std::string convert(const std::string& settings) {
         fs.write_file("zorlan.cfg", settings);
         EXPECT_EQ(zorbat::convert_settings_text(), 0);
         return fs.read_file("ZORLAN.SYS");
     }
-
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs{fs};
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console{console};
 };
 
 TEST_F(Conversion, SettingsTextsGiveTheirBlocks) {

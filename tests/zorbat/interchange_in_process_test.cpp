@@ -2,14 +2,14 @@
 // import, and what a failed write or flush leaves behind.
 #include <gtest/gtest.h>
 
+#include "platform/testing/fake_machine.h"
 #include "tests/support/book_reader.h"
-#include "tests/zorbat/batch_machine.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/driver.h"
 
 namespace {
 
-class Interchange : public ::testing::Test, protected zortest::BatchMachine {
+class Interchange : public ::testing::Test, protected platform::FakeMachine {
   protected:
     void SetUp() override {
         env.set_own_path("/zorbat");

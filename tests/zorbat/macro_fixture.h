@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/fake_machine.h"
 #include "tests/support/book_reader.h"
-#include "tests/zorbat/batch_machine.h"
 #include "zorbat/driver.h"
 
 namespace zortest {
 
-class MacroFixture : public ::testing::Test, protected BatchMachine {
+class MacroFixture : public ::testing::Test, protected platform::FakeMachine {
   protected:
     void SetUp() override;
 

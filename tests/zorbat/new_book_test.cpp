@@ -6,9 +6,7 @@
 
 #include "platform/os/environment.h"
 #include "platform/os/forwarding_file_system.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/memory_file_system.h"
+#include "platform/testing/fake_machine.h"
 #include "tests/support/book_bytes.h"
 #include "tests/support/support.h"
 #include "zorbat/base/run_state.h"
@@ -23,13 +21,11 @@ class InstalledFileSystem final : public platform::ForwardingFileSystem {
 };
 
 TEST(ZorbatUserDirectory, AnInstalledZorbatReadsTheUsersSettingsText) {
-    platform::MemoryFileSystem fs;
+    platform::FakeMachine machine;
+    platform::MemoryFileSystem& fs = machine.fs;
+    platform::FakeEnvironment& env = machine.env;
     InstalledFileSystem installed(fs);
     platform::ScopedFileSystem scoped_fs(installed);
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env(env);
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console(console);
     for (const char* d : {"/usr", "/usr/bin", "/home", "/home/u", "/home/u/.config",
                           "/home/u/.config/zorlan", "/work"})
         fs.make_directory(d);
@@ -45,12 +41,9 @@ TEST(ZorbatUserDirectory, AnInstalledZorbatReadsTheUsersSettingsText) {
 // A writable program directory (a prefix such as ~/.local): the user's settings text is read
 // when neither the program's directory nor the current one has one, and then only.
 TEST(ZorbatUserDirectory, AWritableProgramDirectoryReadsTheUsersTextOnlyWhenThereIsNoOther) {
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs(fs);
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env(env);
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console(console);
+    platform::FakeMachine machine;
+    platform::MemoryFileSystem& fs = machine.fs;
+    platform::FakeEnvironment& env = machine.env;
     for (const char* d :
          {"/usr", "/usr/bin", "/home", "/home/u", "/home/u/.config", "/home/u/.config/zorlan"})
         fs.make_directory(d);
@@ -72,12 +65,10 @@ TEST(ZorbatUserDirectory, AWritableProgramDirectoryReadsTheUsersTextOnlyWhenTher
 // do instead: run it where the user's settings text is, or make a new book when there is
 // none anywhere zorbat looks.
 TEST(ZorbatUserDirectory, ASettingsConversionWithoutATextSaysWhatToDo) {
-    platform::MemoryFileSystem fs;
-    platform::ScopedFileSystem scoped_fs(fs);
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment scoped_env(env);
-    platform::CaptureConsole console;
-    platform::ScopedConsole scoped_console(console);
+    platform::FakeMachine machine;
+    platform::MemoryFileSystem& fs = machine.fs;
+    platform::FakeEnvironment& env = machine.env;
+    platform::CaptureConsole& console = machine.console;
     for (const char* d : {"/usr", "/usr/bin", "/home", "/home/u", "/work"})
         fs.make_directory(d);
     env.set_own_path("/usr/bin/zorbat");

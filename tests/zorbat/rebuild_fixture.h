@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/engine.h"
+#include "platform/testing/fake_machine.h"
 #include "tests/support/book_reader.h"
-#include "tests/zorbat/batch_machine.h"
 #include "zorbat/driver.h"
 
 namespace rebuildtest {
@@ -90,7 +90,7 @@ inline std::string check_counts(int registered, int readable) {
     return text;
 }
 
-class RebuildTest : public ::testing::Test, protected zortest::BatchMachine {
+class RebuildTest : public ::testing::Test, protected platform::FakeMachine {
   protected:
     void SetUp() override {
         fs.make_directory("/zor");

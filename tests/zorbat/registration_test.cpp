@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/testing/fake_machine.h"
 #include "tests/support/book_reader.h"
-#include "tests/zorbat/batch_machine.h"
 #include "zorbat/driver.h"
 
 namespace {
@@ -49,7 +49,7 @@ std::string sorted_like_zorsift(const std::string& text) {
     return out;
 }
 
-class Registration : public ::testing::Test, protected zortest::BatchMachine {
+class Registration : public ::testing::Test, protected platform::FakeMachine {
   protected:
     void SetUp() override {
         fs.make_directory("/zor");

@@ -10,13 +10,7 @@
 
 namespace zortest {
 
-ZorlanTest::ZorlanTest()
-    : scoped_fs_(fs_),
-      scoped_env_(env_),
-      scoped_clock_(clock_),
-      scoped_keys_(keys_),
-      scoped_console_(console_),
-      scoped_processes_(processes_) {
+ZorlanTest::ZorlanTest() {
     zorlan::reset_run();
     fs_.make_directory("/zor");
     fs_.make_directory("/book");

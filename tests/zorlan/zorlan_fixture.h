@@ -1,7 +1,8 @@
-// A whole machine for in-process tests of zorlan's operations: the in-memory file system
-// with a book in /book/, an environment file built from its layout table, a settable clock,
-// scripted keys, a console that keeps what is written and a runner that records child
-// programs.  Everything the program keeps between calls is put back at the end.
+// A whole machine for in-process tests of zorlan's operations (platform::FakeMachine): the
+// in-memory file system with a book in /book/, an environment file built from its layout
+// table, a settable clock, scripted keys, a console that keeps what is written and a runner
+// that records child programs.  Everything the program keeps between calls is put back at
+// the end.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@
 #include "platform/pc98/input_method.h"
 #include "platform/pc98/keyboard.h"
 #include "platform/pc98/text_vram.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_clock.h"
-#include "platform/testing/fake_environment.h"
-#include "platform/testing/fake_processes.h"
-#include "platform/testing/memory_file_system.h"
+#include "platform/testing/fake_machine.h"
 #include "tests/support/book_bytes.h"
 #include "tests/zorlan/test_keyboard.h"
 
@@ -77,20 +74,16 @@ class ZorlanTest : public ::testing::Test {
         return text_at(4 + 10 * form, 16, 24, vram);
     }
 
-    platform::MemoryFileSystem fs_;
-    platform::FakeEnvironment env_;
-    platform::FakeClock clock_;
-    TestKeyboard keys_{&clock_};
-    platform::CaptureConsole console_;
-    platform::RecordingProcesses processes_;
+    platform::FakeMachine machine_;
+    platform::MemoryFileSystem& fs_ = machine_.fs;
+    platform::FakeEnvironment& env_ = machine_.env;
+    platform::FakeClock& clock_ = machine_.clock;
+    TestKeyboard keys_{&clock_};  // zorlan's loops read this script, not the machine's
+    platform::CaptureConsole& console_ = machine_.console;
+    platform::RecordingProcesses& processes_ = machine_.processes;
 
   private:
-    platform::ScopedFileSystem scoped_fs_;
-    platform::ScopedEnvironment scoped_env_;
-    platform::ScopedClock scoped_clock_;
-    platform::ScopedKeyboard scoped_keys_;
-    platform::ScopedConsole scoped_console_;
-    platform::ScopedProcesses scoped_processes_;
+    platform::ScopedKeyboard scoped_keys_{keys_};
     bool started_ = false;
 };
 
