@@ -114,8 +114,17 @@ TEST_F(RebuildTest, CheckFindsOneDeletionAndRecoveryBringsTheEntryBack) {
                                "データ件数 :      5件  再編成件数 :      5件\n"
                                "Done..  o   100%\n"
                                "データベース リカバリー  終  了\n");
-    EXPECT_EQ(key_file(), key_file_of(sorted(all)));
-    EXPECT_EQ(record_file(), record_file_of(password_table(), sorted(all)));
+    // The slots stored again in slot order: MMM 2, CCC 3, XXX 4, PPP 5, AAA 6, the list
+    // AAA CCC MMM PPP XXX, last appended PPP (AAA came first of all).
+    const auto block = [](std::uint32_t prev, std::uint32_t next, std::uint32_t self,
+                          const char* name) {
+        return le32(prev) + le32(next) + le32(self) + scrambled(padded(name));
+    };
+    EXPECT_EQ(key_file(), le32(6) + le32(5) + le32(0) + le32(0) + std::string(20, '\0') +
+                              block(3, 5, 2, "MMM") + block(6, 2, 3, "CCC") +
+                              block(5, 0, 4, "XXX") + block(2, 4, 5, "PPP") +
+                              block(0, 3, 6, "AAA"));
+    EXPECT_EQ(record_file(), record_file_of(password_table(), all));
     EXPECT_EQ(leftovers(), std::vector<std::string>{});
 
     // A sound book is checked and left alone.
@@ -260,6 +269,26 @@ TEST_F(RebuildTest, AStoreCutShortAnywhereIsHealedByTheRecovery) {
     }
 }
 
+// The recovery of MMM, CCC, XXX, PPP (stored in that order, PPP deleted since) stores slot
+// 2, 3, 4, 5 in that order: the blocks are the slots again, linked in key order, and the
+// header is the one those four stores leave (first_block 3, last_appended 5: XXX and PPP
+// were appended after a lower entry, CCC was not).
+TEST_F(RebuildTest, TheRecoveryGivesTheBytesOfStoringTheSlotsInSlotOrder) {
+    const std::vector<std::string> stored = {record("MMM"), record("CCC"), record("XXX"),
+                                             record("PPP")};
+    make_book(stored, {padded("PPP")});
+    ASSERT_EQ(zorbat("-@"), 0);
+    const auto block = [](std::uint32_t prev, std::uint32_t next, std::uint32_t self,
+                          const char* name) {
+        return le32(prev) + le32(next) + le32(self) + scrambled(padded(name));
+    };
+    EXPECT_EQ(key_file(), le32(3) + le32(5) + le32(0) + le32(0) + std::string(20, '\0') +
+                              block(3, 5, 2, "MMM") + block(0, 2, 3, "CCC") +
+                              block(5, 0, 4, "XXX") + block(2, 4, 5, "PPP"));
+    EXPECT_EQ(record_file(), password_table() + scrambled(stored[0]) + scrambled(stored[1]) +
+                                 scrambled(stored[2]) + scrambled(stored[3]));
+}
+
 // The reference: what the written steps leave, stored one by one through the engine into
 // an empty database.
 struct Reference {
@@ -320,14 +349,8 @@ TEST_F(RebuildTest, SameResultAsStoringTheEntriesOneByOne) {
             slots.push_back(scrambled(original_records.substr(at, 384)));
         Reference recovered = store_one_by_one(fs, slots, password_table());
         ASSERT_EQ(zorbat("-@"), 0) << seed;
-        zortest::Book ours = book();
-        zortest::Book theirs = zortest::read_book(recovered.key_file, recovered.record_file);
-        ASSERT_EQ(ours.problem, "");
-        ASSERT_EQ(ours.entries.size(), theirs.entries.size()) << seed;
-        for (std::size_t i = 0; i < ours.entries.size(); ++i) {
-            EXPECT_EQ(ours.entries[i].key, theirs.entries[i].key) << seed;
-            EXPECT_EQ(ours.entries[i].record, theirs.entries[i].record) << seed;
-        }
+        EXPECT_EQ(key_file(), recovered.key_file) << seed;
+        EXPECT_EQ(record_file(), recovered.record_file) << seed;
         EXPECT_EQ(record_file().substr(0, 384), password_table());
         EXPECT_EQ(zorbat("-x"), 0);
         EXPECT_NE(console.out.find("DataBase は正常です。"), std::string::npos) << seed;

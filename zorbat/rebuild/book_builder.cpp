@@ -33,11 +33,20 @@ bool before(const Item& a, const Item& b) {
     return c != 0 ? c < 0 : a.order < b.order;
 }
 
-// An entry of the new book: the slot its record comes from, and how many records were
-// stored under its key (the others were replaced by it).
+// An entry of the new book, in block order: the slot its record comes from, how many
+// records were stored under its key (the others were replaced by it), and its neighbours
+// on the list.
 struct Entry {
     std::uint32_t slot;
     std::uint32_t stores;
+    std::uint32_t prev_block = 0;
+    std::uint32_t next_block = 0;
+};
+
+struct Layout {
+    std::vector<Entry> entries;  // entries[j] is block j + 2
+    std::uint32_t first_block = 0;
+    std::uint32_t last_appended = 0;
 };
 
 // A new file written front to back through a buffer.
@@ -87,11 +96,14 @@ bool read_keys(RecordSource& source, std::vector<char>& keys, std::vector<bool>&
     return true;
 }
 
-// The entries in key order, the last stored of each key kept; slots without a record are
-// passed over.
-std::vector<Entry> entries_in_key_order(const std::vector<char>& keys,
-                                        const std::vector<bool>& unwritten,
-                                        const std::vector<std::uint32_t>& order) {
+// The book that storing the records one by one in this order leaves in an empty database:
+// each key gets the block appended when it was first stored (2, 3, ... in that order) and
+// the record stored last under it; the list runs in key order; first_block is the block of
+// the lowest key; last_appended the block of the last key that, when it was first stored,
+// came after an entry already there (2 when none did).  Slots without a record are passed
+// over.
+Layout layout_of_stores(const std::vector<char>& keys, const std::vector<bool>& unwritten,
+                        const std::vector<std::uint32_t>& order) {
     std::vector<Item> items;
     items.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -104,17 +116,52 @@ std::vector<Entry> entries_in_key_order(const std::vector<char>& keys,
         items.push_back(item);
     }
     std::sort(items.begin(), items.end(), before);
-    std::vector<Entry> entries;
-    std::uint32_t stores = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        ++stores;
-        bool last_of_key =
-            i + 1 == items.size() || std::memcmp(items[i].key, items[i + 1].key, key_length) != 0;
-        if (!last_of_key) continue;
-        entries.push_back({items[i].slot, stores});
-        stores = 0;
+    // One for each key, in key order: its first store, its last slot, its stores.
+    struct Key {
+        std::uint32_t first;  // index in items of its first store
+        std::uint32_t slot;
+        std::uint32_t stores;
+        std::uint32_t block = 0;
+    };
+    std::vector<Key> by_key;
+    for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i + 1;
+        while (j < items.size() && std::memcmp(items[i].key, items[j].key, key_length) == 0)
+            ++j;
+        by_key.push_back(
+            {static_cast<std::uint32_t>(i), items[j - 1].slot, static_cast<std::uint32_t>(j - i)});
+        i = j;
     }
-    return entries;
+    // Blocks in the order the keys were first stored.
+    std::vector<std::uint32_t> by_first(by_key.size());
+    for (std::uint32_t k = 0; k < by_first.size(); ++k)
+        by_first[k] = k;
+    std::sort(by_first.begin(), by_first.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return items[by_key[a].first].order < items[by_key[b].first].order;
+    });
+    Layout layout;
+    layout.entries.resize(by_key.size());
+    const char* lowest = nullptr;
+    for (std::uint32_t j = 0; j < by_first.size(); ++j) {
+        Key& key = by_key[by_first[j]];
+        key.block = j + 2;
+        layout.entries[j].slot = key.slot;
+        layout.entries[j].stores = key.stores;
+        const char* text = items[key.first].key;
+        if (j == 0) {
+            layout.last_appended = 2;  // the first store into an empty database
+        } else if (std::memcmp(text, lowest, key_length) > 0) {
+            layout.last_appended = key.block;  // appended after a lower entry
+        }
+        if (lowest == nullptr || std::memcmp(text, lowest, key_length) < 0) lowest = text;
+    }
+    for (std::uint32_t k = 0; k < by_key.size(); ++k) {
+        Entry& entry = layout.entries[by_key[k].block - 2];
+        entry.prev_block = k == 0 ? 0 : by_key[k - 1].block;
+        entry.next_block = k + 1 == by_key.size() ? 0 : by_key[k + 1].block;
+    }
+    if (!by_key.empty()) layout.first_block = by_key.front().block;
+    return layout;
 }
 
 }  // namespace
@@ -124,7 +171,8 @@ BuildResult build_book(RecordSource& source, const std::vector<std::uint32_t>& o
     std::vector<char> keys;
     std::vector<bool> unwritten;
     if (!read_keys(source, keys, unwritten)) return BuildResult::read_failed;
-    const std::vector<Entry> entries = entries_in_key_order(keys, unwritten, order);
+    const Layout layout = layout_of_stores(keys, unwritten, order);
+    const std::vector<Entry>& entries = layout.entries;
     keys = {};
     unwritten = {};
     const auto count = static_cast<std::uint32_t>(entries.size());
@@ -141,8 +189,8 @@ BuildResult build_book(RecordSource& source, const std::vector<std::uint32_t>& o
     }
     if (count > 0) {
         zor::HeaderBlock header;
-        header.first_block = 2;
-        header.last_appended = count > 1 ? count + 1 : 2;
+        header.first_block = layout.first_block;
+        header.last_appended = layout.last_appended;
         char bytes[key_block_size];
         zor::key_file::encode(header, bytes);
         if (!key_file.put(bytes, key_block_size)) return BuildResult::write_failed;
@@ -159,17 +207,16 @@ BuildResult build_book(RecordSource& source, const std::vector<std::uint32_t>& o
         for (std::uint32_t k = 0; k < run; ++k, ++j) {
             const char* record = piece.data() + static_cast<std::size_t>(k) * kSlot;
             if (!records.put(record, kSlot)) return BuildResult::write_failed;
-            // The key block: neighbours in block order, the key as the record stores it
-            // (both are scrambled from their first byte).
+            // The key as the record stores it (both are scrambled from their first byte).
             zor::KeyBlock block;
             block.self_block = j + 2;
-            block.prev_block = j == 0 ? 0 : block.self_block - 1;
-            block.next_block = j + 1 == count ? 0 : block.self_block + 1;
+            block.prev_block = entries[j].prev_block;
+            block.next_block = entries[j].next_block;
             std::memcpy(block.key, record, key_length);
             char bytes[key_block_size];
             zor::key_file::encode(block, bytes);
             if (!key_file.put(bytes, key_block_size)) return BuildResult::write_failed;
-            for (std::uint32_t s = 0; s < entries[j].stores; ++s)
+            for (std::uint32_t st = 0; st < entries[j].stores; ++st)
                 progress.stored();
         }
     }
