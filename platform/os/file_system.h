@@ -31,7 +31,8 @@ enum class OpenMode {
     // may share (a text output appended to): created when missing so that only this user
     // can read or write it; kept as it is when present.  Refused, as private_file is, when
     // the name is a symbolic link or anything but a plain file of this user with no other
-    // name (a hard link to a file of the book has two).
+    // name (a hard link to a file of the book has two); last_error then says kLink or
+    // kNotOwn.
     own_file,
 };
 

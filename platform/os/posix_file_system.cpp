@@ -131,22 +131,34 @@ int open_private(const std::string& native) {
 // An output of this user's that goes on from run to run: made new with mode 0600, or, when
 // one is there already, taken as it is only if it is a plain file of this user with no other
 // name that somebody may write.  As for a work file, a symbolic link is never followed.
-int open_own(const std::string& native) {
+// cause: kLink or kNotOwn for what is refused under the name, else the system's number.
+int open_own(const std::string& native, int& cause) {
     constexpr int kFlags = O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int fd;
     do {
         fd = ::open(native.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) return fd;
-    if (errno != EEXIST) return -1;
+    cause = errno;
+    struct stat st;
+    if (::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) cause = file_error::kLink;
+    if (cause != EEXIST) return -1;
     do {
         fd = ::open(native.c_str(), kFlags);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    struct stat st;
+    if (fd < 0) {
+        cause = errno;
+        return -1;
+    }
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
-        st.st_nlink != 1 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        st.st_nlink != 1) {
         ::close(fd);
+        cause = file_error::kNotOwn;
+        return -1;
+    }
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        ::close(fd);
+        cause = file_error::kAccess;
         return -1;
     }
     return fd;
@@ -220,10 +232,14 @@ class PosixFileSystem final : public FileSystem {
         const std::string native = resolve(path);
         const bool may_create = mode != OpenMode::read && mode != OpenMode::read_write;
         const bool created = may_create && !native_exists(native);
+        int cause = file_error::kNone;
         const int fd = mode == OpenMode::private_file ? open_private(native)
-                       : mode == OpenMode::own_file   ? open_own(native)
+                       : mode == OpenMode::own_file   ? open_own(native, cause)
                                                       : open_plain(native, mode);
-        if (fd < 0) return -1;
+        if (fd < 0) {
+            if (mode == OpenMode::own_file) error_ = cause;
+            return -1;
+        }
         flushes_.opened(fd, mode != OpenMode::read);
         if (created) flushes_.entry_changed(native);
         return fd;

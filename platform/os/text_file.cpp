@@ -64,10 +64,11 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
 
 bool TextWriter::open(std::string_view path, Mode mode, LineEnd line_end) {
     close();
-    handle_ =
-        file_system().open(path, mode == Mode::replace ? OpenMode::replace : OpenMode::create);
+    handle_ = file_system().open(path, mode == Mode::replace      ? OpenMode::replace
+                                       : mode == Mode::append_own ? OpenMode::own_file
+                                                                  : OpenMode::create);
     if (handle_ < 0) return false;
-    std::int64_t len = mode == Mode::append ? file_system().length(handle_) : 0;
+    std::int64_t len = mode != Mode::replace ? file_system().length(handle_) : 0;
     offset_ = len > 0 ? static_cast<std::uint64_t>(len) : 0;
     line_end_ = line_end;
     failed_ = false;

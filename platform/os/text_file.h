@@ -42,7 +42,9 @@ class TextReader {
 
 class TextWriter {
   public:
-    enum class Mode { replace, append };
+    // append_own: appended to as an output of this user's in a directory others may share
+    // (OpenMode::own_file): never through a link, never into another user's file.
+    enum class Mode { replace, append, append_own };
     enum class LineEnd { lf, crlf };
 
     TextWriter() = default;

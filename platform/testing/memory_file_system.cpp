@@ -117,6 +117,7 @@ int MemoryFileSystem::open(std::string_view path, OpenMode mode) {
         dir->children[dos_name::upper(last)] = node;
     } else if ((mode == OpenMode::private_file || mode == OpenMode::own_file) &&
                (node->foreign || node->device)) {
+        error_ = file_error::kNotOwn;
         return -1;
     } else if (node->unreadable) {
         error_ = file_error::kAccess;
