@@ -65,6 +65,8 @@ inline constexpr const char* kMsgFileNotReadable =
     "%s が読めないので、住所録を開けません。chmod u+rw %s で読み書きできるようにして下さい。\n";
 inline constexpr const char* kMsgFileNotOpened = "%s が開けません。%s\n";
 inline constexpr const char* kMsgFileNotFound = "%s が見つかりません。\n";
+inline constexpr const char* kMsgFileRefused =
+    "%s はリンクか、このユーザーのふつうのファイルではないので、書き込みません。\n";
 inline constexpr const char* kMsgNoDataDirectory =
     "データディレクトリ %s がありません。zorlan.cfg の dbms を直し、zorbat -w を実行して下さい。\n";
 inline constexpr const char* kMsgNotStarted = "住所録 %s を開く準備ができませんでした。\n";

@@ -147,6 +147,10 @@ void note_file_not_opened(const char* path) {
     }
 }
 
+void note_file_refused(const char* path) {
+    note(formatted(kMsgFileRefused, path));
+}
+
 void note_file_not_written(const char* path) {
     note(formatted(kMsgFileNotWritten, path, cause_of_last_error().c_str(), ""));
 }

@@ -27,6 +27,10 @@ void note_open_failure(const char* path);
 // file) that cannot be opened: the line tells a missing file from one that is there.
 void note_file_not_opened(const char* path);
 
+// A file of the run in a directory others may share (ADDRESS.TXT) that is a link or not
+// this user's plain file, and so is not written.
+void note_file_refused(const char* path);
+
 // A file of the run other than the book's that cannot be written, with the cause that the
 // file layer gives.
 void note_file_not_written(const char* path);

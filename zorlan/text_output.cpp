@@ -7,6 +7,7 @@
 #include "book/memo_record.h"
 #include "db/engine.h"
 #include "memo/memo_archive.h"
+#include "platform/os/file_system.h"
 #include "platform/os/text_file.h"
 #include "platform/os/user_directories.h"
 #include "screen/colours.h"
@@ -94,10 +95,23 @@ int write_text_output() {
 
     char output_path[kPathBytes], template_path[kPathBytes];
     platform::TextWriter out;
-    // A path that does not fit is named as far as it goes.
-    if (!join(output_path, run.settings.work_directory, kOutputName) ||
-        !out.open(output_path, platform::TextWriter::Mode::append)) {
+    // A path that does not fit is named as far as it goes.  The work directory may be one
+    // others share (/tmp): ADDRESS.TXT is appended to only as this user's plain file.
+    if (!join(output_path, run.settings.work_directory, kOutputName)) {
         note_file_not_opened(output_path);
+        return -1;
+    }
+    platform::FileSystem& fs = platform::file_system();
+    const bool own =
+        fs.path_below(run.settings.work_directory, kOutputName) == platform::PathBelow::plain;
+    if (!own || !out.open(output_path, platform::TextWriter::Mode::append_own)) {
+        const int cause = fs.last_error();
+        if (!own || cause == platform::file_error::kLink ||
+            cause == platform::file_error::kNotOwn) {
+            note_file_refused(output_path);
+        } else {
+            note_file_not_opened(output_path);
+        }
         return -1;
     }
     platform::TextReader definition;

@@ -1,6 +1,10 @@
 // Where zorbat -m reads its macro and writes its output.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+
+#include "platform/os/dos_name.h"
 #include "platform/os/forwarding_file_system.h"
 #include "tests/support/support.h"
 #include "tests/zorbat/macro_fixture.h"
@@ -10,10 +14,11 @@ namespace {
 using zortest::macro_console;
 using zortest::MacroFixture;
 
-// The report of an OFILE name that is refused.
-std::string refused(const std::string& name) {
-    return "次のマクロ文に誤りがあります。\n%OFILE(" + name +
-           ")\n%OFILE ファイル名エラー (作業ディレクトリの中の 63 バイトまでの名前にして下さい)\n";
+// The report of an OFILE name that is refused: the macro file being run, or a file of the
+// book.
+std::string refused(const std::string& name, bool macro_file) {
+    return "次のマクロ文に誤りがあります。\n%OFILE(" + name + ")\n%OFILE ファイル名エラー (" +
+           (macro_file ? "実行中のマクロファイルです" : "住所録のファイルです") + ")\n";
 }
 
 class MacroFiles : public MacroFixture {
@@ -47,6 +52,46 @@ TEST_F(MacroFiles, OfileChoosesAFileOfTheWorkDirectoryOrTheConsole) {
     EXPECT_EQ(fs.read_file("/scratch/" + name63), "four\n");
     EXPECT_EQ(console.out, macro_console("three\nsix\n"));
     EXPECT_FALSE(fs.file_exists("/scratch/nul"));
+}
+
+// OFILE names a file of the work directory or of a directory below it (either separator;
+// a 5Ch trail byte is part of its character); only a name that leads out of it is refused.
+TEST_F(MacroFiles, OfileWritesIntoDirectoriesBelowTheWorkDirectory) {
+    fs.make_directory("/scratch/SUB");
+    fs.make_directory("/scratch/SUB/DEEP");
+    const std::string table = "\x95\x5C.TXT";  // 表.TXT: its trail byte is 5Ch
+    EXPECT_EQ(run_macro("%OFILE(SUB\\X.TXT)\none\n%OFILE(sub/deep/y.txt)\ntwo\n%OFILE(" + table +
+                        ")\nthree\n%OFILE(A..B.TXT)\nfour\n%OFILE(SUB\\.\\Z.TXT)\nfive\n"),
+              0);
+    EXPECT_EQ(fs.read_file("/scratch/SUB/X.TXT"), "one\n");
+    EXPECT_EQ(fs.read_file("/scratch/SUB/DEEP/y.txt"), "two\n");
+    EXPECT_EQ(fs.read_file("/scratch/" + table), "three\n");
+    EXPECT_FALSE(fs.directory_exists("/scratch/\x95"));
+    EXPECT_EQ(fs.read_file("/scratch/A..B.TXT"), "four\n");
+    EXPECT_EQ(fs.read_file("/scratch/SUB/Z.TXT"), "five\n");
+    EXPECT_EQ(output(), "");
+}
+
+// An output in a directory others may share (/tmp) is appended to only when it is this
+// user's plain file: one marked as another user's, or as a link, is refused, named on
+// standard error, and the job stops; nothing is written into it.
+TEST_F(MacroFiles, AnOutputThatIsAnotherUsersFileOrALinkIsRefused) {
+    fs.write_file("/scratch/ADDRESS.TXT", "theirs\n");
+    fs.set_foreign("/scratch/ADDRESS.TXT", true);
+    EXPECT_EQ(run_macro("%READ()\n$NAME $TEL\n"), 0);
+    EXPECT_EQ(fs.read_file("/scratch/ADDRESS.TXT"), "theirs\n");
+    EXPECT_EQ(console.err,
+              "/scratch/ADDRESS.TXT はリンクか、このユーザーのふつうのファイルでは"
+              "ないので、書き込みません。\n");
+    fs.set_foreign("/scratch/ADDRESS.TXT", false);
+
+    fs.make_directory("/scratch/SHARED");
+    fs.set_foreign("/scratch/SHARED", true);
+    EXPECT_EQ(run_macro("before\n%OFILE(SHARED/list.txt)\n%READ()\n$NAME\n"), 0);
+    EXPECT_FALSE(fs.file_exists("/scratch/SHARED/list.txt"));
+    EXPECT_EQ(console.err,
+              "/scratch/SHARED/list.txt はリンクか、このユーザーのふつうのファイルで"
+              "はないので、書き込みません。\n");
 }
 
 TEST_F(MacroFiles, ErrorsGoWhereTheOutputIs) {
@@ -109,7 +154,8 @@ TEST_F(MacroFiles, AnOutputIsNeitherTheMacroFileNorAFileOfTheBook) {
         before.push_back(fs.read_file(std::string("/data/") + f));
     auto expect_refused = [&](const std::string& work, const std::string& name) {
         SCOPED_TRACE(work + name);
-        EXPECT_EQ(fs.read_file(work + "ADDRESS.TXT"), refused(name));
+        EXPECT_EQ(fs.read_file(work + "ADDRESS.TXT"),
+                  refused(name, platform::dos_name::names_equal(name, "zorlan.mac")));
         fs.remove(work + "ADDRESS.TXT");
     };
 
@@ -192,8 +238,71 @@ TEST(MacroFilesOnDisk, AnOutputIsNeverTheMacroFileOrABookFileHoweverNamed) {
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(zortest::read_file(dir.file("ZORLAN.MAC")), macro);
         EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.KEY")), key);
-        EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.TXT")), refused(name));
+        EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.TXT")), refused(name, name == "zorlan.mac"));
         zortest::write_file(dir.file("ADDRESS.TXT"), "");
+    }
+}
+
+// On the disk: a link under ADDRESS.TXT (to a file of the book, or anywhere), a second name
+// of a book file, another user's file, or a link among the directories of an OFILE name is
+// never written through.
+TEST(MacroFilesOnDisk, AnOutputIsNeverWrittenThroughALinkOrIntoAnotherUsersFile) {
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("cards.vcf"), "BEGIN:VCARD\r\nFN:Aoki\r\nEND:VCARD\r\n");
+    ASSERT_EQ(zortest::run(zortest::built_program("zorbat"), {"--import", "cards.vcf"},
+                           zortest::sjis_run_in(dir))
+                  .exit_code,
+              0);
+    const std::string records = zortest::read_file(dir.file("ADDRESS.REC"));
+    zortest::make_directory(dir.file("elsewhere"));
+    zortest::write_file(dir.file("elsewhere/list.txt"), "kept\n");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        const char* macro;
+        const char* named;
+    };
+    const auto remove = [&](const char* name) { std::remove(dir.file(name).c_str()); };
+    const Case cases[] = {
+        {"a link to the record file",
+         [&] { zortest::make_symlink(dir.file("ADDRESS.REC"), dir.file("ADDRESS.TXT")); },
+         "%READ()\n$NAME\n", "ADDRESS.TXT"},
+        {"a link that leads nowhere yet",
+         [&] { zortest::make_symlink(dir.file("elsewhere/made.txt"), dir.file("ADDRESS.TXT")); },
+         "%READ()\n$NAME\n", "ADDRESS.TXT"},
+        {"a second name of the record file",
+         [&] { zortest::make_hard_link(dir.file("ADDRESS.REC"), dir.file("ADDRESS.TXT")); },
+         "%READ()\n$NAME\n", "ADDRESS.TXT"},
+        {"a directory link below the work directory",
+         [&] { zortest::make_symlink(dir.file("elsewhere"), dir.file("out")); },
+         "%OFILE(out/list.txt)\n%READ()\n$NAME\n", "out/list.txt"},
+    };
+    for (const Case& c : cases) {
+        remove("ADDRESS.TXT");
+        remove("out");
+        c.plant();
+        zortest::write_file(dir.file("ZORLAN.MAC"), c.macro);
+        const zortest::RunResult r =
+            zortest::run(zortest::built_program("zorbat"), {"-m"}, zortest::sjis_run_in(dir));
+        EXPECT_EQ(r.exit_code, 0) << c.what;
+        EXPECT_EQ(r.err, std::string(c.named) +
+                             " はリンクか、このユーザーのふつうのファイルでは"
+                             "ないので、書き込みません。\n")
+            << c.what;
+        EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.REC")), records) << c.what;
+        EXPECT_EQ(zortest::read_file(dir.file("elsewhere/list.txt")), "kept\n") << c.what;
+        EXPECT_FALSE(zortest::file_exists(dir.file("elsewhere/made.txt"))) << c.what;
+    }
+    if (zortest::is_superuser()) {
+        remove("ADDRESS.TXT");
+        zortest::write_file(dir.file("ADDRESS.TXT"), "");
+        zortest::set_mode(dir.file("ADDRESS.TXT"), 0666);
+        ASSERT_TRUE(zortest::set_owner(dir.file("ADDRESS.TXT"), 65534, 65534));
+        zortest::write_file(dir.file("ZORLAN.MAC"), "%READ()\n$NAME\n");
+        const zortest::RunResult r =
+            zortest::run(zortest::built_program("zorbat"), {"-m"}, zortest::sjis_run_in(dir));
+        EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.TXT")), "") << "another user's file";
+        EXPECT_NE(r.err.find("ADDRESS.TXT はリンクか"), std::string::npos) << r.err;
     }
 }
 

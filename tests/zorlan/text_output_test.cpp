@@ -190,6 +190,14 @@ TEST_F(TextOutput, AnOutputOrAMemoArchiveThatFailsEndsTheRunNamingTheFile) {
              fs_.set_read_only(kOutput, true);
          },
          "/tmp\\ADDRESS.TXT が開けません。\n"},
+        // The work directory is /tmp: ADDRESS.TXT may be anyone's file, or a link.
+        {"output another user's file or a link",
+         [this] {
+             fs_.write_file(kOutput, "theirs\n");
+             fs_.set_foreign(kOutput, true);
+         },
+         "/tmp\\ADDRESS.TXT はリンクか、このユーザーのふつうのファイルではないので、"
+         "書き込みません。\n"},
         {"memo archive not written",
          [this] { fs_.fail_writes_after("/tmp/zortmp@.lzh", 0, platform::file_error::kNoSpace); },
          "/tmp\\zortmp@.lzh に書き込めません(ディスクに空きがありません)。"
@@ -208,6 +216,10 @@ TEST_F(TextOutput, AnOutputOrAMemoArchiveThatFailsEndsTheRunNamingTheFile) {
         EXPECT_EQ(zorlan::end_of_run(0, -1), -1) << c.what;
         EXPECT_EQ(console_.err, c.line) << c.what;
         fs_.set_read_only(kOutput, false);
+        if (fs_.read_file(kOutput) == "theirs\n") {
+            fs_.set_foreign(kOutput, false);
+            fs_.remove(kOutput);
+        }
         fs_.fail_writes_after("/tmp/zortmp@.lzh", -1);
     }
 }

@@ -2,11 +2,13 @@
 
 #include "platform/os/command_builtins.h"
 #include "platform/os/console.h"
+#include "platform/os/file_system.h"
 
 namespace zorbat {
 
 bool MacroOutput::open(const std::string& directory, std::string_view name) {
     close();
+    refused_ = false;
     name_ = std::string(name);
     if (platform::is_console_device(name)) {
         target_ = Target::console;
@@ -17,7 +19,16 @@ bool MacroOutput::open(const std::string& directory, std::string_view name) {
         return true;
     }
     name_ = directory + name_;
-    if (!file_.open(name_, platform::TextWriter::Mode::append)) return false;
+    platform::FileSystem& fs = platform::file_system();
+    if (fs.path_below(directory, name) != platform::PathBelow::plain) {
+        refused_ = true;
+        return false;
+    }
+    if (!file_.open(name_, platform::TextWriter::Mode::append_own)) {
+        refused_ = fs.last_error() == platform::file_error::kLink ||
+                   fs.last_error() == platform::file_error::kNotOwn;
+        return false;
+    }
     target_ = Target::file;
     return true;
 }

@@ -13,8 +13,12 @@ namespace zorbat {
 class MacroOutput {
   public:
     // Opens directory + name for appending; the names CON and NUL (any case) are the
-    // devices.  False when the file cannot be opened.
+    // devices.  The directory may be one others share (/tmp): the file is reached through
+    // no link below the directory and taken only as this user's plain file with one name
+    // (OpenMode::own_file).  False when the file cannot be opened; refused() then tells a
+    // file refused for that from one that could not be opened at all.
     bool open(const std::string& directory, std::string_view name);
+    bool refused() const { return refused_; }
     void open_console();
     bool is_open() const { return target_ != Target::none; }
     // False once a write has failed.
@@ -28,6 +32,7 @@ class MacroOutput {
     Target target_ = Target::none;
     platform::TextWriter file_;
     std::string name_;
+    bool refused_ = false;
 };
 
 }  // namespace zorbat

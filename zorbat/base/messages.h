@@ -190,6 +190,13 @@ inline constexpr const char* kMsgMacroFileMissing =
 inline constexpr const char* kMsgMacroLineTooLong = "マクロの行が 255 バイトを超えています。\n";
 inline constexpr const char* kMsgMacroOfileName =
     "%OFILE ファイル名エラー (作業ディレクトリの中の 63 バイトまでの名前にして下さい)\n";
+inline constexpr const char* kMsgMacroOfileMacroFile =
+    "%OFILE ファイル名エラー (実行中のマクロファイルです)\n";
+inline constexpr const char* kMsgMacroOfileBookFile =
+    "%OFILE ファイル名エラー (住所録のファイルです)\n";
+// On standard error, when the output is a link or another user's file (a format).
+inline constexpr const char* kMsgMacroOutputRefused =
+    "%s はリンクか、このユーザーのふつうのファイルではないので、書き込みません。\n";
 // On standard error, when the output could not be written to its end (a format).
 inline constexpr const char* kMsgMacroWrite = "%s に書き込めません。\n";
 
@@ -249,7 +256,8 @@ inline constexpr const char* kUsageLongOptions =
     "\tzorbat --help | --version\n";
 
 // A build without a typesetting library, for --postcards and --labels (what is missing).
-inline constexpr const char* kMsgNoTypesetter = "この zorbat は %s なしで作られたので印刷できません。\n";
+inline constexpr const char* kMsgNoTypesetter =
+    "この zorbat は %s なしで作られたので印刷できません。\n";
 
 // For an unknown option letter; the version text goes into it.
 inline constexpr const char* kUsage =

@@ -45,12 +45,19 @@ constexpr RecordField field_of(Keyword keyword) {
     }
 }
 
-// A name that stays in the work directory: no separator and no "..".
+// A name that stays in the work directory or in a directory below it: neither from the
+// root nor on a drive, and no ".." among its parts (either separator parts them; a 5Ch trail
+// byte belongs to its character).
 bool stays_in_work_directory(std::string_view name) {
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (platform::dos_name::is_separator(name, i)) return false;
+    if (platform::dos_name::is_absolute(name)) return false;
+    if (name.size() >= 2 && name[1] == ':' &&
+        ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+        return false;
     }
-    return name.find("..") == std::string_view::npos;
+    for (const std::string& part : platform::dos_name::components(name)) {
+        if (part == "..") return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -94,9 +101,8 @@ MacroInterpreter::Next MacroInterpreter::run_ofile(const MacroLine& line, const 
     if (!name.empty()) {
         const std::string path = run.temp + std::string(name);
         platform::FileSystem& fs = platform::file_system();
-        if (fs.same_file(path, source_->path()) || is_book_file(path)) {
-            return fail(line, kMsgMacroOfileName);
-        }
+        if (fs.same_file(path, source_->path())) return fail(line, kMsgMacroOfileMacroFile);
+        if (is_book_file(path)) return fail(line, kMsgMacroOfileBookFile);
     }
     if (!guard_open()) return Next::go_on;
     if (!run.macro_output.close()) {
@@ -106,7 +112,11 @@ MacroInterpreter::Next MacroInterpreter::run_ofile(const MacroLine& line, const 
     if (name.empty()) {
         run.macro_output.open_console();
     } else if (!run.macro_output.open(run.temp, name)) {
-        return Next::failed;  // the job stops without a message
+        // The job stops; a link or another user's file in its place is named.
+        if (run.macro_output.refused()) {
+            platform::err_printf(kMsgMacroOutputRefused, run.macro_output.name().c_str());
+        }
+        return Next::failed;
     }
     return Next::go_on;
 }

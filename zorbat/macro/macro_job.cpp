@@ -55,6 +55,9 @@ std::int16_t write_macro_output() {
         return -1;
     }
     if (!run.macro_output.open(run.temp, kDefaultOutput)) {
+        if (run.macro_output.refused()) {
+            platform::err_printf(kMsgMacroOutputRefused, run.macro_output.name().c_str());
+        }
         source.close();
         close_book();
         return -1;
