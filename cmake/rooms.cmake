@@ -28,7 +28,8 @@ set(ZOR_ROOM_ORDER
     "zorbat/registration: zorbat/base"
     "zorbat/rebuild: zorbat/base screen"
     "zorbat/macro: zorbat/base text_output memo"
-    "zorbat: zorbat/settings zorbat/registration zorbat/rebuild zorbat/macro interchange postcards/cairo integrity"
+    "zorbat/shell: zorbat/base interchange memo"
+    "zorbat: zorbat/shell zorbat/settings zorbat/registration zorbat/rebuild zorbat/macro interchange postcards/cairo integrity"
     "zorlan: screen memo text_output integrity platform/terminal"
     "tools: zorlan platform/testing")
 

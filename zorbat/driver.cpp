@@ -30,6 +30,7 @@
 #include "zorbat/settings/environment_file.h"
 #include "zorbat/settings/new_book.h"
 #include "zorbat/settings/settings_text.h"
+#include "zorbat/shell_main.h"
 #include "zorbat/usage.h"
 
 namespace zorbat {
@@ -233,10 +234,9 @@ struct LongJob {
 };
 
 const LongJob kLongJobs[] = {
-    {"--import", interchange_main},
-    {"--export", interchange_main},
-    {"--postcards", printing_main},
-    {"--labels", printing_main},
+    {"--import", interchange_main}, {"--export", interchange_main}, {"--postcards", printing_main},
+    {"--labels", printing_main},    {"--query", shell_main},        {"--show", shell_main},
+    {"--add", shell_main},          {"--delete", shell_main},       {"--add-from", shell_main},
 };
 
 bool names_option(const std::string& word, const char* option) {

@@ -120,7 +120,8 @@ class Output {
     std::uint64_t offset_ = 0;
 };
 
-// The group that ZORLAN_PASSWORD unlocks in the book, or a blank.
+}  // namespace
+
 char user_group_of_run() {
     RunState& run = run_state();
     char stored[password_table::kPasswordBytes];
@@ -130,8 +131,6 @@ char user_group_of_run() {
     platform::wipe(stored, sizeof stored);
     return group;
 }
-
-}  // namespace
 
 int export_entries(bool vcard, const std::string& file) {
     RunState& run = run_state();

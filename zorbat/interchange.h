@@ -40,6 +40,10 @@ bool ready_for_book(bool writes);
 
 // The jobs, once the book is ready (the lock taken for the import): exit codes.
 int import_entries(const ImportOptions& options);
+
+// The group that ZORLAN_PASSWORD unlocks in the book (taken out of the environment), or a
+// blank: a run sees the open entries and those of this group.
+char user_group_of_run();
 int export_entries(bool vcard, const std::string& file);
 
 }  // namespace zorbat

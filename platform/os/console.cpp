@@ -11,6 +11,7 @@
 
 #include "platform/os/charset.h"
 #include "platform/os/console_filter.h"
+#include "platform/os/foreign_text.h"
 #include "platform/os/scoped_install.h"
 
 namespace platform {
@@ -63,6 +64,14 @@ class StreamConsole final : public Console {
         written = write(stdout, bytes) && written;
         return settle(stdout) && written;
     }
+    void write_out_utf8(std::string_view utf8) override {
+        if (!speaks_utf8()) {
+            Console::write_out_utf8(utf8);
+            return;
+        }
+        write_out_binary(utf8);
+    }
+    bool speaks_utf8() override { return codeset_ == "UTF-8"; }
     bool read_in_binary(std::string& bytes) override {
         flush();
         bytes.clear();
@@ -151,6 +160,11 @@ void vprint(bool to_err, const char* format, va_list args) {
 }
 
 }  // namespace
+
+void Console::write_out_utf8(std::string_view utf8) {
+    std::size_t replaced = 0;
+    write_out(foreign_text::utf8_to_sjis(utf8, replaced));
+}
 
 Console& console() {
     static StreamConsole stream;

@@ -28,6 +28,13 @@ class Console {
         write_out(bytes);
         return true;
     }
+    // UTF-8 text to standard output in the console's codeset: what the shell interface of
+    // zorbat prints, whose texts come from cards as well as from the book.  The caller has
+    // made it plain text (no control bytes but line ends and TABs).  A character that the
+    // codeset has not is written as "〓".
+    virtual void write_out_utf8(std::string_view utf8);
+    // Whether write_out_utf8 writes UTF-8 as it is (the console's codeset is UTF-8).
+    virtual bool speaks_utf8() { return false; }
     // Standard input to its end, as the bytes it gives (a file piped in); false, with what
     // came before the failure in bytes, when reading it failed.
     virtual bool read_in_binary(std::string& bytes) {

@@ -239,6 +239,64 @@ inline constexpr const char* kMsgExportBookFile =
 inline constexpr const char* kMsgExportWrite = "%s に書き込めません。\n";
 inline constexpr const char* kMsgExportSummary = "書き出し %ld 件、〓 %ld 文字\n";
 inline constexpr const char* kStandardOutput = "標準出力";
+// The shell interface: zorbat --query, --show, --add, --delete, --add-from (docs/shell.md).
+// The first line of --query in the mutt form (the count).
+inline constexpr const char* kMsgQueryFound = "%ld 件見つかりました。\n";
+// Nothing found: zorlan's own words; for the mutt form the one line on standard output.
+inline constexpr const char* kMsgNoEntry = "該当データ無し\n";
+inline constexpr const char* kMsgNoAddress = "該当データにメールアドレスがありません。\n";
+inline constexpr const char* kMsgNoNumber = "該当データに電話番号がありません。\n";
+inline constexpr const char* kMsgQueryFormat =
+    "--format は mutt、tsv、phone、json のどれかです。[%s]\n";
+inline constexpr const char* kMsgShellTwoJobs = "%s と %s は一緒に使えません。\n";
+inline constexpr const char* kMsgShellNoName = "%s の後に氏名がありません。\n";
+// A name that several entries answer to (the name, how many), then each of them.
+inline constexpr const char* kMsgSeveralEntries =
+    "「%s」に当たるデータが %ld 件あります。氏名で一件に絞って下さい:\n";
+inline constexpr const char* kMsgSeveralEntry = "  %s\n";
+// zorlan's refusal of a name the book holds, with the name.
+inline constexpr const char* kMsgShellNameTaken = "同一氏名が登録済みです。[%s]\n";
+inline constexpr const char* kMsgShellRegistered = "登録しました。[%s]\n";
+inline constexpr const char* kMsgShellDeleted = "削除しました。[%s]\n";
+inline constexpr const char* kMsgShellNotStored = "%s: 登録できませんでした。(%d)\n";
+inline constexpr const char* kMsgShellNotDeleted = "%s: 削除できませんでした。(%d)\n";
+inline constexpr const char* kMsgShellNotFlushed =
+    "%s: 書き込んだ内容をディスクに書き込めませんでした。(%d)\n";
+inline constexpr const char* kMsgDeleteQuestion = "%s を削除しますか? (y/N) ";
+inline constexpr const char* kMsgDeleteDeclined = "削除しませんでした。\n";
+// --add without a name (none given, or the card gives none).
+inline constexpr const char* kMsgAddNoName = "氏名がありません。--name で指定して下さい。\n";
+// An option whose value does not fit its field (the option, the field's width).
+inline constexpr const char* kMsgAddTooLong =
+    "%s が長すぎます (%d バイトまで)。登録しませんでした。\n";
+inline constexpr const char* kMsgAddOneByte = "%s は 1 バイトの文字で指定して下さい。[%s]\n";
+// --add with a card on standard input.
+inline constexpr const char* kMsgAddNoCard = "標準入力に vCard がありません。\n";
+inline constexpr const char* kMsgAddSeveralCards =
+    "標準入力に vCard が %ld 枚あります。一枚ずつにするか、zorbat --import で取り込んで下さい。\n";
+// The field of the card that was cut (the name, the fields).
+inline constexpr const char* kMsgAddCut = "%s: %s を切り詰めました。\n";
+// --add-from.
+inline constexpr const char* kMsgNoSender = "メールに差出人 (From:) のアドレスがありません。\n";
+inline constexpr const char* kMsgSenderKnown = "%s <%s> は登録済みです。\n";
+inline constexpr const char* kMsgAddressAdded = "%s にメールアドレス %s を加えました。\n";
+// The card store could not be brought into step (the collection, its state file).
+inline constexpr const char* kMsgShellCards =
+    "カードの保存場所 %s (%s) に書き込めませんでした。次の zorbat --sync で揃えて下さい。\n";
+// The labels of --show, as the entry form names the fields.
+inline constexpr const char* kShowName = "氏    名";
+inline constexpr const char* kShowReading = "読    み";
+inline constexpr const char* kShowTel = "電話番号";
+inline constexpr const char* kShowFax = "Ｆａｘ番号";
+inline constexpr const char* kShowPostal = "郵便番号";
+inline constexpr const char* kShowAddress = "住    所";
+inline constexpr const char* kShowRemarks = "備    考";
+inline constexpr const char* kShowMark = "検索分類";
+inline constexpr const char* kShowGroup = "検索区分";
+inline constexpr const char* kShowEmail = "メール";
+inline constexpr const char* kShowCard = "カード";
+inline constexpr const char* kShowMemo = "メ    モ";
+
 // --help: the long options, after the usage text.
 inline constexpr const char* kUsageLongOptions =
     "\tzorbat --import FILENAME|- [--replace] [--columns LIST] [--no-header] [--charset NAME]\n"
@@ -252,6 +310,14 @@ inline constexpr const char* kUsageLongOptions =
     "\t\t : 宛名ラベルの PDF を作る\n"
     "\t\t   宛先: [--group C] [--marked|--unmarked] [--name 先頭] [--list FILE]\n"
     "\t\t         [--order code|name|list] (パスワードは ZORLAN_PASSWORD)\n"
+    "\tzorbat --query 文字列 [--format mutt|tsv|phone|json]\n"
+    "\t\t : 氏名・読み・電話番号・メールアドレスで探す (mutt の query_command に)\n"
+    "\tzorbat --show 氏名 : 一件をすべて見せる\n"
+    "\tzorbat --add --name 氏名 [--tel 番号] [--fax 番号] [--postal 郵便番号] [--address 住所]\n"
+    "\t\t[--address2 住所] [--note 備考]... [--reading 読み] [--email アドレス]...\n"
+    "\t\t[--mark 0|1] [--group 区分] : 一件登録する (オプションがなければ標準入力の vCard)\n"
+    "\tzorbat --delete 氏名 [--yes] : 一件削除する\n"
+    "\tzorbat --add-from : 標準入力のメールの差出人を登録する\n"
     "\tzorbat --new-book : 新しい住所録を作る\n"
     "\tzorbat --help | --version\n";
 
