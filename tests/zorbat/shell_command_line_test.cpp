@@ -1,0 +1,248 @@
+// zorbat --query, --show, --add, --delete as programs: the book they leave (read through
+// the tests' own reading of the files), what they print and their exit codes.
+#include <gtest/gtest.h>
+
+#include "db/book_lock.h"
+#include "platform/os/file_system.h"
+#include "tests/zorbat/interchange_fixture.h"
+
+namespace {
+
+using interchangetest::records_of;
+using interchangetest::u8s;
+using zortest::Fields;
+using zortest::RunResult;
+using zortest::TempDir;
+using zortest::utf8;
+
+// Arguments reach the program in the locale's codeset; the literals are Shift-JIS.
+RunResult zorbat(const TempDir& dir, std::vector<std::string> args,
+                 const std::map<std::string, std::optional<std::string>>& env = {},
+                 const std::string& input = "") {
+    for (std::string& a : args)
+        a = utf8(a);
+    zortest::RunOptions options = interchangetest::in(dir, env);
+    options.env["LANG"] = "C.UTF-8";
+    options.env["LC_ALL"] = std::nullopt;
+    options.input = input;
+    return zortest::run(zortest::built_program("zorbat"), args, options);
+}
+
+Fields person(const char* name, const char* tel = "", char group = ' ') {
+    Fields f;
+    f.name = name;
+    f.tel = tel;
+    f.group = group;
+    return f;
+}
+
+// An open entry of each name, and 秘密 of group G, whose password is "himitsu".
+void make_book(const TempDir& dir, const std::vector<Fields>& open) {
+    std::vector<std::string> records;
+    for (const Fields& f : open)
+        records.push_back(zortest::address_record(f));
+    records.push_back(zortest::address_record(person("秘密 次郎", "03-0000-0000", 'G')));
+    interchangetest::make_book(dir, records);
+    interchangetest::write_password_table(dir, {{'G', "himitsu"}});
+}
+
+std::vector<std::string> names_of(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const std::string& r : records_of(dir)) {
+        std::string name = r.substr(0, 24);
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST(ShellCommandLine, AddStoresTheEntryAsRegistrationDoesAndRefusesANameTaken) {
+    TempDir dir;
+    make_book(dir, {person("青木 一郎")});
+    RunResult r =
+        zorbat(dir, {"--add", "--name", "山田 太郎", "--tel", "03-1234-5678", "--fax",
+                     "03-1234-5679", "--postal", "100-0001", "--address", "東京都千代田区千代田1-1",
+                     "--address2", "皇居ビル", "--note", "大学の友人", "--mark", "1"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "登録しました。[山田 太郎]\n");
+    Fields taro = person("山田 太郎", "03-1234-5678");
+    taro.fax = "03-1234-5679";
+    taro.no = "100-0001";
+    taro.adr1 = "東京都千代田区千代田1-1";
+    taro.adr2 = "皇居ビル";
+    taro.etc1 = "大学の友人";
+    taro.mark = '1';
+    std::vector<std::string> records = records_of(dir);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], zortest::address_record(taro)) << "山 8E52h before 青 90C2h";
+    EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.LCK")), "") << "the lock is given back";
+
+    // The same name again, and the name of an entry this run cannot see: zorlan's refusal.
+    for (const char* name : {"山田 太郎", "秘密 次郎"}) {
+        r = zorbat(dir, {"--add", "--name", name, "--tel", "1"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, std::string("同一氏名が登録済みです。[") + name + "]\n");
+    }
+    EXPECT_EQ(records_of(dir), records) << "nothing changed";
+
+    // A value longer than its field is refused whole, naming the option.
+    r = zorbat(dir, {"--add", "--name", "長い名前の人がここにいてとても長い"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "--name が長すぎます (24 バイトまで)。登録しませんでした。\n");
+    r = zorbat(dir, {"--add", "--tel", "1"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "氏名がありません。--name で指定して下さい。\n");
+    EXPECT_EQ(records_of(dir), records);
+
+    // Another program holds the book: nothing is written.
+    std::string refusal;
+    const int lock =
+        zor::lock_book(platform::file_system(), dir.file("ADDRESS").c_str(), "zorlan", refusal);
+    ASSERT_GE(lock, 0);
+    r = zorbat(dir, {"--add", "--name", "井上 花子"});
+    zor::unlock_book(platform::file_system(), lock);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_NE(r.err.find("が使用中です。"), std::string::npos) << r.err;
+    EXPECT_EQ(records_of(dir), records);
+}
+
+TEST(ShellCommandLine, AddTakesOneCardFromStandardInput) {
+    TempDir dir;
+    const std::string card =
+        u8s(u8"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:井上 花子\r\nTEL;TYPE=CELL:090-2222-2222\r\n"
+            u8"ADR:;;本町1-1;中野区;東京都;164-0001;日本\r\nEND:VCARD\r\n");
+    RunResult r = zorbat(dir, {"--add"}, {}, card);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    Fields hanako = person("井上 花子", "090-2222-2222");
+    hanako.no = "164-0001";
+    hanako.adr1 = "東京都中野区本町1-1";
+    EXPECT_EQ(records_of(dir), std::vector<std::string>{zortest::address_record(hanako)});
+
+    r = zorbat(dir, {"--add"}, {}, card + card);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("vCard が 2 枚あります"), std::string::npos) << r.err;
+    r = zorbat(dir, {"--add"}, {}, "NAME,TEL\r\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "標準入力に vCard がありません。\n");
+}
+
+TEST(ShellCommandLine, DeleteAsksUnlessToldAndRefusesANameOfSeveral) {
+    TempDir dir;
+    make_book(dir, {person("山田 太郎"), person("山田 花子"), person("青木 一郎")});
+    // Several entries answer to 山田: none is deleted, all are named.
+    RunResult r = zorbat(dir, {"--delete", "山田", "--yes"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err,
+              "「山田」に当たるデータが 2 件あります。氏名で一件に絞って下さい:\n"
+              "  山田 花子\n  山田 太郎\n");  // in key order: 花 89D4h, 太 91BEh
+    // The name as it is, or the one entry whose name it begins; asked first.
+    r = zorbat(dir, {"--delete", "山田 花子"}, {}, "n\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "山田 花子 を削除しますか? (y/N) 削除しませんでした。\n");
+    r = zorbat(dir, {"--delete", "山田 花子"}, {}, "");
+    EXPECT_EQ(r.exit_code, 1) << "no answer is no";
+    EXPECT_EQ(names_of(dir).size(), 4u);
+    r = zorbat(dir, {"--delete", "ﾔﾏﾀﾞ ﾊﾅｺ"}, {}, "y\n");
+    EXPECT_EQ(r.exit_code, 1) << "the name, not the reading: there is none";
+    r = zorbat(dir, {"--delete", "山田 花"}, {}, "y\n");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "山田 花子 を削除しますか? (y/N) 削除しました。[山田 花子]\n");
+    r = zorbat(dir, {"--delete", "青木", "--yes"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "削除しました。[青木 一郎]\n");
+    EXPECT_EQ(names_of(dir), (std::vector<std::string>{"山田 太郎", "秘密 次郎"}));
+
+    // An entry this run cannot see is not there for it.
+    r = zorbat(dir, {"--delete", "秘密", "--yes"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "該当データ無し\n");
+    r = zorbat(dir, {"--delete", "秘密", "--yes"}, {{"ZORLAN_PASSWORD", "himitsu"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(names_of(dir), std::vector<std::string>{"山田 太郎"});
+}
+
+TEST(ShellCommandLine, QueryFindsWhatTheRunMaySeeInEachForm) {
+    TempDir dir;
+    Fields taro = person("山田 太郎", "03-1234-5678");
+    taro.fax = "03-1234-5679";
+    make_book(dir, {taro, person("ﾔﾏｼﾀ ﾊﾅｺ", "06-1111-2222"), person("青木 一郎")});
+    // Half-width katakana and katakana alike; the name's start first.
+    RunResult r = zorbat(dir, {"--query", "やました", "--format", "phone"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "ﾔﾏｼﾀ ﾊﾅｺ\t06-1111-2222\tvoice\n");
+    r = zorbat(dir, {"--format=phone", "--query=0312345678"});
+    EXPECT_EQ(r.out, "山田 太郎\t03-1234-5678\tvoice\n山田 太郎\t03-1234-5679\tfax\n");
+    // 秘密 次郎 only with the password that opens group G.
+    r = zorbat(dir, {"--query", "03-0000", "--format", "phone"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "該当データ無し\n");
+    r = zorbat(dir, {"--query", "03-0000", "--format", "phone"}, {{"ZORLAN_PASSWORD", "himitsu"}});
+    EXPECT_EQ(r.out, "秘密 次郎\t03-0000-0000\tvoice\n");
+
+    // The mutt form: its one line on standard output, and 1, when nothing is found or
+    // nothing found has an address; tsv prints nothing and is content.
+    r = zorbat(dir, {"--query", "花村"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "該当データ無し\n");
+    EXPECT_EQ(r.err, "");
+    r = zorbat(dir, {"--query", "山田"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "該当データにメールアドレスがありません。\n");
+    r = zorbat(dir, {"--query", "花村", "--format", "tsv"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out + r.err, "");
+
+    // JSON: one object a line, ASCII where the console is not UTF-8 (here Shift-JIS).
+    r = zorbat(dir, {"--query", "青木", "--format", "json"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out,
+              "{\"name\":\"\\u9752\\u6728 \\u4e00\\u90ce\",\"tel\":\"\",\"fax\":\"\",\"postal\":"
+              "\"\",\"address\":\"\",\"address2\":\"\",\"note\":\"\",\"note2\":\"\",\"mark\":\"\","
+              "\"group\":\"\",\"reading\":\"\",\"email\":[],\"card\":[]}\n");
+}
+
+TEST(ShellCommandLine, ShowGivesOneEntryInFull) {
+    TempDir dir;
+    Fields taro = person("山田 太郎", "03-1234-5678");
+    taro.adr1 = "東京都千代田区千代田1-1";
+    taro.adr2 = "皇居ビル";
+    taro.etc2 = "二行目だけ";
+    taro.mark = '1';
+    make_book(dir, {taro});
+    RunResult r = zorbat(dir, {"--show", "山田"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "氏    名   山田 太郎\n"
+              "電話番号   03-1234-5678\n"
+              "住    所   東京都千代田区千代田1-1\n"
+              "           皇居ビル\n"
+              "備    考   \n"
+              "           二行目だけ\n"
+              "検索分類   1\n");
+    r = zorbat(dir, {"--show", "秘密"}, {{"ZORLAN_PASSWORD", "himitsu"}});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "氏    名   秘密 次郎\n電話番号   03-0000-0000\n検索区分   G\n");
+    r = zorbat(dir, {"--show", "秘密"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(ShellCommandLine, CommandLinesItCannotTakeShowTheUsage) {
+    TempDir dir;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--query", "x", "--format", "vcard"},
+             {"--query", "x", "--show", "y"},
+             {"--show"},
+             {"--delete", "x", "--format", "tsv"},
+             {"--query", "x", "--name", "y"},
+             {"--add", "--name"},
+             {"--add", "--name", "x", "--group", "ＧＧ"},
+         }) {
+        RunResult r = zorbat(dir, args);
+        EXPECT_EQ(r.exit_code, 254) << args[0] << " " << args[1];
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY"))) << "no book was made";
+}
+
+}  // namespace
