@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,31 @@ std::string to_utf8(std::string_view text, const std::string& codeset, std::size
 std::string utf8_to_sjis(std::string_view utf8, std::size_t& replaced);
 
 // Shift-JIS to UTF-8; each byte that is no character of code page 932 becomes "〓",
-// counted in replaced.
+// counted in replaced.  Each code's UTF-8 is iconv's, asked once per process and kept in a
+// table.
 std::string sjis_to_utf8(std::string_view sjis, std::size_t& replaced);
+
+// A few ASCII characters, which sjis_to_utf8_at looks out for.
+class AsciiSet {
+  public:
+    constexpr AsciiSet() = default;
+    constexpr explicit AsciiSet(std::string_view chars) {
+        for (char c : chars)
+            bits_[static_cast<unsigned char>(c) >> 6 & 1] |= std::uint64_t{1} << (c & 63);
+    }
+    constexpr bool has(unsigned char c) const {
+        return c < 0x80 && (bits_[c >> 6] >> (c & 63) & 1) != 0;
+    }
+
+  private:
+    std::uint64_t bits_[2] = {};
+};
+
+// The same as sjis_to_utf8 into out, which has room for 3 bytes for every byte of sjis:
+// the number of bytes written.  watched is set when one of the characters of watch was
+// among those written (a byte of a double-byte code is none).
+std::size_t sjis_to_utf8_at(std::string_view sjis, char* out, std::size_t& replaced, AsciiSet watch,
+                            bool& watched);
 
 // The length of the UTF-8 character that starts text (1 for a byte that starts none).
 std::size_t utf8_char_length(std::string_view text);

@@ -7,6 +7,7 @@
 
 #include "platform/os/charset.h"
 #include "platform/os/input_charset.h"
+#include "platform/os/sjis.h"
 
 namespace {
 
@@ -163,6 +164,74 @@ TEST(ForeignText, ShiftJisBytesThatAreNoCharacterBecomeGeta) {
                                replaced),
               std::string(ft::kGetaUtf8) + "b");
     EXPECT_EQ(replaced, 2u);
+}
+
+// The other way without a table: iconv over runs of Shift-JIS, a code it stops at the mark.
+std::string plain_sjis_to_utf8(std::string_view sjis, std::size_t& replaced) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < sjis.size()) {
+        i += platform::charset::convert_prefix(sjis.substr(i), "CP932", "UTF-8", out);
+        if (i >= sjis.size()) break;
+        i += platform::sjis::is_double_byte_at(sjis, i) ? 2 : 1;
+        out += ft::kGetaUtf8;
+        ++replaced;
+    }
+    return out;
+}
+
+// Every byte and every pair of bytes, twice (the second time from the table), inside text
+// and at its end, and random runs of them, as iconv's runs convert them.
+TEST(ForeignText, EveryShiftJisCodeConvertsAsIconvsRunsDo) {
+    const auto same = [](const std::string& text) {
+        std::size_t replaced = 0, plain_replaced = 0;
+        EXPECT_EQ(ft::sjis_to_utf8(text, replaced), plain_sjis_to_utf8(text, plain_replaced))
+            << testing::PrintToString(text);
+        EXPECT_EQ(replaced, plain_replaced) << testing::PrintToString(text);
+        return !testing::Test::HasFailure();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int b = 0; b < 0x100; ++b) {
+            const std::string one(1, static_cast<char>(b));
+            ASSERT_TRUE(same("\x8E\x52" + one + "a") && same("a" + one));
+        }
+        for (int lead = 0x80; lead < 0x100; ++lead) {
+            for (int trail = 0; trail < 0x100; ++trail) {
+                const std::string pair = {static_cast<char>(lead), static_cast<char>(trail)};
+                ASSERT_TRUE(same("a" + pair + "\x8E\x52"));
+            }
+        }
+    }
+    std::mt19937 rng(20270105);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 16, ' ');
+        for (char& c : text)
+            c = static_cast<char>(rng() % 3 == 0 ? 0x20 + rng() % 0x60 : 0x80 + rng() % 0x80);
+        ASSERT_TRUE(same(text));
+    }
+}
+
+TEST(ForeignText, AConversionInPlaceTellsWhetherAWatchedCharacterCame) {
+    const ft::AsciiSet watch("\\,;");
+    struct Case {
+        std::string sjis;
+        bool watched;
+    } cases[] = {
+        {"a,b", true},
+        {"\x95\x5C", false},  // 表: its trail byte is 5Ch, no backslash
+        {"\x95\x5C\\", true},
+        {"\x81;", true},      // a lead byte with no trail byte after it, then a semicolon
+        {"\x83\x5C", false},  // ソ
+        {"03-1234", false},
+    };
+    for (const Case& c : cases) {
+        std::string out(3 * c.sjis.size(), '\0');
+        std::size_t replaced = 0, plain_replaced = 0;
+        bool watched = false;
+        out.resize(ft::sjis_to_utf8_at(c.sjis, out.data(), replaced, watch, watched));
+        EXPECT_EQ(out, plain_sjis_to_utf8(c.sjis, plain_replaced)) << c.sjis;
+        EXPECT_EQ(watched, c.watched) << c.sjis;
+    }
 }
 
 }  // namespace
