@@ -295,18 +295,21 @@ void values_of(const char* record, std::string (&values)[kContactFields], std::s
         values[f].assign(utf8, start, end - start);
         start = end + 1;
     }
-    for (int f = kText; f < kContactFields; ++f) {
-        const RecordField field = kFields[f];
-        const auto b = static_cast<unsigned char>(record[field.offset]);
-        std::size_t bad = 0;
-        values[f] = b == ' ' ? std::string()
-                             : ft::sjis_to_utf8(std::string_view(record + field.offset, 1), bad);
-        if (bad != 0 || (b < 0x20 && b != ' ') || b == 0x7F) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", b);
-            values[f] = hex;
-        }
+    for (int f = kText; f < kContactFields; ++f)
+        values[f] = one_byte_value(record[kFields[f].offset]);
+}
+
+std::string one_byte_value(char byte) {
+    const auto b = static_cast<unsigned char>(byte);
+    std::size_t bad = 0;
+    std::string value =
+        b == ' ' ? std::string() : ft::sjis_to_utf8(std::string_view(&byte, 1), bad);
+    if (bad != 0 || (b < 0x20 && b != ' ') || b == 0x7F) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "0x%02X", b);
+        value = hex;
     }
+    return value;
 }
 
 }  // namespace zor

@@ -47,5 +47,7 @@ const char* contact_field_name(int field);
 // byte of them that is no character is written 0xNN, which record_of reads back.  Each
 // byte that is no character of code page 932 becomes 〓, counted in replaced.
 void values_of(const char* record, std::string (&values)[kContactFields], std::size_t& replaced);
+// The value of FLAG or MARK, as values_of gives it, of the field's one byte.
+std::string one_byte_value(char byte);
 
 }  // namespace zor
