@@ -1,5 +1,7 @@
 #include "db/scramble.h"
 
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "platform/os/environment.h"
@@ -21,7 +23,20 @@ int digit_value(char c, int base) {
 }  // namespace
 
 void scramble(char* bytes, int length) {
-    for (int i = 0; i < length; ++i) {
+    // Eight bytes at a time: from a multiple of 8, the next eight positions mod 256 are the
+    // first one plus 0 to 7, never wrapping.
+    constexpr std::uint64_t kEach = 0x0101010101010101u;
+    constexpr std::uint64_t kSteps =
+        std::endian::native == std::endian::little ? 0x0706050403020100u : 0x0001020304050607u;
+    const std::uint64_t with_constant = kEach * constant;
+    int i = 0;
+    for (; i + 8 <= length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        word ^= (kSteps + kEach * static_cast<std::uint64_t>(i & 0xFF)) ^ with_constant;
+        std::memcpy(bytes + i, &word, sizeof word);
+    }
+    for (; i < length; ++i) {
         bytes[i] = static_cast<char>(static_cast<unsigned char>(bytes[i]) ^ (i & 0xFF) ^ constant);
     }
 }

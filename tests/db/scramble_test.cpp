@@ -25,6 +25,23 @@ TEST_F(ScrambleTest, XorsEachByteWithItsIndexModulo256AndTheConstant) {
     EXPECT_EQ(bytes, std::string(300, '\x5A'));
 }
 
+TEST_F(ScrambleTest, SpansOfEveryLengthTheSystemUses) {
+    zor::set_scramble_constant(0xA7);
+    for (int length : {0, 1, 5, 7, 8, 9, 15, 16, 24, 255, 256, 257, 384, 2052}) {
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        for (int i = 0; i < length; ++i)
+            bytes[static_cast<std::size_t>(i)] = static_cast<char>(i * 37 + 11);
+        const std::string plain = bytes;
+        zor::scramble(bytes.data(), length);
+        for (int i = 0; i < length; ++i) {
+            ASSERT_EQ(
+                static_cast<unsigned char>(bytes[static_cast<std::size_t>(i)]),
+                static_cast<unsigned char>(plain[static_cast<std::size_t>(i)]) ^ (i % 256) ^ 0xA7)
+                << length << " " << i;
+        }
+    }
+}
+
 TEST_F(ScrambleTest, ParsesDecimalAndHexConstantsOnly) {
     struct Case {
         const char* text;
