@@ -27,8 +27,10 @@ namespace {
 namespace ar = address_record;
 using platform::err_printf;
 
-// Output is written in pieces of about this size.
+// Output is written in pieces of about this size, and a file's pieces are put on their way
+// to the disk every few of them, so that the flush at the end has little left to wait for.
 constexpr std::size_t kPiece = 1 << 16;
+constexpr std::uint64_t kWritebackBytes = 1 << 22;
 
 // A file export is written to a new file of its own beside FILE (made for this user only)
 // and takes FILE's place when it is whole: a failed or broken-off export leaves FILE as it
@@ -70,9 +72,14 @@ class Output {
         if (file_.empty()) {
             ok = platform::console().write_out_binary(text);
         } else {
-            ok = platform::file_system().write_at(handle_, offset_, text.data(), text.size()) ==
+            platform::FileSystem& fs = platform::file_system();
+            ok = fs.write_at(handle_, offset_, text.data(), text.size()) ==
                  static_cast<std::int64_t>(text.size());
             offset_ += text.size();
+            if (ok && offset_ - written_back_ >= kWritebackBytes) {
+                fs.start_writeback(handle_);
+                written_back_ = offset_;
+            }
         }
         text.clear();
         if (!ok) err_printf(kMsgExportWrite, file_.empty() ? kStandardOutput : file_.c_str());
@@ -118,6 +125,7 @@ class Output {
     std::string partial_;
     int handle_ = -1;
     std::uint64_t offset_ = 0;
+    std::uint64_t written_back_ = 0;
 };
 
 }  // namespace
