@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/os/file_view.h"
 #include "platform/os/scoped_install.h"
@@ -91,6 +92,19 @@ struct FileInfo {
     bool regular = true;     // false for a device, a pipe or a socket
     bool read_only = false;  // no write permission at all, as the DOS attribute
     bool readable = true;    // this user may read it
+    // What tells one state of the file from another by its name, as vdirsyncer tells the
+    // items of a vdir: the last data change to the nanosecond and the file's number (a
+    // file that took another's place by a rename has another number).
+    std::int64_t modified_ns = 0;
+    std::uint64_t inode = 0;
+};
+
+// One name of a directory, with what stat gives of it (a subdirectory, a link or a device
+// is not regular; its other fields are then unset).
+struct DirectoryItem {
+    std::string name;
+    bool regular = false;
+    FileInfo info;
 };
 
 // What tells one state of an open file from another: its length and the times of its last
@@ -192,6 +206,14 @@ class FileSystem {
     // 0 or -1, as the DOS calls.
     virtual int remove(std::string_view path) = 0;
     virtual int rename(std::string_view from, std::string_view to) = 0;
+    // Renames from to to in one step, an existing file at to (not a directory) taking no
+    // part any more: whoever looks finds the old file or the new one, never neither.  A
+    // layer that cannot do it in one step removes to first.  0 or -1.
+    virtual int replace(std::string_view from, std::string_view to) {
+        if (!file_exists(from)) return -1;
+        remove(to);
+        return rename(from, to);
+    }
     virtual bool file_exists(std::string_view path) = 0;
     virtual bool directory_exists(std::string_view path) = 0;
     // Whether this user may create files in the directory ("" is the current one).  A
@@ -205,6 +227,13 @@ class FileSystem {
     virtual PathBelow path_below(std::string_view, std::string_view) { return PathBelow::plain; }
     // Anything but a directory; -1 when there is nothing (or a directory) at path.
     virtual int stat(std::string_view path, FileInfo& info) = 0;
+    // The names of the directory at path (not "." and ".."), in no order, each with its
+    // stat, a symbolic link as not regular (it is not followed).  0, or -1 when there is no
+    // directory to read.  A layer that cannot list directories says -1.
+    virtual int list_directory(std::string_view, std::vector<DirectoryItem>& items) {
+        items.clear();
+        return -1;
+    }
     // Sets the last-write stamp (used to make dated fixtures); 0 or -1.
     virtual int set_stamp(std::string_view path, DosStamp stamp) = 0;
     // Creates the directory and any missing parent; 0 when it exists afterwards, -1 when it

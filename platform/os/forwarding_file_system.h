@@ -50,6 +50,9 @@ class ForwardingFileSystem : public FileSystem {
     }
     int copy_access(int from, int to) override { return inner_.copy_access(from, to); }
     int remove(std::string_view path) override { return inner_.remove(path); }
+    int replace(std::string_view from, std::string_view to) override {
+        return inner_.replace(from, to);
+    }
     int rename(std::string_view from, std::string_view to) override {
         return inner_.rename(from, to);
     }
@@ -63,6 +66,9 @@ class ForwardingFileSystem : public FileSystem {
         return inner_.path_below(directory, relative);
     }
     int stat(std::string_view path, FileInfo& info) override { return inner_.stat(path, info); }
+    int list_directory(std::string_view path, std::vector<DirectoryItem>& items) override {
+        return inner_.list_directory(path, items);
+    }
     int set_stamp(std::string_view path, DosStamp stamp) override {
         return inner_.set_stamp(path, stamp);
     }

@@ -102,6 +102,15 @@ DosStamp stamp_of(time_t t) {
                                  tm.tm_min, tm.tm_sec);
 }
 
+void info_of(const struct stat& st, FileInfo& info) {
+    info.length = static_cast<std::int64_t>(st.st_size);
+    info.stamp = stamp_of(st.st_mtime);
+    info.regular = S_ISREG(st.st_mode);
+    info.read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    info.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    info.inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
 // A work file only this user reaches: made new with mode 0600, or, when one is there already,
 // taken only if it is a plain file of this user with no other name, then emptied.  A
 // symbolic link is never followed (O_NOFOLLOW), so a link planted in a shared directory
@@ -527,6 +536,16 @@ class PosixFileSystem final : public FileSystem {
         return 0;
     }
 
+    int replace(std::string_view from, std::string_view to) override {
+        std::string source = resolve(from);
+        std::string target = resolve(to);
+        if (!native_exists(source)) return -1;
+        if (::rename(source.c_str(), target.c_str()) != 0) return -1;
+        flushes_.entry_changed(source);
+        flushes_.entry_changed(target);
+        return 0;
+    }
+
     bool file_exists(std::string_view path) override {
         struct stat st;
         return ::stat(resolve(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -564,11 +583,33 @@ class PosixFileSystem final : public FileSystem {
         struct stat st;
         const std::string native = resolve(path);
         if (::stat(native.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+        info_of(st, info);
         info.readable = ::access(native.c_str(), R_OK) == 0;
-        info.length = static_cast<std::int64_t>(st.st_size);
-        info.stamp = stamp_of(st.st_mtime);
-        info.regular = S_ISREG(st.st_mode);
-        info.read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+        return 0;
+    }
+
+    int list_directory(std::string_view path, std::vector<DirectoryItem>& items) override {
+        items.clear();
+        const std::string native = path.empty() ? std::string(".") : resolve(path);
+        DIR* d = ::opendir(native.c_str());
+        if (d == nullptr) return -1;
+        const int dir_fd = ::dirfd(d);
+        while (struct dirent* e = ::readdir(d)) {
+            const std::string name = e->d_name;
+            if (name == "." || name == "..") continue;
+            DirectoryItem item;
+            item.name = charset::locale_to_sjis(name);
+            struct stat st;
+            // A link is not followed: it is no item of the directory's own.
+            if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISREG(st.st_mode)) {
+                item.regular = true;
+                info_of(st, item.info);
+                item.info.readable = (st.st_mode & S_IRUSR) != 0 || ::geteuid() == 0;
+            }
+            items.push_back(std::move(item));
+        }
+        ::closedir(d);
         return 0;
     }
 

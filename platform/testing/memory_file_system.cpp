@@ -19,6 +19,7 @@ struct MemoryFileSystem::Node {
     std::string path;  // full path as created, for the write log
     int unsynced_writes = 0;
     std::uint64_t changes = 0;
+    std::uint64_t inode = 0;
     std::map<std::string, std::shared_ptr<Node>> children;  // keyed by upper-cased name
 };
 
@@ -339,6 +340,18 @@ int MemoryFileSystem::rename(std::string_view from, std::string_view to) {
     return 0;
 }
 
+int MemoryFileSystem::replace(std::string_view from, std::string_view to) {
+    std::string to_last;
+    std::shared_ptr<Node> to_dir = parent_of(to, to_last);
+    if (to_dir == nullptr || lookup(from) == nullptr) return -1;
+    auto target = to_dir->children.find(dos_name::upper(to_last));
+    if (target != to_dir->children.end() && target->second->directory) return -1;
+    if (target != to_dir->children.end() && target->second != lookup(from)) {
+        to_dir->children.erase(target);
+    }
+    return rename(from, to);
+}
+
 bool MemoryFileSystem::file_exists(std::string_view path) {
     std::shared_ptr<Node> node = lookup(path);
     return node != nullptr && !node->directory;
@@ -357,6 +370,23 @@ int MemoryFileSystem::stat(std::string_view path, FileInfo& info) {
     info.regular = !node->device;
     info.read_only = node->read_only;
     info.readable = !node->unreadable;
+    info.modified_ns = static_cast<std::int64_t>(node->changes);
+    if (node->inode == 0) node->inode = next_inode_++;
+    info.inode = node->inode;
+    return 0;
+}
+
+int MemoryFileSystem::list_directory(std::string_view path, std::vector<DirectoryItem>& items) {
+    items.clear();
+    std::shared_ptr<Node> dir = path.empty() ? root_ : lookup(path);
+    if (dir == nullptr || !dir->directory) return -1;
+    for (const auto& [key, node] : dir->children) {
+        DirectoryItem item;
+        item.name = node->name;
+        item.regular = !node->directory && !node->device && !node->foreign;
+        if (item.regular) stat(node->path, item.info);
+        items.push_back(std::move(item));
+    }
     return 0;
 }
 

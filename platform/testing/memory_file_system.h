@@ -48,12 +48,15 @@ class MemoryFileSystem final : public FileSystem {
     int version(int handle, FileVersion& version) override;
     int remove(std::string_view path) override;
     int rename(std::string_view from, std::string_view to) override;
+    int replace(std::string_view from, std::string_view to) override;
     bool file_exists(std::string_view path) override;
     bool directory_exists(std::string_view path) override;
     bool directory_writable(std::string_view path) override;
     // A part marked foreign (set_foreign) stands for a link or another user's file.
     PathBelow path_below(std::string_view directory, std::string_view relative) override;
+    // modified_ns counts the node's changes; inode numbers the nodes as they are made.
     int stat(std::string_view path, FileInfo& info) override;
+    int list_directory(std::string_view path, std::vector<DirectoryItem>& items) override;
     int set_stamp(std::string_view path, DosStamp stamp) override;
     std::string native_path(std::string_view path) override;
     int make_directory(std::string_view path) override;
@@ -135,6 +138,7 @@ class MemoryFileSystem final : public FileSystem {
     std::map<std::string, int> locks_;  // upper-cased path -> lock number
     int next_lock_ = 1;
     int process_id_ = 1000;
+    std::uint64_t next_inode_ = 1;
     int error_ = file_error::kNone;
     std::uint64_t written_ = 0;  // by the last write_at
     int writes_left_ = -1;       // negative: no limit
