@@ -107,7 +107,8 @@ void info_of(const struct stat& st, FileInfo& info) {
     info.stamp = stamp_of(st.st_mtime);
     info.regular = S_ISREG(st.st_mode);
     info.read_only = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-    info.modified_ns = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    info.modified_ns =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     info.inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
