@@ -21,6 +21,7 @@ set(ZOR_ROOM_ORDER
     "interchange: db"
     "postcards: db"
     "postcards/cairo: postcards"
+    "cards: interchange"
     "lha: platform/os"
     "zorsift: platform/os"
     "zorbat/base: db"
@@ -29,7 +30,7 @@ set(ZOR_ROOM_ORDER
     "zorbat/rebuild: zorbat/base screen"
     "zorbat/macro: zorbat/base text_output memo"
     "zorbat/shell: zorbat/base interchange memo"
-    "zorbat: zorbat/shell zorbat/settings zorbat/registration zorbat/rebuild zorbat/macro interchange postcards/cairo integrity"
+    "zorbat: zorbat/shell zorbat/settings zorbat/registration zorbat/rebuild zorbat/macro cards postcards/cairo integrity"
     "zorlan: screen memo text_output integrity platform/terminal"
     "tools: zorlan platform/testing")
 

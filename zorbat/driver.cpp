@@ -237,6 +237,7 @@ const LongJob kLongJobs[] = {
     {"--import", interchange_main}, {"--export", interchange_main}, {"--postcards", printing_main},
     {"--labels", printing_main},    {"--query", shell_main},        {"--show", shell_main},
     {"--add", shell_main},          {"--delete", shell_main},       {"--add-from", shell_main},
+    {"--sync", interchange_main},
 };
 
 bool names_option(const std::string& word, const char* option) {

@@ -14,6 +14,8 @@ namespace zorbat {
 inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = -1;
 inline constexpr int kExitUsage = -2;
+// zorbat --sync: the sync ran, and left a card it could not settle as it was.
+inline constexpr int kExitUnsettled = 1;
 
 // words: the command line after the program name, in Shift-JIS.
 int zorbat_main(const std::vector<std::string>& words);

@@ -24,6 +24,8 @@ using platform::err_printf;
 struct Request {
     bool import = false;
     bool export_ = false;
+    bool sync = false;
+    SyncOptions sync_options;
     bool vcard = false;
     std::string export_file;
     ImportOptions options;
@@ -68,10 +70,23 @@ bool parse(const std::vector<std::string>& words, Request& r) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         std::string value;
-        if (is_option(word, "--import") && !r.import && !r.export_) {
+        const bool job_given = r.import || r.export_ || r.sync;
+        if (word == "--sync" && !job_given) {
+            r.sync = true;
+            if (i + 1 < words.size() && !words[i + 1].starts_with("--")) {
+                r.sync_options.directory = words[++i];
+            }
+        } else if (is_option(word, "--vcard-version") && r.sync) {
+            if (!option_value(words, i, "--vcard-version", value)) return false;
+            if (value != "3.0" && value != "4.0") {
+                err_printf(kMsgVcardVersion, value.c_str());
+                return false;
+            }
+            r.sync_options.version = value;
+        } else if (is_option(word, "--import") && !job_given) {
             if (!option_value(words, i, "--import", r.options.file)) return false;
             r.import = true;
-        } else if (is_option(word, "--export") && !r.import && !r.export_) {
+        } else if (is_option(word, "--export") && !job_given) {
             if (!option_value(words, i, "--export", value)) return false;
             if (value != "vcard" && value != "csv") {
                 err_printf(kMsgExportFormat, value.c_str());
@@ -94,9 +109,9 @@ bool parse(const std::vector<std::string>& words, Request& r) {
             return false;
         }
     }
-    // Options of the import only make no sense for an export.
-    if (r.export_ && (r.options.replace || !r.options.header || !r.options.columns.empty() ||
-                      !charset.empty())) {
+    // Options of the import only make no sense for an export or a sync.
+    if ((r.export_ || r.sync) && (r.options.replace || !r.options.header ||
+                                  !r.options.columns.empty() || !charset.empty())) {
         err_printf(kMsgUnknownOption, r.options.replace            ? "--replace"
                                       : !r.options.header          ? "--no-header"
                                       : !r.options.columns.empty() ? "--columns"
@@ -157,9 +172,10 @@ int interchange_main(const std::vector<std::string>& words) {
         return kExitFailed;
     }
     int exit_code = kExitFailed;
-    if (ready_for_book(request.import)) {
-        exit_code = request.import ? import_entries(request.options)
-                                   : export_entries(request.vcard, request.export_file);
+    if (ready_for_book(request.import || request.sync)) {
+        exit_code = request.sync     ? sync_entries(request.sync_options)
+                    : request.import ? import_entries(request.options)
+                                     : export_entries(request.vcard, request.export_file);
     }
     unlock_book(platform::file_system(), run.book_lock);
     run.book_lock = -1;

@@ -3,12 +3,15 @@
 //
 //   zorbat --import FILE|- [--replace] [--columns LIST] [--no-header] [--charset NAME]
 //   zorbat --export vcard|csv [FILE]
+//   zorbat --sync [DIR] [--vcard-version 3.0|4.0]
 //
 // The import reads vCard or CSV (vcard_reader.h, csv_reader.h) into entries
 // (contact_record.h) and stores them through the engine under the book lock, flushing once
 // at the end.  The export writes every entry that the password in ZORLAN_PASSWORD lets
 // zorlan show, in key order, to standard output or to FILE (made readable by its owner
 // only: it holds the book in the clear).  docs/interchange.md has the whole mapping.
+// The sync brings the book and its card store (or the collection DIR) into step both ways
+// (cards/card_sync.h, docs/sync.md).
 #pragma once
 
 #include <string>
@@ -40,6 +43,13 @@ bool ready_for_book(bool writes);
 
 // The jobs, once the book is ready (the lock taken for the import): exit codes.
 int import_entries(const ImportOptions& options);
+
+struct SyncOptions {
+    std::string directory;  // another collection than the book's card store
+    std::string version;    // --vcard-version: of the cards the store makes from now on
+};
+// zorbat --sync: kExitDone, kExitUnsettled when a card was left as it was, kExitFailed.
+int sync_entries(const SyncOptions& options);
 
 // The group that ZORLAN_PASSWORD unlocks in the book (taken out of the environment), or a
 // blank: a run sees the open entries and those of this group.

@@ -238,6 +238,41 @@ inline constexpr const char* kMsgExportBookFile =
     "%s は住所録のファイルです。書き出しませんでした。\n";
 inline constexpr const char* kMsgExportWrite = "%s に書き込めません。\n";
 inline constexpr const char* kMsgExportSummary = "書き出し %ld 件、〓 %ld 文字\n";
+
+// zorbat --sync.
+inline constexpr const char* kMsgVcardVersion = "--vcard-version は 3.0 か 4.0 です。[%s]\n";
+inline constexpr const char* kMsgSyncNoCollection =
+    "%s はカードのディレクトリ (vdir) ではありません。\n";
+inline constexpr const char* kMsgSyncCardStore =
+    "カード集 %s が作れないか、その状態 %s が読めません。\n";
+inline constexpr const char* kMsgSyncFailed =
+    "カード集 %s への書き込みか住所録の更新が途中でできませんでした。(%d) "
+    "原因を除いてからもう一度 zorbat --sync を実行すれば、両方が揃います。\n";
+// conflicts: the entry's name, the card's file (and the file of the other side's card)
+inline constexpr const char* kMsgSyncBothChanged =
+    "衝突 %s: 住所録とカードの両方で変更されていました。住所録の内容を %s に書き、"
+    "相手のカードは %s に残しました。\n";
+inline constexpr const char* kMsgSyncBothAdded =
+    "衝突 %s: 住所録とカード集の両方に新しくありました。住所録の内容を %s に書き、"
+    "相手のカードは %s に残しました。\n";
+inline constexpr const char* kMsgSyncChangedDeleted =
+    "衝突 %s: カードが消され、住所録では変更されていました。カード %s を書き直しました。\n";
+inline constexpr const char* kMsgSyncDeletedChanged =
+    "衝突 %s: 住所録から消され、カードでは変更されていました。カード %s から登録し直しました。\n";
+// unsettled cards: the card's file (and the name it gives)
+inline constexpr const char* kMsgSyncUnreadable =
+    "未解決 %s: 一枚の vCard として読めません。そのままにしました。\n";
+inline constexpr const char* kMsgSyncNoName = "未解決 %s: 氏名がありません。そのままにしました。\n";
+inline constexpr const char* kMsgSyncNameHeld =
+    "未解決 %s: 氏名 %s は住所録の別のカードの項目です。そのままにしました。\n";
+inline constexpr const char* kMsgSyncSettle =
+    "相手のカードと未解決のカードは、氏名を直すか (khard edit など) 要らなければ消して "
+    "(khard remove など)、もう一度 zorbat --sync を実行して下さい。\n";
+inline constexpr const char* kMsgSyncSummary =
+    "同期 %s\n"
+    "  住所録へ: 追加 %ld 件、変更 %ld 件、改名 %ld 件、削除 %ld 件\n"
+    "  カードへ: 追加 %ld 件、変更 %ld 件、改名 %ld 件、削除 %ld 件\n"
+    "  衝突 %ld 件、未解決 %ld 件、見えない組のカード %ld 件\n";
 inline constexpr const char* kStandardOutput = "標準出力";
 // The shell interface: zorbat --query, --show, --add, --delete, --add-from (docs/shell.md).
 // The first line of --query in the mutt form (the count).
@@ -318,6 +353,8 @@ inline constexpr const char* kUsageLongOptions =
     "\t\t[--mark 0|1] [--group 区分] : 一件登録する (オプションがなければ標準入力の vCard)\n"
     "\tzorbat --delete 氏名 [--yes] : 一件削除する\n"
     "\tzorbat --add-from : 標準入力のメールの差出人を登録する\n"
+    "\tzorbat --sync [DIRECTORY] [--vcard-version 3.0|4.0]\n"
+    "\t\t : カード集 (vdir) と住所録を両方向に揃える (vdirsyncer で CardDAV へ)\n"
     "\tzorbat --new-book : 新しい住所録を作る\n"
     "\tzorbat --help | --version\n";
 

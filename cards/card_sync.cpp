@@ -1,0 +1,450 @@
+#include "cards/card_sync.h"
+
+#include <array>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "book/address_record.h"
+#include "db/engine.h"
+#include "db/password_groups.h"
+#include "interchange/contact_record.h"
+#include "platform/os/file_system.h"
+
+namespace zor {
+
+namespace {
+
+namespace ar = address_record;
+using Record = std::array<char, ar::kLength>;
+
+constexpr RecordField kCompared[] = {
+    ar::NAME, ar::TEL,  ar::FAX,  ar::NO,         ar::ADR1,
+    ar::ADR2, ar::ETC1, ar::ETC2, ar::kGroupCode, ar::kClassificationMark};
+
+std::string_view field_view(const char* record, RecordField f) {
+    std::string_view v(record + f.offset, static_cast<std::size_t>(f.width));
+    while (!v.empty() && v.front() == ' ')
+        v.remove_prefix(1);
+    while (!v.empty() && v.back() == ' ')
+        v.remove_suffix(1);
+    return v;
+}
+
+// Whether a card's entry and a book's entry say the same (a value's blanks at its ends
+// aside, which a card does not carry).
+bool same_entry(const char* a, const char* b) {
+    for (RecordField f : kCompared) {
+        if (field_view(a, f) != field_view(b, f)) return false;
+    }
+    return true;
+}
+
+bool is_card_file(const platform::DirectoryItem& item) {
+    const std::string& n = item.name;
+    if (!item.regular || n.size() <= 4) return false;
+    const std::string ext = upper_case(std::string_view(n).substr(n.size() - 4));
+    return ext == ".VCF";
+}
+
+// What the sync knows of the card in one file.
+struct CardFile {
+    std::string text;
+    Card card;
+    Record mapped{};  // the card's entry, as zorbat --import makes it
+    bool readable = false;
+    bool named = false;
+    bool has_group = false, has_mark = false;
+};
+
+class Sync {
+  public:
+    Sync(CardStore& store, const char* base, char user_group, SyncReport& report)
+        : store_(store), base_(base), user_group_(user_group), report_(report) {}
+
+    void run() {
+        if (!read_book() || !list_collection()) return;
+        settle_known();
+        if (!report_.failed) take_new_cards();
+        if (!report_.failed) write_new_entries();
+        if (!report_.failed) remove_cards_of_removed_entries();
+        // A run that stopped short keeps the state the last whole run left: the next one
+        // finds what this one wrote agreeing on both sides.
+        if (report_.failed) return;
+        store_.items() = std::move(kept_);
+        store_.index();
+        if (store_.sync_directory() != 0 || store_.save() != 0) report_.failed = true;
+    }
+
+  private:
+    bool visible(char group) const { return group_visible(group, user_group_); }
+
+    bool read_book() {
+        Record r;
+        std::int16_t result = db_first(base_, r.data(), ar::kLength);
+        for (; result == db_done; result = db_next(base_, r.data(), ar::kLength))
+            book_[std::string(r.data(), ar::NAME.width)] = r;
+        if (result < 0) return fail(result);
+        return true;
+    }
+
+    bool list_collection() {
+        std::vector<platform::DirectoryItem> items;
+        if (platform::file_system().list_directory(store_.place().directory, items) != 0) {
+            report_.failed = true;
+            return false;
+        }
+        for (platform::DirectoryItem& item : items) {
+            if (is_card_file(item)) files_[item.name] = item.info;
+        }
+        return true;
+    }
+
+    bool fail(std::int16_t result) {
+        report_.failed = true;
+        report_.db_result = result;
+        return false;
+    }
+
+    void name(SyncReport::Kind kind, int reason, std::string_view entry, std::string_view href,
+              std::string_view other = {}) {
+        ++report_.counts[kind];
+        report_.named.push_back({kind, reason, std::string(without_padding(entry)),
+                                 std::string(href), std::string(other)});
+    }
+
+    bool load(const std::string& href, CardFile& f) {
+        CardItem probe;
+        probe.href = href;
+        if (!store_.read(probe, f.text) || !parse_card(f.text, f.card)) return false;
+        Contact contact;
+        RecordReport rr;
+        if (!contact_of_card(f.text, contact)) return false;
+        f.readable = true;
+        f.has_group = contact.field(Direct::FLAG).has_value();
+        f.has_mark = contact.field(Direct::MARK).has_value();
+        f.named = record_of(contact, f.mapped.data(), rr);
+        return true;
+    }
+
+    // The card's entry, keeping the group code and mark of the entry it changes where the
+    // card does not say them.
+    Record target_of(const CardFile& f, const Record* entry) const {
+        Record t = f.mapped;
+        if (entry != nullptr && !f.has_group)
+            t[ar::kGroupCode.offset] = (*entry)[ar::kGroupCode.offset];
+        if (entry != nullptr && !f.has_mark)
+            t[ar::kClassificationMark.offset] = (*entry)[ar::kClassificationMark.offset];
+        return t;
+    }
+
+    bool store_entry(Record r) {
+        char key[64];
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, r.data(), ar::NAME.width);
+        const std::string name(r.data(), ar::NAME.width);
+        Record copy = r;
+        const std::int16_t result = db_store(base_, key, copy.data(), ar::kLength);
+        if (result < 0) return fail(result);
+        book_[name] = r;
+        book_changed_ = true;
+        return true;
+    }
+
+    bool delete_entry(const std::string& name) {
+        char key[64];
+        std::memset(key, 0, sizeof key);
+        std::memcpy(key, name.data(), ar::NAME.width);
+        const std::int16_t result = db_delete(base_, key);
+        if (result < 0) return fail(result);
+        book_.erase(name);
+        book_changed_ = true;
+        return true;
+    }
+
+    bool write_card(CardItem& item, const Card& card) {
+        if (store_.write(item, card_text(card)) != 0) {
+            report_.failed = true;
+            return false;
+        }
+        return true;
+    }
+
+    void agree(CardItem& item, const Record& r) {
+        item.name = std::string(r.data(), ar::NAME.width);
+        item.record_hash = record_hash(r.data());
+        item.tail_hash = tail_hash(r.data());
+        item.group = r[ar::kGroupCode.offset];
+    }
+
+    void take_file_version(CardItem& item) {
+        const auto it = files_.find(item.href);
+        if (it == files_.end()) return;
+        item.modified_ns = it->second.modified_ns;
+        item.inode = it->second.inode;
+    }
+
+    // The book's entry into the card of the file f (already loaded), the other side's
+    // card kept under a new UID in a file of its own.
+    bool keep_both(CardItem& item, CardFile& f, const Record& entry, int reason) {
+        Card copy = f.card;
+        CardItem other;
+        // A UID of its own, which no card of the collection has (new_uid looks at the files).
+        const char* kTail = "-conflict";
+        other.uid = store_.new_uid(entry.data()) + kTail;
+        for (int n = 2; platform::file_system().file_exists(store_.place().directory + "/" +
+                                                            store_.href_for(other.uid));
+             ++n) {
+            other.uid = store_.new_uid(entry.data()) + kTail + "-" + std::to_string(n);
+        }
+        other.href = store_.href_for(other.uid);
+        set_card_value(copy, "UID", escaped_text(other.uid));
+        if (!write_card(other, copy)) return false;
+        hrefs_.insert(other.href);  // not a new card of this run
+        put_fields(f.card, f.mapped.data(), entry.data(), card_version(f.card));
+        if (!write_card(item, f.card)) return false;
+        agree(item, entry);
+        name(SyncReport::conflict, reason, item.name, item.href, other.href);
+        return true;
+    }
+
+    // Cards the state knows of.
+    void settle_known() {
+        for (CardItem& item : store_.items()) {
+            if (report_.failed) return;
+            settle(item);
+        }
+    }
+
+    void settle(CardItem item) {
+        if (!visible(item.group)) {
+            claim(item);
+            return;
+        }
+        const auto file = files_.find(item.href);
+        const bool gone = file == files_.end();
+        const bool file_changed = gone || file->second.modified_ns != item.modified_ns ||
+                                  file->second.inode != item.inode;
+        const auto entry = book_.find(item.name);
+        const bool entry_gone = entry == book_.end();
+        const bool entry_changed =
+            entry_gone || record_hash(entry->second.data()) != item.record_hash;
+
+        if (!file_changed && !entry_changed) {
+            claim(item);
+            return;
+        }
+        if (!file_changed) {
+            if (entry_gone) {
+                vanished_.push_back(
+                    item);  // a rename, or a removal: told once the new entries are known
+                return;
+            }
+            CardFile f;
+            if (!load(item.href, f)) {
+                unsettled(item, kSyncUnreadable);
+                return;
+            }
+            put_fields(f.card, f.mapped.data(), entry->second.data(), card_version(f.card));
+            if (!write_card(item, f.card)) return;
+            agree(item, entry->second);
+            ++report_.counts[SyncReport::card_changed];
+            claim(item);
+            return;
+        }
+        if (gone) {
+            if (entry_gone) return;  // removed on both sides
+            if (!entry_changed) {
+                if (!delete_entry(item.name)) return;
+                ++report_.counts[SyncReport::to_book_removed];
+                return;
+            }
+            // Changed in the book, removed in the collection: the card is written again.
+            const Card card = new_card(entry->second.data(), item.uid, store_.version());
+            if (!write_card(item, card)) return;
+            agree(item, entry->second);
+            name(SyncReport::conflict, kSyncChangedDeleted, item.name, item.href);
+            claim(item);
+            return;
+        }
+        CardFile f;
+        if (!load(item.href, f)) {
+            unsettled(item, kSyncUnreadable);
+            return;
+        }
+        if (!f.named) {
+            unsettled(item, kSyncNoName);
+            return;
+        }
+        const Record target = target_of(f, entry_gone ? nullptr : &entry->second);
+        const std::string new_name(target.data(), ar::NAME.width);
+        if (entry_changed && !entry_gone && !same_entry(target.data(), entry->second.data())) {
+            if (!keep_both(item, f, entry->second, kSyncBothChanged)) return;
+            claim(item);
+            return;
+        }
+        // The card's change goes into the book (nothing to do when both already agree).
+        const auto holder = book_.find(new_name);
+        const bool in_step =
+            holder != book_.end() && same_entry(target.data(), holder->second.data());
+        if (new_name != item.name && holder != book_.end() &&
+            (claimed_.count(new_name) != 0 || !in_step)) {
+            unsettled(item, kSyncNameHeld);  // a rename onto another entry's name
+            return;
+        }
+        if (!in_step) {
+            if (!store_entry(target)) return;
+            if (entry_gone) {
+                name(SyncReport::conflict, kSyncDeletedChanged, new_name, item.href);
+            } else {
+                ++report_.counts[new_name == item.name ? SyncReport::to_book_changed
+                                                       : SyncReport::to_book_renamed];
+            }
+        }
+        if (new_name != item.name && !entry_gone) {
+            if (!delete_entry(item.name)) return;
+        }
+        agree(item, book_[new_name]);
+        take_file_version(item);
+        claim(item);
+    }
+
+    void unsettled(CardItem& item, int reason) {
+        name(SyncReport::unsettled, reason, item.name, item.href);
+        claim(item);  // as the last sync left it: looked at again next time
+    }
+
+    void claim(const CardItem& item) {
+        claimed_.insert(item.name);
+        hrefs_.insert(item.href);
+        kept_.push_back(item);
+    }
+
+    // Files the state does not know: cards made on the other side.
+    void take_new_cards() {
+        std::set<std::string> known;
+        for (const CardItem& item : store_.items())
+            known.insert(item.href);
+        for (const auto& [href, info] : files_) {
+            if (report_.failed) return;
+            if (known.count(href) != 0 || hrefs_.count(href) != 0) continue;
+            take_new_card(href, info);
+        }
+    }
+
+    void take_new_card(const std::string& href, const platform::FileInfo& info) {
+        CardFile f;
+        if (!load(href, f)) {
+            name(SyncReport::unsettled, kSyncUnreadable, "", href);
+            return;
+        }
+        if (!f.named) {
+            name(SyncReport::unsettled, kSyncNoName, "", href);
+            return;
+        }
+        CardItem item;
+        item.href = href;
+        item.uid = card_uid(f.card);
+        item.modified_ns = info.modified_ns;
+        item.inode = info.inode;
+        const std::string new_name(f.mapped.data(), ar::NAME.width);
+        const auto holder = book_.find(new_name);
+        const Record target = target_of(f, holder == book_.end() ? nullptr : &holder->second);
+        if (!visible(target[ar::kGroupCode.offset]) ||
+            (holder != book_.end() && !visible(holder->second[ar::kGroupCode.offset]))) {
+            ++report_.counts[SyncReport::hidden];
+            return;
+        }
+        if (holder != book_.end() && claimed_.count(new_name) != 0) {
+            name(SyncReport::unsettled, kSyncNameHeld, new_name, href);
+            return;
+        }
+        if (holder != book_.end()) {
+            if (same_entry(target.data(), holder->second.data())) {
+                agree(item, holder->second);  // the same entry on both sides already
+            } else if (!keep_both(item, f, holder->second, kSyncBothAdded)) {
+                return;
+            }
+            claim(item);
+            return;
+        }
+        if (!store_entry(target)) return;
+        ++report_.counts[SyncReport::to_book_added];
+        agree(item, target);
+        claim(item);
+    }
+
+    // Entries without a card: a rename of a vanished one, or a new card.
+    void write_new_entries() {
+        std::map<std::uint64_t, std::size_t> by_tail;
+        for (std::size_t i = 0; i < vanished_.size(); ++i)
+            by_tail.emplace(vanished_[i].tail_hash, i);
+        std::vector<bool> renamed(vanished_.size(), false);
+        for (const auto& [name, record] : book_) {
+            if (report_.failed) return;
+            if (claimed_.count(name) != 0 || !visible(record[ar::kGroupCode.offset])) continue;
+            const auto tail = by_tail.find(tail_hash(record.data()));
+            if (tail != by_tail.end() && !renamed[tail->second]) {
+                CardItem item = vanished_[tail->second];
+                CardFile f;
+                if (load(item.href, f)) {
+                    renamed[tail->second] = true;
+                    put_fields(f.card, f.mapped.data(), record.data(), card_version(f.card));
+                    if (!write_card(item, f.card)) return;
+                    agree(item, record);
+                    ++report_.counts[SyncReport::card_renamed];
+                    claim(item);
+                    continue;
+                }
+            }
+            CardItem item;
+            item.uid = store_.new_uid(record.data());
+            item.href = store_.href_for(item.uid);
+            if (!write_card(item, new_card(record.data(), item.uid, store_.version()))) return;
+            agree(item, record);
+            ++report_.counts[SyncReport::card_added];
+            claim(item);
+        }
+        std::vector<CardItem> left;
+        for (std::size_t i = 0; i < vanished_.size(); ++i) {
+            if (!renamed[i]) left.push_back(vanished_[i]);
+        }
+        vanished_ = std::move(left);
+    }
+
+    void remove_cards_of_removed_entries() {
+        for (const CardItem& item : vanished_) {
+            if (store_.remove_file(item) != 0) {
+                report_.failed = true;
+                kept_.push_back(item);
+                return;
+            }
+            ++report_.counts[SyncReport::card_removed];
+        }
+    }
+
+  public:
+    bool book_changed() const { return book_changed_; }
+
+  private:
+    CardStore& store_;
+    const char* base_;
+    char user_group_;
+    SyncReport& report_;
+    std::map<std::string, Record> book_;               // by the 24 bytes of the name
+    std::map<std::string, platform::FileInfo> files_;  // the collection's cards, by file name
+    std::vector<CardItem> kept_;                       // the state after this run
+    std::vector<CardItem> vanished_;                   // cards of entries gone from the book
+    std::set<std::string> claimed_;                    // names that have their card
+    std::set<std::string> hrefs_;
+    bool book_changed_ = false;
+};
+
+}  // namespace
+
+void sync_book(CardStore& store, const char* address_base, char user_group, SyncReport& report) {
+    Sync sync(store, address_base, user_group, report);
+    sync.run();
+}
+
+}  // namespace zor
