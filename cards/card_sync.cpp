@@ -162,7 +162,16 @@ class Sync {
         return true;
     }
 
-    bool write_card(CardItem& item, const Card& card) {
+    bool write_card(CardItem& item, Card card) {
+        // A card without a UID gets one: vdirsyncer tells an item by it.
+        if (card_uid(card).empty()) {
+            if (item.uid.empty()) {
+                Record named = book_.count(item.name) != 0 ? book_[item.name] : Record{};
+                item.uid = store_.new_uid(named.data());
+            }
+            set_uid(card, item.uid);
+        }
+        if (item.uid.empty()) item.uid = card_uid(card);
         if (store_.write(item, card_text(card)) != 0) {
             report_.failed = true;
             return false;
@@ -191,19 +200,21 @@ class Sync {
         CardItem other;
         // A UID of its own, which no card of the collection has (new_uid looks at the files).
         const char* kTail = "-conflict";
-        other.uid = store_.new_uid(entry.data()) + kTail;
+        const std::string own =
+            card_uid(f.card).empty() ? store_.new_uid(entry.data()) : card_uid(f.card);
+        other.uid = own + kTail;
         for (int n = 2; platform::file_system().file_exists(store_.place().directory + "/" +
                                                             store_.href_for(other.uid));
              ++n) {
-            other.uid = store_.new_uid(entry.data()) + kTail + "-" + std::to_string(n);
+            other.uid = own + kTail + "-" + std::to_string(n);
         }
         other.href = store_.href_for(other.uid);
-        set_card_value(copy, "UID", escaped_text(other.uid));
+        set_uid(copy, other.uid);
         if (!write_card(other, copy)) return false;
         hrefs_.insert(other.href);  // not a new card of this run
         put_fields(f.card, f.mapped.data(), entry.data(), card_version(f.card));
-        if (!write_card(item, f.card)) return false;
         agree(item, entry);
+        if (!write_card(item, f.card)) return false;
         name(SyncReport::conflict, reason, item.name, item.href, other.href);
         return true;
     }
@@ -441,6 +452,14 @@ class Sync {
 };
 
 }  // namespace
+
+long SyncReport::left() const {
+    long n = counts[unsettled];
+    for (const Named& named_card : named) {
+        if (named_card.reason == kSyncBothChanged || named_card.reason == kSyncBothAdded) ++n;
+    }
+    return n;
+}
 
 void sync_book(CardStore& store, const char* address_base, char user_group, SyncReport& report) {
     Sync sync(store, address_base, user_group, report);

@@ -50,6 +50,9 @@ struct SyncReport {
         std::string other;  // conflicts: the file that keeps the other side's card
     };
     std::vector<Named> named;
+    // Cards the run left for the user: unsettled ones, and the other side's cards that
+    // conflicts kept under a new UID (they stay unsettled while the book holds the name).
+    long left() const;
     bool failed = false;  // a write of the book or the collection failed: the run stopped
     int db_result = 0;    // the engine's result when the book failed
 };

@@ -526,6 +526,17 @@ std::string card_uid(const Card& card) {
     return std::string(trimmed(card_value(card, "UID")));
 }
 
+void set_uid(Card& card, std::string_view uid) {
+    if (CardProperty* p = first_named(card, "UID")) {
+        p->value = std::string(uid);
+        changed(*p);
+        return;
+    }
+    auto at = card.properties.begin();
+    if (at != card.properties.end() && at->name == "VERSION") ++at;
+    card.properties.insert(at, made("UID", "", std::string(uid)));
+}
+
 std::string card_version(const Card& card) {
     return std::string(trimmed(card_value(card, "VERSION")));
 }

@@ -50,6 +50,8 @@ std::vector<std::string> card_values(const Card& card, std::string_view name);
 void set_card_value(Card& card, std::string_view name, std::string_view escaped);
 
 std::string card_uid(const Card& card);
+// Gives the card the UID: replaces its UID, or puts one after VERSION.
+void set_uid(Card& card, std::string_view uid);
 std::string card_version(const Card& card);  // "3.0", "4.0", "2.1" or ""
 
 // The contact of a card, as zorbat --import reads it.

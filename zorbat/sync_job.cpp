@@ -70,7 +70,8 @@ int sync_entries(const SyncOptions& options) {
     }
     if (!options.version.empty()) store.set_version(options.version);
     const char group = user_group_of_run();
-    const std::int16_t opened = db_open(base, false);
+    // As an import, the first sync into an empty data directory makes the book.
+    const std::int16_t opened = db_open(base, true);
     if (opened < 0) {
         err_printf(kMsgDatabaseOpen, base, opened);
         return kExitFailed;
@@ -97,8 +98,8 @@ int sync_entries(const SyncOptions& options) {
         }
         return kExitFailed;
     }
-    if (c[SyncReport::conflict] + c[SyncReport::unsettled] > 0) out_printf("%s", kMsgSyncSettle);
-    return c[SyncReport::unsettled] > 0 ? kExitUnsettled : kExitDone;
+    if (report.left() > 0) out_printf("%s", kMsgSyncSettle);
+    return report.left() > 0 ? kExitUnsettled : kExitDone;
 }
 
 }  // namespace zorbat
