@@ -162,6 +162,7 @@ bool CardStore::exists() const {
 int CardStore::open(bool create, std::string_view displayname) {
     platform::FileSystem& fs = file_system();
     items_.clear();
+    saved_.clear();
     if (create && !exists()) {
         if (fs.make_directory(place_.directory) != 0) return -1;
         if (write_whole(place_.directory + "/displayname", displayname) != 0) return -1;
@@ -173,6 +174,7 @@ int CardStore::open(bool create, std::string_view displayname) {
         return 0;
     }
     if (!read_whole(place_.state, text)) return -1;
+    saved_ = text;
     std::size_t start = 0;
     bool first = true;
     while (start < text.size()) {
@@ -238,7 +240,9 @@ int CardStore::save() {
         text += hex_of(std::string_view(&item.group, 1));
         text += '\n';
     }
+    if (text == saved_) return 0;  // nothing changed: the state is not written again
     if (write_whole(place_.state, text) != 0) return -1;
+    saved_ = std::move(text);
     return file_system().sync_directory(platform::dos_name::directory_prefix(place_.state));
 }
 

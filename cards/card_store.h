@@ -106,6 +106,7 @@ class CardStore {
     Place place_;
     std::string version_ = "3.0";
     std::vector<CardItem> items_;
+    std::string saved_;  // the state as it is in its file
     std::map<std::string, std::size_t> by_name_, by_href_;
 };
 

@@ -198,19 +198,21 @@ class Sync {
     bool keep_both(CardItem& item, CardFile& f, const Record& entry, int reason) {
         Card copy = f.card;
         CardItem other;
-        // A UID of its own, which no card of the collection has (new_uid looks at the files).
-        const char* kTail = "-conflict";
         const std::string own =
             card_uid(f.card).empty() ? store_.new_uid(entry.data()) : card_uid(f.card);
-        other.uid = own + kTail;
-        for (int n = 2; platform::file_system().file_exists(store_.place().directory + "/" +
-                                                            store_.href_for(other.uid));
-             ++n) {
-            other.uid = own + kTail + "-" + std::to_string(n);
+        // The first free name, or the one that an earlier run broken off after it wrote the
+        // same copy took: a run again keeps one copy, not two.
+        for (int n = 1;; ++n) {
+            other.uid = own + "-conflict" + (n == 1 ? "" : "-" + std::to_string(n));
+            other.href = store_.href_for(other.uid);
+            set_uid(copy, other.uid);
+            if (!platform::file_system().file_exists(store_.place().directory + "/" + other.href)) {
+                if (!write_card(other, copy)) return false;
+                break;
+            }
+            std::string there;
+            if (store_.read(other, there) && there == card_text(copy)) break;
         }
-        other.href = store_.href_for(other.uid);
-        set_uid(copy, other.uid);
-        if (!write_card(other, copy)) return false;
         hrefs_.insert(other.href);  // not a new card of this run
         put_fields(f.card, f.mapped.data(), entry.data(), card_version(f.card));
         agree(item, entry);
