@@ -79,6 +79,19 @@ class Sync {
   private:
     bool visible(char group) const { return group_visible(group, user_group_); }
 
+    // Whether the entry a card gives and the book's entry say the same: as they are, or
+    // once the book's entry has gone through a card (which gives IBM's kanji back in NEC's
+    // codes, as an import does).
+    static bool agrees(const Record& from_card, const Record& entry) {
+        if (same_entry(from_card.data(), entry.data())) return true;
+        Contact contact;
+        if (!contact_of_card(card_text(new_card(entry.data(), "x", "3.0")), contact)) return false;
+        Record through;
+        RecordReport report;
+        return record_of(contact, through.data(), report) &&
+               same_entry(from_card.data(), through.data());
+    }
+
     bool read_book() {
         Record r;
         std::int16_t result = db_first(base_, r.data(), ar::kLength);
@@ -291,15 +304,14 @@ class Sync {
         }
         const Record target = target_of(f, entry_gone ? nullptr : &entry->second);
         const std::string new_name(target.data(), ar::NAME.width);
-        if (entry_changed && !entry_gone && !same_entry(target.data(), entry->second.data())) {
+        if (entry_changed && !entry_gone && !agrees(target, entry->second)) {
             if (!keep_both(item, f, entry->second, kSyncBothChanged)) return;
             claim(item);
             return;
         }
         // The card's change goes into the book (nothing to do when both already agree).
         const auto holder = book_.find(new_name);
-        const bool in_step =
-            holder != book_.end() && same_entry(target.data(), holder->second.data());
+        const bool in_step = holder != book_.end() && agrees(target, holder->second);
         if (new_name != item.name && holder != book_.end() &&
             (claimed_.count(new_name) != 0 || !in_step)) {
             unsettled(item, kSyncNameHeld);  // a rename onto another entry's name
@@ -373,7 +385,7 @@ class Sync {
             return;
         }
         if (holder != book_.end()) {
-            if (same_entry(target.data(), holder->second.data())) {
+            if (agrees(target, holder->second)) {
                 agree(item, holder->second);  // the same entry on both sides already
             } else if (!keep_both(item, f, holder->second, kSyncBothAdded)) {
                 return;

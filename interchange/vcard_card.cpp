@@ -375,19 +375,14 @@ void put_reading(Card& card, std::string_view reading) {
     if (!first.empty()) add_property(card, made("X-PHONETIC-FIRST-NAME", "", escaped_text(first)));
 }
 
-// The remark lines back into the card: the reading when the card has one and ETC1 held
-// it, then NOTE, less the second address that the card gives anyway.
-void put_remarks(Card& card, const Contact& contact, const char* mapped, const char* record,
-                 std::string (&now)[kContactFields]) {
-    const std::string reading = remark_alone(contact, true);
-    const std::string second = remark_alone(contact, false);
-    std::string first_line = now[static_cast<int>(Direct::ETC1)];
-    std::string rest = now[static_cast<int>(Direct::ETC2)];
-    const bool reading_line = !reading.empty() && field_bytes(mapped, ar::ETC1) == reading;
-    if (reading_line) {
-        if (differs(mapped, record, ar::ETC1)) put_reading(card, first_line);
-        first_line.clear();
-    }
+// The notes that the remark lines of a record give, less the reading when the card has one
+// and ETC1 holds it, and less the second address at the end that the card gives anyway.
+std::string notes_of(const char* record, bool reading_line, const std::string& second) {
+    std::string values[kContactFields];
+    std::size_t replaced = 0;
+    values_of(record, values, replaced);
+    const std::string& first_line = values[static_cast<int>(Direct::ETC1)];
+    std::string rest = values[static_cast<int>(Direct::ETC2)];
     if (!second.empty()) {
         std::size_t ignored = 0;
         const std::string second_utf8 = platform::foreign_text::sjis_to_utf8(second, ignored);
@@ -396,8 +391,23 @@ void put_remarks(Card& card, const Contact& contact, const char* mapped, const c
             rest = std::string(trimmed_end(rest));
         }
     }
-    std::string note = reading_line ? rest : first_line;
-    if (!reading_line && !rest.empty()) note += "\n" + rest;
+    if (reading_line) return rest;
+    return rest.empty() ? first_line : first_line + "\n" + rest;
+}
+
+// The remark lines back into the card: the reading when the card has one and ETC1 held
+// it, then NOTE, which is rewritten only when the notes the remarks give changed (a long
+// note that ETC2 holds only in part stays whole while the book leaves it alone).
+void put_remarks(Card& card, const Contact& contact, const char* mapped, const char* record,
+                 std::string (&now)[kContactFields]) {
+    const std::string reading = remark_alone(contact, true);
+    const std::string second = remark_alone(contact, false);
+    const bool reading_line = !reading.empty() && field_bytes(mapped, ar::ETC1) == reading;
+    if (reading_line && differs(mapped, record, ar::ETC1)) {
+        put_reading(card, now[static_cast<int>(Direct::ETC1)]);
+    }
+    const std::string note = notes_of(record, reading_line, second);
+    if (note == notes_of(mapped, reading_line, second)) return;
     const auto first_note = std::find_if(card.properties.begin(), card.properties.end(),
                                          [](const CardProperty& p) { return p.name == "NOTE"; });
     const std::size_t at = static_cast<std::size_t>(first_note - card.properties.begin());
