@@ -168,6 +168,7 @@ int CardStore::open(bool create, std::string_view displayname) {
         if (write_whole(place_.directory + "/displayname", displayname) != 0) return -1;
         fs.sync_directory(place_.directory);
     }
+    if (exists()) fs.names_as_written(place_.directory);
     std::string text;
     if (!fs.file_exists(place_.state)) {
         index();
@@ -240,7 +241,8 @@ int CardStore::save() {
         text += hex_of(std::string_view(&item.group, 1));
         text += '\n';
     }
-    if (text == saved_) return 0;  // nothing changed: the state is not written again
+    // Nothing changed: the state is not written again.
+    if (text == saved_ && file_system().file_exists(place_.state)) return 0;
     if (write_whole(place_.state, text) != 0) return -1;
     saved_ = std::move(text);
     return file_system().sync_directory(platform::dos_name::directory_prefix(place_.state));
@@ -249,10 +251,15 @@ int CardStore::save() {
 void CardStore::index() {
     by_name_.clear();
     by_href_.clear();
-    for (std::size_t i = 0; i < items_.size(); ++i) {
-        by_name_[items_[i].name] = i;
-        by_href_[items_[i].href] = i;
-    }
+    uids_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        index_item(i);
+}
+
+void CardStore::index_item(std::size_t i) {
+    by_name_[items_[i].name] = i;
+    by_href_[items_[i].href] = i;
+    uids_.insert(items_[i].uid);
 }
 
 CardItem* CardStore::item_of_name(std::string_view name) {
@@ -286,8 +293,50 @@ std::string CardStore::reading_of(const Card& card) {
     return reading;
 }
 
+void CardStore::begin_batch() {
+    batch_ = true;
+    pending_.clear();
+    pending_set_.clear();
+}
+
+int CardStore::end_batch(std::map<std::string, platform::FileInfo>& versions) {
+    platform::FileSystem& fs = file_system();
+    batch_ = false;
+    versions.clear();
+    bool ok = true;
+    if (!pending_.empty() && fs.sync_file_system(place_.directory) != 0) {
+        for (const std::string& href : pending_) {
+            const int h =
+                fs.open(place_.directory + "/" + href + ".tmp", platform::OpenMode::read_write);
+            ok = ok && h >= 0 && fs.sync(h) == 0;
+            if (h >= 0) fs.close(h);
+        }
+    }
+    for (const std::string& href : pending_) {
+        const std::string path = place_.directory + "/" + href;
+        ok = ok && fs.replace(path + ".tmp", path) == 0;
+        platform::FileInfo info;
+        if (ok && fs.stat(path, info) == 0) versions[href] = info;
+    }
+    pending_.clear();
+    pending_set_.clear();
+    return ok ? 0 : -1;
+}
+
 int CardStore::write(CardItem& item, std::string_view text) {
     const std::string path = place_.directory + "/" + item.href;
+    if (batch_) {
+        platform::FileSystem& fs = file_system();
+        const int h = fs.open(path + ".tmp", platform::OpenMode::private_file);
+        if (h < 0) return -1;
+        const bool ok = text.empty() || fs.write_at(h, 0, text.data(), text.size()) ==
+                                            static_cast<std::int64_t>(text.size());
+        fs.start_writeback(h);
+        fs.close(h);
+        if (!ok) return -1;
+        if (pending_set_.insert(item.href).second) pending_.push_back(item.href);
+        return 0;
+    }
     if (write_whole(path, text) != 0) return -1;
     platform::FileInfo info;
     if (file_system().stat(path, info) != 0) return -1;
@@ -319,12 +368,10 @@ std::string CardStore::new_uid(const char* record) {
     std::string uid = base;
     platform::FileSystem& fs = file_system();
     for (int n = 2;; ++n) {
-        bool taken = fs.file_exists(place_.directory + "/" + href_for(uid));
-        for (const CardItem& item : items_) {
-            taken = taken || item.uid == uid;
-            if (taken) break;
+        if (uids_.count(uid) == 0 && pending_set_.count(href_for(uid)) == 0 &&
+            !fs.file_exists(place_.directory + "/" + href_for(uid))) {
+            return uid;
         }
-        if (!taken) return uid;
         uid = base + "-" + std::to_string(n);
     }
 }

@@ -24,11 +24,13 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "interchange/vcard_card.h"
+#include "platform/os/file_system.h"
 
 namespace zor {
 
@@ -77,6 +79,8 @@ class CardStore {
     CardItem* item_of_name(std::string_view name);  // the 24 stored bytes, or fewer
     CardItem* item_of_href(std::string_view href);
     void index();  // after items() changed from outside
+    // Takes the item (its name, file and UID) into the index: after adding one item.
+    void index_item(std::size_t i);
 
     // The whole text of an item's file; false when it cannot be read.
     bool read(const CardItem& item, std::string& text);
@@ -85,8 +89,14 @@ class CardStore {
     // The reading the card gives (X-PHONETIC-*, SORT-STRING or SOUND;X-IRMC-N), UTF-8.
     static std::string reading_of(const Card& card);
 
-    // Writes text as the item's file and takes the file's new version into the item.
+    // Writes text as the item's file and takes the file's new version into the item.  In
+    // a batch the file takes its place only at end_batch (its version is told there).
     int write(CardItem& item, std::string_view text);
+    // Many cards at once: each written into its .tmp file, all flushed together, then each
+    // renamed over its card in the order written, and the directory flushed.  versions
+    // gets the new version of each file written, by its name.  0 or -1.
+    void begin_batch();
+    int end_batch(std::map<std::string, platform::FileInfo>& versions);
     // Removes the item's file (a file already gone is no failure).
     int remove_file(const CardItem& item);
     // A UID for a new card of the entry: "zorlan-" + the name's bytes in hex, with a
@@ -108,6 +118,10 @@ class CardStore {
     std::vector<CardItem> items_;
     std::string saved_;  // the state as it is in its file
     std::map<std::string, std::size_t> by_name_, by_href_;
+    std::set<std::string> uids_;
+    bool batch_ = false;
+    std::vector<std::string> pending_;  // hrefs written in the batch, in order
+    std::set<std::string> pending_set_;
 };
 
 }  // namespace zor

@@ -64,9 +64,19 @@ class Sync {
 
     void run() {
         if (!read_book() || !list_collection()) return;
+        // The cards are written together: flushed at once, then each renamed into place.
+        store_.begin_batch();
         settle_known();
         if (!report_.failed) take_new_cards();
         if (!report_.failed) write_new_entries();
+        std::map<std::string, platform::FileInfo> versions;
+        if (store_.end_batch(versions) != 0) report_.failed = true;
+        for (CardItem& item : kept_) {
+            const auto it = versions.find(item.href);
+            if (it == versions.end()) continue;
+            item.modified_ns = it->second.modified_ns;
+            item.inode = it->second.inode;
+        }
         if (!report_.failed) remove_cards_of_removed_entries();
         // A run that stopped short keeps the state the last whole run left: the next one
         // finds what this one wrote agreeing on both sides.
@@ -79,17 +89,8 @@ class Sync {
   private:
     bool visible(char group) const { return group_visible(group, user_group_); }
 
-    // Whether the entry a card gives and the book's entry say the same: as they are, or
-    // once the book's entry has gone through a card (which gives IBM's kanji back in NEC's
-    // codes, as an import does).
     static bool agrees(const Record& from_card, const Record& entry) {
-        if (same_entry(from_card.data(), entry.data())) return true;
-        Contact contact;
-        if (!contact_of_card(card_text(new_card(entry.data(), "x", "3.0")), contact)) return false;
-        Record through;
-        RecordReport report;
-        return record_of(contact, through.data(), report) &&
-               same_entry(from_card.data(), through.data());
+        return entries_agree(from_card.data(), entry.data());
     }
 
     bool read_book() {
@@ -466,6 +467,15 @@ class Sync {
 };
 
 }  // namespace
+
+bool entries_agree(const char* from_card, const char* entry) {
+    if (same_entry(from_card, entry)) return true;
+    Contact contact;
+    if (!contact_of_card(card_text(new_card(entry, "x", "3.0")), contact)) return false;
+    Record through;
+    RecordReport report;
+    return record_of(contact, through.data(), report) && same_entry(from_card, through.data());
+}
 
 long SyncReport::left() const {
     long n = counts[unsettled];

@@ -68,6 +68,11 @@ enum SyncReason {
     kSyncNameHeld,        // the name is another card's entry
 };
 
+// Whether the entry a card gives (from_card) and the book's entry say the same: as they
+// are (blanks at the ends of a value aside), or once the book's entry has gone through a
+// card (which gives IBM's kanji back in NEC's codes, as an import does).
+bool entries_agree(const char* from_card, const char* entry);
+
 // user_group: the group the run can see besides the open entries (a blank: none).
 // address_base: the address database, open.
 void sync_book(CardStore& store, const char* address_base, char user_group, SyncReport& report);

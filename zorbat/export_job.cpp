@@ -5,9 +5,12 @@
 #include <string>
 
 #include "book/address_record.h"
+#include "cards/card_store.h"
 #include "db/engine.h"
 #include "db/password_groups.h"
+#include "interchange/contact_record.h"
 #include "interchange/interchange_writers.h"
+#include "interchange/vcard_card.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
@@ -128,6 +131,24 @@ class Output {
     std::uint64_t written_back_ = 0;
 };
 
+// The entry's card from the card store, the entry's fields put in (the book holds them) and
+// its reading as phones read it; false when the store has no card of it.
+bool append_stored_card(CardStore& cards, const char* record, std::string& out) {
+    if (cards.items().empty()) return false;
+    Card card;
+    if (!cards.card_of(std::string_view(record, ar::NAME.width), card)) return false;
+    Contact contact;
+    char mapped[ar::kLength];
+    RecordReport report;
+    if (!contact_of_card(card_text(card), contact) || !record_of(contact, mapped, report)) {
+        return false;
+    }
+    put_fields(card, mapped, record, card_version(card));
+    put_readings(card);
+    out += card_text(card);
+    return true;
+}
+
 }  // namespace
 
 char user_group_of_run() {
@@ -154,6 +175,10 @@ int export_entries(bool vcard, const std::string& file) {
         db_close(base);
         return kExitFailed;
     }
+    // An entry with a card in the card store goes out as that card, with every property
+    // the entry has no place for.
+    CardStore cards(CardStore::of_book(run.dbms));
+    if (vcard && (!cards.exists() || cards.open(false) != 0)) cards.items().clear();
     std::string text;
     text.reserve(kPiece + 1024);
     if (!vcard) append_csv_header(text);
@@ -165,7 +190,7 @@ int export_entries(bool vcard, const std::string& file) {
     for (; result == db_done && ok; result = db_next(base, record, ar::kLength)) {
         if (!group_visible(record[ar::kGroupCode.offset], group)) continue;
         if (vcard) {
-            append_vcard(record, text, replaced);
+            if (!append_stored_card(cards, record, text)) append_vcard(record, text, replaced);
         } else {
             append_csv_row(record, text, replaced);
         }

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "book/address_record.h"
+#include "cards/card_store.h"
+#include "cards/imported_cards.h"
 #include "db/book_lock.h"
 #include "db/engine.h"
 #include "db/sync.h"
@@ -188,6 +190,36 @@ void read_cards_in_pieces(std::string_view text, const std::string& codeset,
         t.join();
 }
 
+bool read_whole_input(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size);
+
+// A vdir (a directory of .vcf files, one card each, as khard and vdirsyncer keep them): its
+// cards one after the other, in the order of their file names.
+bool read_vdir(const std::string& path, std::unique_ptr<char[]>& bytes, std::size_t& size) {
+    platform::FileSystem& fs = platform::file_system();
+    std::vector<platform::DirectoryItem> items;
+    if (fs.list_directory(path, items) != 0) return false;
+    std::vector<std::string> names;
+    for (const platform::DirectoryItem& item : items) {
+        const std::string& n = item.name;
+        if (item.regular && n.size() > 4 &&
+            upper_case(std::string_view(n).substr(n.size() - 4)) == ".VCF")
+            names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    std::string text;
+    for (const std::string& name : names) {
+        std::unique_ptr<char[]> one;
+        std::size_t n = 0;
+        if (!read_whole_input(path + "/" + name, one, n)) return false;
+        text.append(one.get(), n);
+        if (n > 0 && one[n - 1] != '\n') text += "\r\n";
+    }
+    size = text.size();
+    bytes.reset(new char[size + 1]);
+    std::memcpy(bytes.get(), text.data(), size);
+    return true;
+}
+
 // The whole input, to its end, in a buffer that is not cleared first (it is read over at
 // once): a file, or a pipe or named pipe whose length says nothing of what will come
 // ("zorbat --import <(...)"), or "-", the standard input.
@@ -201,6 +233,7 @@ bool read_whole_input(const std::string& path, std::unique_ptr<char[]>& bytes, s
         std::memcpy(bytes.get(), in.data(), size);
         return true;
     }
+    if (platform::file_system().directory_exists(path)) return read_vdir(path, bytes, size);
     platform::FileSystem& fs = platform::file_system();
     const int handle = fs.open(path, platform::OpenMode::read);
     if (handle < 0) return false;
@@ -299,7 +332,8 @@ int import_entries(const ImportOptions& options) {
             return kExitFailed;
         }
     }
-    bytes.reset();
+    const bool vcard = looks_like_vcard(text);
+    if (!vcard) bytes.reset();  // the cards are kept whole in the card store afterwards
     long cut = 0, replaced_chars = 0, bad = 0;
     std::vector<Entry*> entries;  // in the order of the file
     for (const auto& piece : collected) {
@@ -392,6 +426,18 @@ int import_entries(const ImportOptions& options) {
     }
     const std::int16_t flushed = db_sync(base);
     if (flushed < 0) err_printf(kMsgNotFlushed, base, flushed);
+    // Every property of the cards stored that the entries have no place for, into the
+    // card store (made by the first import).
+    bool cards_kept = true;
+    if (vcard && !damaged && failed == 0 && flushed >= 0) {
+        CardStore store(CardStore::of_book(run.dbms));
+        cards_kept = store.open(true) == 0 && keep_imported_cards(store, base, text) >= 0;
+        if (!cards_kept) {
+            err_printf(kMsgSyncCardStore, store.place().directory.c_str(),
+                       store.place().state.c_str());
+        }
+    }
+    bytes.reset();
     db_close(base);
 
     // What became of each duplicate, in the order of their names, then the summary.
@@ -403,7 +449,7 @@ int import_entries(const ImportOptions& options) {
     out_printf(kMsgImportSummary, stored - failed, replaced_in_book,
                file_duplicates + replaced_in_book + skipped,
                options.replace ? kSummaryReplaced : kSummarySkipped, cut, replaced_chars, bad);
-    return damaged || failed > 0 || flushed < 0 ? kExitFailed : kExitDone;
+    return damaged || failed > 0 || flushed < 0 || !cards_kept ? kExitFailed : kExitDone;
 }
 
 }  // namespace zorbat

@@ -165,9 +165,10 @@ int interchange_main(const std::vector<std::string>& words) {
         platform::out_printf("%s", kUsageLongOptions);
         return kExitUsage;
     }
+    platform::FileSystem& fs = platform::file_system();
     if (request.import && request.options.file != kStandardInputFile &&
         (request.options.file.empty() ||
-         !platform::file_system().file_exists(request.options.file))) {
+         (!fs.file_exists(request.options.file) && !fs.directory_exists(request.options.file)))) {
         err_printf(kMsgNoInputFile, request.options.file.c_str());
         return kExitFailed;
     }

@@ -174,6 +174,18 @@ class FileSystem {
     // layer flushes a directory the first time in a run, then after this process changed it).
     virtual int sync_directory(std::string_view path) = 0;
 
+    // The names in the directory at path are taken as written, case and all, as other
+    // programs take them (a vdir tells "a.vcf" from "A.vcf"): a name there that does not
+    // exist as written is not looked for in other cases.  The directory's own name keeps
+    // the rules.  A layer that keeps names of its own may ignore it.
+    virtual void names_as_written(std::string_view) {}
+
+    // Puts everything written to the file system that holds path on stable storage, for a
+    // program that wrote many files and then flushes them together (one wait for the disk,
+    // not one a file).  It flushes other programs' writes there too.  0, or -1 when the
+    // layer cannot: the caller then flushes each file.
+    virtual int sync_file_system(std::string_view) { return -1; }
+
     // An advisory lock on the file at path (created empty when missing), for one holder at
     // a time: a second lock of the same file, from another process or from this one, is
     // refused while it is held.  It is held until unlock or the end of the process, however

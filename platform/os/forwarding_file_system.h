@@ -53,6 +53,8 @@ class ForwardingFileSystem : public FileSystem {
     int replace(std::string_view from, std::string_view to) override {
         return inner_.replace(from, to);
     }
+    void names_as_written(std::string_view path) override { inner_.names_as_written(path); }
+    int sync_file_system(std::string_view path) override { return inner_.sync_file_system(path); }
     int rename(std::string_view from, std::string_view to) override {
         return inner_.rename(from, to);
     }

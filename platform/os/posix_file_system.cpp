@@ -52,6 +52,12 @@ bool find_entry(const std::string& dir, const std::string& name, std::string& fo
     return hit;
 }
 
+// The directories whose names are taken as written (native paths, as resolved).
+std::set<std::string>& exact_directories() {
+    static std::set<std::string> dirs;
+    return dirs;
+}
+
 std::string resolve(std::string_view path) {
     std::vector<std::string> parts = dos_name::components(path);
     bool absolute = dos_name::is_absolute(path);
@@ -63,6 +69,13 @@ std::string resolve(std::string_view path) {
         direct += charset::sjis_to_locale(parts[i]);
     }
     if (native_exists(direct)) return direct;
+    // A name in a directory whose names are taken as written is not looked for in other
+    // cases (nor, for a new file, compared with every name there).
+    const std::size_t slash = direct.rfind('/');
+    if (slash != std::string::npos && slash > 0 &&
+        exact_directories().count(direct.substr(0, slash)) != 0) {
+        return direct;
+    }
 
     std::string base = absolute ? "/" : "";
     bool searching = true;
@@ -427,6 +440,23 @@ class PosixFileSystem final : public FileSystem {
 #else
         (void)handle;
 #endif
+    }
+
+    void names_as_written(std::string_view path) override {
+        std::string native = resolve(path);
+        while (native.size() > 1 && native.back() == '/')
+            native.pop_back();
+        exact_directories().insert(native);
+    }
+
+    int sync_file_system(std::string_view path) override {
+        const std::string native = path.empty() ? std::string(".") : resolve(path);
+        const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        const int r = ::syncfs(fd);
+        error_ = r == 0 ? file_error::kNone : errno;
+        ::close(fd);
+        return r == 0 ? 0 : -1;
     }
 
     int sync_directory(std::string_view path) override {

@@ -244,6 +244,19 @@ int MemoryFileSystem::sync(int handle) {
     return 0;
 }
 
+int MemoryFileSystem::sync_file_system(std::string_view) {
+    std::vector<std::shared_ptr<Node>> todo = {root_};
+    while (!todo.empty()) {
+        std::shared_ptr<Node> node = todo.back();
+        todo.pop_back();
+        node->unsynced_writes = 0;
+        for (const auto& [name, child] : node->children)
+            todo.push_back(child);
+    }
+    syncs_.push_back("*");
+    return 0;
+}
+
 int MemoryFileSystem::sync_directory(std::string_view path) {
     error_ = file_error::kNone;
     if (!directory_exists(path)) return -1;

@@ -41,6 +41,8 @@ class MemoryFileSystem final : public FileSystem {
     int resize(int handle, std::uint64_t size) override;
     int sync(int handle) override;
     int sync_directory(std::string_view path) override;
+    // Every file synced; logged as "*".
+    int sync_file_system(std::string_view path) override;
     int lock(std::string_view path, std::string_view who, std::string& holder) override;
     int unlock(int lock) override;
     void clear_holder(int lock) override;

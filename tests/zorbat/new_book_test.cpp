@@ -112,6 +112,9 @@ TEST(ZorbatNewBook, MakesTheSettingsTheEnvironmentFileAndAnEmptyBookOnce) {
     for (const char* file : {"ADDRESS.REC", "ADDRESS.KEY", "ZORNOTE.REC", "ZORNOTE.KEY"}) {
         EXPECT_TRUE(zortest::file_exists(data + file)) << file;
     }
+    // Its card store: an empty vdir collection with its name, and the state of no card.
+    EXPECT_EQ(zortest::read_file(data + "CARDS/displayname"), "zorlan");
+    EXPECT_EQ(zortest::read_file(data + "CARDS.SYN"), "zorlan-cards 1 3.0\n");
 
     // A second run leaves the book as it is.
     zortest::write_file(data + "ADDRESS.KEY", "x");

@@ -53,6 +53,10 @@ class DyingFileSystem : public platform::ForwardingFileSystem {
         changed();
         return inner().sync(handle);
     }
+    int sync_file_system(std::string_view path) override {
+        changed();
+        return inner().sync_file_system(path);
+    }
     bool killed() const { return count_ >= kill_at_; }
 
   private:

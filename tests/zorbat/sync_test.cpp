@@ -242,4 +242,31 @@ TEST_F(Sync, Version4CardsCarryTheReadingAsSortAs) {
     EXPECT_NE(card(card_with(u(u8"FN:新しい人"))).find("VERSION:4.0"), std::string::npos);
 }
 
+TEST_F(Sync, AnImportOfAVdirKeepsEveryCardWholeAndTheExportWritesThem) {
+    fs.make_directory("/in");
+    const std::string card_a =
+        u(u8"BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\r\nFN:青木 一\r\nTEL:1\r\n"
+          "EMAIL:a@example.jp\r\nSOUND;X-IRMC-N:あおき;はじめ;;;\r\nEND:VCARD\r\n");
+    fs.write_file("/in/a.vcf", card_a);
+    fs.write_file("/in/b.vcf", "BEGIN:VCARD\nVERSION:4.0\nFN:B\nBDAY:2000-01-01\nEND:VCARD");
+    fs.write_file("/in/c.vcf.tmp", "BEGIN:VCARD\r\nFN:C\r\n");
+    console.out.clear();
+    ASSERT_EQ(zorbat::zorbat_main({"--import", "/in"}), 0) << console.err;
+    EXPECT_EQ(entries().size(), 2u);
+    EXPECT_EQ(card("a.vcf"), card_a) << "kept as it came";
+    const std::string b = card_with("BDAY:2000-01-01");
+    ASSERT_NE(b, "");
+    EXPECT_NE(card(b).find("\nUID:zorlan-42\r\nFN:B\n"), std::string::npos) << card(b);
+    ASSERT_EQ(sync(), 0) << console.err;
+    EXPECT_EQ(counts(), counted(0, 0, 0, 0, 0, 0)) << "the import left both sides in step";
+
+    console.out.clear();
+    ASSERT_EQ(zorbat::zorbat_main({"--export", "vcard"}), 0);
+    EXPECT_NE(console.out.find("EMAIL:a@example.jp\r\n"), std::string::npos) << console.out;
+    EXPECT_NE(
+        console.out.find(u(u8"X-PHONETIC-LAST-NAME:あおき\r\nX-PHONETIC-FIRST-NAME:はじめ\r\n")),
+        std::string::npos);
+    EXPECT_NE(console.out.find("BDAY:2000-01-01"), std::string::npos);
+}
+
 }  // namespace

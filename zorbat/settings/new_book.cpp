@@ -3,6 +3,7 @@
 #include <string>
 
 #include "book/environment_block.h"
+#include "cards/card_store.h"
 #include "db/engine.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
@@ -118,6 +119,13 @@ int make_new_book() {
             return -1;
         }
         db_close(name.c_str());
+    }
+    // The card store beside the databases: an empty vdir collection for zorbat --sync.
+    zor::CardStore cards(zor::CardStore::of_book(data));
+    if (cards.open(true) != 0 || cards.save() != 0) {
+        platform::err_printf(kMsgSyncCardStore, cards.place().directory.c_str(),
+                             cards.place().state.c_str());
+        return -1;
     }
     // The output template of 出力, and a macro for Macr and zorbat -m: the phone list.
     copy_sample(installed("samples/ADDRESS.DEF"), settings + "ADDRESS.DEF");

@@ -6,6 +6,7 @@
 //   the output template  <settings>/ADDRESS.DEF  (a copy of the installed sample, if any)
 //   the macro  <settings>/ZORLAN.MAC  (a copy of the installed phone list, if any)
 //   an empty book  <data>/ADDRESS.REC, .KEY and <data>/ZORNOTE.REC, .KEY
+//   its card store  <data>/CARDS (an empty vdir collection) and <data>/CARDS.SYN
 //
 // settings and data are the user's directories of platform/os/user_directories.h.  An
 // existing book or settings text there is never overwritten.
