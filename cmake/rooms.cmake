@@ -25,7 +25,7 @@ set(ZOR_ROOM_ORDER
     "lha: platform/os"
     "zorsift: platform/os"
     "zorbat/base: db"
-    "zorbat/settings: zorbat/base"
+    "zorbat/settings: zorbat/base cards"
     "zorbat/registration: zorbat/base"
     "zorbat/rebuild: zorbat/base screen"
     "zorbat/macro: zorbat/base text_output memo"

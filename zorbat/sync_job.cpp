@@ -71,7 +71,7 @@ int sync_entries(const SyncOptions& options) {
     if (!options.version.empty()) store.set_version(options.version);
     const char group = user_group_of_run();
     // As an import, the first sync into an empty data directory makes the book.
-    const std::int16_t opened = db_open(base, true);
+    const std::int16_t opened = db_open(platform::file_system(), base, true);
     if (opened < 0) {
         err_printf(kMsgDatabaseOpen, base, opened);
         return kExitFailed;

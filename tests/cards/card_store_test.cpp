@@ -22,7 +22,7 @@ class CardStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
         fs.make_directory("/data");
-        ASSERT_GE(zor::db_open(kBase, true), 0);
+        ASSERT_GE(zor::db_open(platform::file_system(), kBase, true), 0);
     }
     void TearDown() override { zor::db_close_all(); }
 

@@ -52,13 +52,13 @@ class SyncTest : public ::testing::Test, protected zortest::BatchMachine {
         return zorbat::zorbat_main(words);
     }
     void store(std::string r) {
-        ASSERT_GE(zor::db_open(kBase, true), 0);
+        ASSERT_GE(zor::db_open(platform::file_system(), kBase, true), 0);
         std::string key = r.substr(0, 24);
         ASSERT_GE(zor::db_store(kBase, key.data(), r.data(), 384), 0);
         zor::db_close(kBase);
     }
     void remove(const std::string& name) {
-        ASSERT_GE(zor::db_open(kBase, true), 0);
+        ASSERT_GE(zor::db_open(platform::file_system(), kBase, true), 0);
         std::string key = padded(name);
         ASSERT_EQ(zor::db_delete(kBase, key.data()), zor::db_changed);
         zor::db_close(kBase);
