@@ -132,12 +132,31 @@ std::string without_separator(std::string_view dir) {
 
 }  // namespace
 
+namespace {
+
+// Eight bytes at a time: a sync with nothing to do hashes every record of the book.
+std::uint64_t words_hash(const char* bytes, std::size_t size) {
+    std::uint64_t h = 1469598103934665603ull ^ size;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, bytes + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i)
+        h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    return h;
+}
+
+}  // namespace
+
 std::uint64_t record_hash(const char* record) {
-    return fnv(record, ar::kLength);
+    return words_hash(record, ar::kLength);
 }
 
 std::uint64_t tail_hash(const char* record) {
-    return fnv(record + ar::NAME.end(), ar::kLength - ar::NAME.end());
+    return words_hash(record + ar::NAME.end(), ar::kLength - ar::NAME.end());
 }
 
 CardStore::Place CardStore::of_book(std::string_view data_dir) {
@@ -252,6 +271,9 @@ void CardStore::index() {
     by_name_.clear();
     by_href_.clear();
     uids_.clear();
+    by_name_.reserve(items_.size());
+    by_href_.reserve(items_.size());
+    uids_.reserve(items_.size());
     for (std::size_t i = 0; i < items_.size(); ++i)
         index_item(i);
 }

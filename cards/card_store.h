@@ -27,6 +27,8 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "interchange/vcard_card.h"
@@ -117,8 +119,8 @@ class CardStore {
     std::string version_ = "3.0";
     std::vector<CardItem> items_;
     std::string saved_;  // the state as it is in its file
-    std::map<std::string, std::size_t> by_name_, by_href_;
-    std::set<std::string> uids_;
+    std::unordered_map<std::string, std::size_t> by_name_, by_href_;
+    std::unordered_set<std::string> uids_;
     bool batch_ = false;
     std::vector<std::string> pending_;  // hrefs written in the batch, in order
     std::set<std::string> pending_set_;

@@ -1,9 +1,11 @@
 #include "cards/card_sync.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "book/address_record.h"
 #include "db/engine.h"
@@ -94,10 +96,13 @@ class Sync {
     }
 
     bool read_book() {
+        book_.reserve(store_.items().size() + 64);
         Record r;
         std::int16_t result = db_first(base_, r.data(), ar::kLength);
-        for (; result == db_done; result = db_next(base_, r.data(), ar::kLength))
-            book_[std::string(r.data(), ar::NAME.width)] = r;
+        for (; result == db_done; result = db_next(base_, r.data(), ar::kLength)) {
+            order_.emplace_back(r.data(), ar::NAME.width);
+            book_[order_.back()] = r;
+        }
         if (result < 0) return fail(result);
         return true;
     }
@@ -108,8 +113,9 @@ class Sync {
             report_.failed = true;
             return false;
         }
+        files_.reserve(items.size());
         for (platform::DirectoryItem& item : items) {
-            if (is_card_file(item)) files_[item.name] = item.info;
+            if (is_card_file(item)) files_.emplace(std::move(item.name), item.info);
         }
         return true;
     }
@@ -273,9 +279,12 @@ class Sync {
                 return;
             }
             put_fields(f.card, f.mapped.data(), entry->second.data(), card_version(f.card));
-            if (!write_card(item, f.card)) return;
+            // A change the card cannot show (blanks at the ends of a field) writes nothing.
+            if (card_text(f.card) != f.text) {
+                if (!write_card(item, f.card)) return;
+                ++report_.counts[SyncReport::card_changed];
+            }
             agree(item, entry->second);
-            ++report_.counts[SyncReport::card_changed];
             claim(item);
             return;
         }
@@ -340,21 +349,25 @@ class Sync {
         claim(item);  // as the last sync left it: looked at again next time
     }
 
-    void claim(const CardItem& item) {
+    void claim(CardItem item) {
         claimed_.insert(item.name);
         hrefs_.insert(item.href);
-        kept_.push_back(item);
+        kept_.push_back(std::move(item));
     }
 
     // Files the state does not know: cards made on the other side.
     void take_new_cards() {
-        std::set<std::string> known;
+        std::unordered_set<std::string> known;
         for (const CardItem& item : store_.items())
             known.insert(item.href);
+        std::vector<std::string> fresh;  // in the order of their names
         for (const auto& [href, info] : files_) {
+            if (known.count(href) == 0 && hrefs_.count(href) == 0) fresh.push_back(href);
+        }
+        std::sort(fresh.begin(), fresh.end());
+        for (const std::string& href : fresh) {
             if (report_.failed) return;
-            if (known.count(href) != 0 || hrefs_.count(href) != 0) continue;
-            take_new_card(href, info);
+            take_new_card(href, files_.at(href));
         }
     }
 
@@ -406,9 +419,12 @@ class Sync {
         for (std::size_t i = 0; i < vanished_.size(); ++i)
             by_tail.emplace(vanished_[i].tail_hash, i);
         std::vector<bool> renamed(vanished_.size(), false);
-        for (const auto& [name, record] : book_) {
+        for (const std::string& name : order_) {
             if (report_.failed) return;
-            if (claimed_.count(name) != 0 || !visible(record[ar::kGroupCode.offset])) continue;
+            const auto in_book = book_.find(name);
+            if (in_book == book_.end() || claimed_.count(name) != 0) continue;
+            const Record& record = in_book->second;
+            if (!visible(record[ar::kGroupCode.offset])) continue;
             const auto tail = by_tail.find(tail_hash(record.data()));
             if (tail != by_tail.end() && !renamed[tail->second]) {
                 CardItem item = vanished_[tail->second];
@@ -457,12 +473,13 @@ class Sync {
     const char* base_;
     char user_group_;
     SyncReport& report_;
-    std::map<std::string, Record> book_;               // by the 24 bytes of the name
-    std::map<std::string, platform::FileInfo> files_;  // the collection's cards, by file name
-    std::vector<CardItem> kept_;                       // the state after this run
-    std::vector<CardItem> vanished_;                   // cards of entries gone from the book
-    std::set<std::string> claimed_;                    // names that have their card
-    std::set<std::string> hrefs_;
+    std::unordered_map<std::string, Record> book_;               // by the 24 bytes of the name
+    std::vector<std::string> order_;                             // the names in key order, as read
+    std::unordered_map<std::string, platform::FileInfo> files_;  // the cards, by file name
+    std::vector<CardItem> kept_;                                 // the state after this run
+    std::vector<CardItem> vanished_;           // cards of entries gone from the book
+    std::unordered_set<std::string> claimed_;  // names that have their card
+    std::unordered_set<std::string> hrefs_;
     bool book_changed_ = false;
 };
 
