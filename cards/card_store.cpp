@@ -1,5 +1,6 @@
 #include "cards/card_store.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -50,6 +51,7 @@ int hex_value(char c) {
 
 std::string from_hex(std::string_view hex) {
     std::string out;
+    out.reserve(hex.size() / 2);
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         out += static_cast<char>(hex_value(hex[i]) * 16 + hex_value(hex[i + 1]));
     return out;
@@ -72,6 +74,7 @@ std::string field_text(std::string_view text) {
 }
 
 std::string text_of_field(std::string_view field) {
+    if (field.find('%') == std::string_view::npos) return std::string(field);
     std::string out;
     for (std::size_t i = 0; i < field.size(); ++i) {
         if (field[i] == '%' && i + 2 < field.size() + 0 && hex_value(field[i + 1]) >= 0 &&
@@ -225,11 +228,12 @@ int CardStore::open(bool create, std::string_view displayname) {
         CardItem item;
         item.href = text_of_field(fields[0]);
         item.uid = text_of_field(fields[1]);
-        item.modified_ns = std::strtoll(std::string(fields[2]).c_str(), nullptr, 10);
-        item.inode = std::strtoull(std::string(fields[3]).c_str(), nullptr, 10);
+        std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), item.modified_ns);
+        std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), item.inode);
         item.name = padded_name(from_hex(fields[4]));
-        item.record_hash = std::strtoull(std::string(fields[5]).c_str(), nullptr, 16);
-        item.tail_hash = std::strtoull(std::string(fields[6]).c_str(), nullptr, 16);
+        std::from_chars(fields[5].data(), fields[5].data() + fields[5].size(), item.record_hash,
+                        16);
+        std::from_chars(fields[6].data(), fields[6].data() + fields[6].size(), item.tail_hash, 16);
         const std::string group = from_hex(fields[7]);
         item.group = group.empty() ? ' ' : group[0];
         items_.push_back(std::move(item));

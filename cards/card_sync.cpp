@@ -85,7 +85,9 @@ class Sync {
         if (report_.failed) return;
         store_.items() = std::move(kept_);
         store_.index();
-        if (store_.sync_directory() != 0 || store_.save() != 0) report_.failed = true;
+        // A sync with nothing to do waits for no disk.
+        if (cards_written_ && store_.sync_directory() != 0) report_.failed = true;
+        if (!report_.failed && store_.save() != 0) report_.failed = true;
     }
 
   private:
@@ -167,7 +169,7 @@ class Sync {
         const std::int16_t result = db_store(base_, key, copy.data(), ar::kLength);
         if (result < 0) return fail(result);
         book_[name] = r;
-        book_changed_ = true;
+        report_.book_written = true;
         return true;
     }
 
@@ -178,7 +180,7 @@ class Sync {
         const std::int16_t result = db_delete(base_, key);
         if (result < 0) return fail(result);
         book_.erase(name);
-        book_changed_ = true;
+        report_.book_written = true;
         return true;
     }
 
@@ -192,6 +194,7 @@ class Sync {
             set_uid(card, item.uid);
         }
         if (item.uid.empty()) item.uid = card_uid(card);
+        cards_written_ = true;
         if (store_.write(item, card_text(card)) != 0) {
             report_.failed = true;
             return false;
@@ -456,6 +459,7 @@ class Sync {
 
     void remove_cards_of_removed_entries() {
         for (const CardItem& item : vanished_) {
+            cards_written_ = true;
             if (store_.remove_file(item) != 0) {
                 report_.failed = true;
                 kept_.push_back(item);
@@ -464,9 +468,6 @@ class Sync {
             ++report_.counts[SyncReport::card_removed];
         }
     }
-
-  public:
-    bool book_changed() const { return book_changed_; }
 
   private:
     CardStore& store_;
@@ -480,7 +481,7 @@ class Sync {
     std::vector<CardItem> vanished_;           // cards of entries gone from the book
     std::unordered_set<std::string> claimed_;  // names that have their card
     std::unordered_set<std::string> hrefs_;
-    bool book_changed_ = false;
+    bool cards_written_ = false;
 };
 
 }  // namespace

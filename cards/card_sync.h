@@ -53,8 +53,9 @@ struct SyncReport {
     // Cards the run left for the user: unsettled ones, and the other side's cards that
     // conflicts kept under a new UID (they stay unsettled while the book holds the name).
     long left() const;
-    bool failed = false;  // a write of the book or the collection failed: the run stopped
-    int db_result = 0;    // the engine's result when the book failed
+    bool failed = false;        // a write of the book or the collection failed: the run stopped
+    bool book_written = false;  // an entry was stored or deleted: the book wants its flush
+    int db_result = 0;          // the engine's result when the book failed
 };
 
 // Why a card is named.

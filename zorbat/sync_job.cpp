@@ -78,7 +78,7 @@ int sync_entries(const SyncOptions& options) {
     }
     SyncReport report;
     sync_book(store, base, group, report);
-    const std::int16_t flushed = db_sync(base);
+    const std::int16_t flushed = report.book_written ? db_sync(base) : 0;
     db_close(base);
     for (const SyncReport::Named& n : report.named)
         tell(n);
