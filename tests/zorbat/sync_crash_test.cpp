@@ -138,7 +138,9 @@ TEST_F(SyncCrash, KilledAtEveryChangeAndRunAgainEndsInStep) {
             ASSERT_EQ(book.count(name), 1u) << where << ": " << name << " lost";
             EXPECT_EQ(book.at(name).substr(24, 1), tel) << where << ": " << name;
         }
-        if (!mended) EXPECT_EQ(book.size(), wanted.size()) << where;
+        if (!mended) {
+            EXPECT_EQ(book.size(), wanted.size()) << where;
+        }
         // One card for each entry, and the conflict's copy once.
         std::map<std::string, int> cards_of;
         int copies = 0;
