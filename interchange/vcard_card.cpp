@@ -418,6 +418,26 @@ void put_remarks(Card& card, const Contact& contact, const char* mapped, const c
         made("NOTE", "", escaped_text(note)));
 }
 
+// A parameter value as RFC 6868 writes one inside quotes: ^ ' for a double quote, ^n for a
+// line break, ^^ for the caret; a comma (which parts the values) as a blank.
+std::string parameter_text(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '"') {
+            out += "^'";
+        } else if (c == '\n') {
+            out += "^n";
+        } else if (c == '^') {
+            out += "^^";
+        } else if (c == ',') {
+            out += ' ';
+        } else if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
 void put_single(Card& card, std::string_view name, const std::string& value) {
     if (value.empty()) {
         erase_named(card, name);
@@ -661,8 +681,8 @@ bool put_readings(Card& card) {
     }
     if (card_version(card) == "4.0" && (!last.empty() || !first.empty())) {
         if (CardProperty* n = first_named(card, "N")) {
-            std::string sort_as = last;
-            if (!first.empty()) sort_as += "," + first;
+            std::string sort_as = parameter_text(last);
+            if (!first.empty()) sort_as += "," + parameter_text(first);
             const std::string params = without_sort_as(n->params) + ";SORT-AS=\"" + sort_as + "\"";
             if (params != n->params) {
                 n->params = params;
