@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "db/engine.h"
+#include "platform/testing/fake_machine.h"
 #include "tests/support/book_reader.h"
-#include "tests/zorbat/batch_machine.h"
 #include "tests/zorbat/rebuild_fixture.h"
 #include "zorbat/driver.h"
 
@@ -34,7 +34,7 @@ inline std::string record(const zortest::Fields& f) {
     return zortest::address_record(f);
 }
 
-class SyncTest : public ::testing::Test, protected zortest::BatchMachine {
+class SyncTest : public ::testing::Test, protected platform::FakeMachine {
   protected:
     void SetUp() override {
         fs.make_directory("/zor");
