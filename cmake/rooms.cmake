@@ -16,7 +16,7 @@ set(ZOR_ROOM_ORDER
     "db: book platform/os"
     "integrity: platform/os"
     "screen: book platform/pc98"
-    "text_output: book platform/os"
+    "placeholders: book platform/os"
     "memo: db"
     "interchange: db"
     "postcards: db"
@@ -28,10 +28,10 @@ set(ZOR_ROOM_ORDER
     "zorbat/settings: zorbat/base cards"
     "zorbat/registration: zorbat/base"
     "zorbat/rebuild: zorbat/base screen"
-    "zorbat/macro: zorbat/base text_output memo"
+    "zorbat/macro: zorbat/base placeholders memo"
     "zorbat/shell: zorbat/base interchange memo"
     "zorbat: zorbat/shell zorbat/settings zorbat/registration zorbat/rebuild zorbat/macro cards postcards/cairo integrity"
-    "zorlan: screen memo text_output integrity platform/terminal"
+    "zorlan: screen memo placeholders integrity platform/terminal"
     "tools: zorlan platform/testing")
 
 # What the tests' support (tests/support) stands on.  The tests of a room (tests/<top folder>)

@@ -12,7 +12,7 @@
 #include "platform/os/user_directories.h"
 #include "screen/colours.h"
 #include "screen/main_screen.h"
-#include "text_output/placeholders.h"
+#include "placeholders/placeholders.h"
 #include "zorlan/messages.h"
 #include "zorlan/run_failure.h"
 #include "zorlan/run_state.h"

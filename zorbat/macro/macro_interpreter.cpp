@@ -9,7 +9,7 @@
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
-#include "text_output/placeholders.h"
+#include "placeholders/placeholders.h"
 #include "zorbat/base/book_files.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"

@@ -1,5 +1,5 @@
 // The placeholder rules of template lines, as tables of lines in and lines out.
-#include "text_output/placeholders.h"
+#include "placeholders/placeholders.h"
 
 #include <gtest/gtest.h>
 

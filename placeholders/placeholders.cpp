@@ -1,4 +1,4 @@
-#include "text_output/placeholders.h"
+#include "placeholders/placeholders.h"
 
 #include <cstring>
 
