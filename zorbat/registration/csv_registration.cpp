@@ -81,12 +81,8 @@ std::int16_t register_csv() {
     char* record = run.record_buffer;
     char* line = run.line_buffer;
     char key[kKeyBufferSize];
-    std::int16_t opened = db_open(platform::file_system(), run.address_base.c_str(), true);
-    if (opened < 0) {
-        platform::err_printf(kMsgDatabaseOpen, run.address_base.c_str(), opened);
-        return opened;
-    }
-    clear_entry(record, key);
+    const std::int16_t opened = open_registered_book(run.address_base.c_str(), record, key);
+    if (opened < 0) return opened;
     bool damaged = false;
     {
         BulkStore bulk(run.address_base.c_str());

@@ -6,6 +6,7 @@
 #include "db/engine.h"
 #include "db/sync.h"
 #include "platform/os/console.h"
+#include "platform/os/file_system.h"
 #include "platform/os/sjis.h"
 #include "zorbat/base/messages.h"
 
@@ -37,6 +38,16 @@ void copy_value(const char* value, std::size_t length, char* field, int width) {
     std::size_t n = platform::sjis::cut_length(std::string_view(value, length),
                                                static_cast<std::size_t>(width));
     std::memcpy(field, value, n);
+}
+
+std::int16_t open_registered_book(const char* base, char* record, char* key) {
+    const std::int16_t opened = db_open(platform::file_system(), base, true);
+    if (opened < 0) {
+        platform::err_printf(kMsgDatabaseOpen, base, opened);
+        return opened;
+    }
+    clear_entry(record, key);
+    return opened;
 }
 
 void close_registered_book(const char* base) {

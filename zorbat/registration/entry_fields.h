@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "book/address_record.h"
 
@@ -30,6 +31,11 @@ bool name_is_blank(const char* key);
 
 // Copies value[0..length) into the field at most width bytes long.
 void copy_value(const char* value, std::size_t length, char* field, int width);
+
+// The start of a registration: the book at base opened (created when it is new) and the
+// entry's buffers blanked.  The engine's result; below 0 (reported) when the book cannot
+// be opened.
+std::int16_t open_registered_book(const char* base, char* record, char* key);
 
 // The end of a registration: the book flushed to the disk once for all its entries (a
 // failure is reported), then closed.
