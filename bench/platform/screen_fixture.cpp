@@ -3,37 +3,12 @@
 #include <cstring>
 
 #include "platform/pc98/graphics.h"
-#include "platform/pc98/jis_code.h"
 #include "platform/pc98/text_vram.h"
+#include "tests/support/vram_text.h"
 
 namespace bench {
 
 namespace {
-
-void put(int row, int column, const char* text, std::uint8_t attribute) {
-    platform::TextVram& vram = platform::text_vram();
-    for (std::size_t i = 0; text[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int at = platform::TextVram::offset(row, column);
-        if (c >= 0x81 && text[i + 1] != '\0') {
-            const std::uint16_t jis =
-                platform::jis::from_sjis(c, static_cast<unsigned char>(text[i + 1]));
-            const auto first = static_cast<std::uint8_t>((jis >> 8) - 0x20);
-            vram.characters[at] = first;
-            vram.characters[at + 1] = static_cast<std::uint8_t>(jis);
-            vram.characters[at + 2] = static_cast<std::uint8_t>(first + 0x80);
-            vram.characters[at + 3] = static_cast<std::uint8_t>(jis);
-            vram.attributes[at] = vram.attributes[at + 2] = attribute;
-            column += 2;
-            ++i;
-        } else {
-            vram.characters[at] = c;
-            vram.characters[at + 1] = 0;
-            vram.attributes[at] = attribute;
-            ++column;
-        }
-    }
-}
 
 // A field box as the screen code draws one (row, column 1-based; width in cells).
 void field(int row, int column, int width, const char* text, std::uint8_t attribute) {
@@ -49,7 +24,7 @@ void field(int row, int column, int width, const char* text, std::uint8_t attrib
     g.fill_rect(x0 + 1, y0 + 1, x1 - 1, y0 + 14, 2);
     g.set_color(7);
     g.line_to(x0, y0);
-    put(row - 1, column - 1, text, attribute);
+    zortest::put_sjis(platform::text_vram(), row - 1, column - 1, text, attribute);
 }
 
 constexpr int kKeyColumns[10] = {7, 14, 21, 28, 35, 44, 51, 58, 65, 72};

@@ -4,6 +4,7 @@
 
 #include "platform/pc98/jis_code.h"
 #include "platform/testing/headless_display.h"
+#include "tests/support/vram_text.h"
 
 namespace {
 
@@ -11,31 +12,6 @@ using platform::Cell;
 using platform::Edge;
 using platform::Frame;
 using platform::TextVram;
-
-// Writes Shift-JIS text into VRAM with the JIS cell codes, as the screen's text writer does.
-void put(TextVram& vram, int row, int column, std::string_view text, std::uint8_t attribute) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const int at = TextVram::offset(row, column);
-        if (c >= 0x81 && c != 0xA0 && !(c >= 0xA1 && c <= 0xDF) && i + 1 < text.size()) {
-            const std::uint16_t jis =
-                platform::jis::from_sjis(c, static_cast<unsigned char>(text[i + 1]));
-            const auto first = static_cast<std::uint8_t>((jis >> 8) - 0x20);
-            vram.characters[at] = first;
-            vram.characters[at + 1] = static_cast<std::uint8_t>(jis);
-            vram.characters[at + 2] = static_cast<std::uint8_t>(first + 0x80);
-            vram.characters[at + 3] = static_cast<std::uint8_t>(jis);
-            vram.attributes[at] = vram.attributes[at + 2] = attribute;
-            column += 2;
-            ++i;
-        } else {
-            vram.characters[at] = c;
-            vram.characters[at + 1] = 0;
-            vram.attributes[at] = attribute;
-            ++column;
-        }
-    }
-}
 
 class CompositorTest : public ::testing::Test {
   protected:
@@ -67,7 +43,7 @@ TEST(JisCode, RoundTripsEveryDoubleByteCharacter) {
 }
 
 TEST_F(CompositorTest, DoubleByteCellsBecomeOneCharacter) {
-    put(vram, 3, 15, "氏名A", 0xC1);
+    zortest::put_sjis(vram, 3, 15, "氏名A", 0xC1);
     const Frame& f = compose();
     EXPECT_EQ(f.at(3, 15).text, "氏");
     EXPECT_TRUE(f.at(3, 15).wide);
@@ -80,11 +56,11 @@ TEST_F(CompositorTest, DoubleByteCellsBecomeOneCharacter) {
 }
 
 TEST_F(CompositorTest, HalvesWithoutTheirPartnerShowBlank) {
-    put(vram, 0, 10, "氏", 0xE1);
-    put(vram, 0, 11, "B", 0xE1);  // the right half overwritten
-    put(vram, 1, 20, "名", 0xE1);
-    put(vram, 1, 20, "C", 0xE1);   // the left half overwritten
-    put(vram, 2, 79, "氏", 0xE1);  // the right half falls on the next row
+    zortest::put_sjis(vram, 0, 10, "氏", 0xE1);
+    zortest::put_sjis(vram, 0, 11, "B", 0xE1);  // the right half overwritten
+    zortest::put_sjis(vram, 1, 20, "名", 0xE1);
+    zortest::put_sjis(vram, 1, 20, "C", 0xE1);   // the left half overwritten
+    zortest::put_sjis(vram, 2, 79, "氏", 0xE1);  // the right half falls on the next row
     const Frame& f = compose();
     EXPECT_EQ(f.at(0, 10).text, " ");
     EXPECT_EQ(f.at(0, 11).text, "B");
@@ -113,7 +89,7 @@ TEST_F(CompositorTest, BackgroundAndEdgesComeFromTheGraphicsUnderTheCell) {
     graphics.fill_rect(x0 + 1, y0 + 1, x1 - 1, y0 + 14, 2);
     graphics.set_color(7);
     graphics.line_to(x0, y0);
-    put(vram, 24, 6, "終了", 0xC1);
+    zortest::put_sjis(vram, 24, 6, "終了", 0xC1);
     const Frame& f = compose();
     EXPECT_TRUE(f.graphics);
     EXPECT_EQ(f.at(24, 6).background, 0x060606u) << "text on the box fill";
@@ -143,8 +119,8 @@ namespace {
 TEST(HeadlessDisplay, ReadsRowsBack) {
     platform::HeadlessDisplay display;
     platform::text_vram().clear();
-    put(platform::text_vram(), 1, 28, "住所", 0x81);
-    put(platform::text_vram(), 1, 33, "X", 0x80);  // green, not visible
+    zortest::put_sjis(platform::text_vram(), 1, 28, "住所", 0x81);
+    zortest::put_sjis(platform::text_vram(), 1, 33, "X", 0x80);  // green, not visible
     display.set_cursor(23, 78);
     display.present();
     EXPECT_EQ(display.text_at(1, 28, 6), "住所  ") << "hidden text reads as blanks";

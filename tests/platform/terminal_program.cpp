@@ -10,39 +10,13 @@
 #include "platform/os/process.h"
 #include "platform/os/signals.h"
 #include "platform/pc98/graphics.h"
-#include "platform/pc98/jis_code.h"
 #include "platform/pc98/keyboard.h"
 #include "platform/pc98/pc98_keys.h"
 #include "platform/pc98/text_vram.h"
 #include "platform/terminal/terminal_session.h"
+#include "tests/support/vram_text.h"
 
 namespace {
-
-void put(int row, int column, const char* text, std::uint8_t attribute) {
-    platform::TextVram& vram = platform::text_vram();
-    for (std::size_t i = 0; text[i] != '\0'; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        int at = platform::TextVram::offset(row, column);
-        if (c >= 0x81 && text[i + 1] != '\0') {
-            const std::uint16_t jis =
-                platform::jis::from_sjis(c, static_cast<unsigned char>(text[i + 1]));
-            const auto first = static_cast<std::uint8_t>((jis >> 8) - 0x20);
-            vram.characters[at] = first;
-            vram.characters[at + 1] = static_cast<std::uint8_t>(jis);
-            vram.attributes[at] = attribute;
-            vram.characters[at + 2] = static_cast<std::uint8_t>(first + 0x80);
-            vram.characters[at + 3] = static_cast<std::uint8_t>(jis);
-            vram.attributes[at + 2] = attribute;
-            column += 2;
-            ++i;
-        } else {
-            vram.characters[at] = c;
-            vram.characters[at + 1] = 0;
-            vram.attributes[at] = attribute;
-            ++column;
-        }
-    }
-}
 
 void on_break(int) {
     platform::exit_program(-1);
@@ -69,8 +43,8 @@ int main(int argc, char** argv) {
     const int x0 = 8 * (16 - 2), y0 = 16 * 3 + 1, x1 = 8 * 12 + x0 - 1, y1 = y0 + 15;
     g.fill_rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 2);
     g.draw_rect(x0, y0, x1, y1, 7);
-    put(1, 28, "住    所    録", 0x81);
-    put(3, 15, "氏名○①ＡＢ", 0xC1);
+    zortest::put_sjis(platform::text_vram(), 1, 28, "住    所    録", 0x81);
+    zortest::put_sjis(platform::text_vram(), 3, 15, "氏名○①ＡＢ", 0xC1);
     platform::out_printf("\033[10;1H");
     while (true) {
         const std::uint16_t key = platform::keyboard().read_key();
