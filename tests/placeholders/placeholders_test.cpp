@@ -6,25 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/book_reader.h"
+
 namespace {
 
-// The test's own layout of the address record's text fields.
-struct Fields {
-    std::string name, tel, fax, no, adr1, adr2, etc1, etc2;
-};
+// The address record as the tests lay it out (tests/support/book_reader.h).
+using zortest::Fields;
 
 std::string record_of(const Fields& f) {
-    std::string r(384, ' ');
-    auto put = [&r](int offset, const std::string& v) { r.replace(offset, v.size(), v); };
-    put(0, f.name);
-    put(24, f.tel);
-    put(40, f.fax);
-    put(56, f.no);
-    put(72, f.adr1);
-    put(132, f.adr2);
-    put(192, f.etc1);
-    put(252, f.etc2);
-    return r;
+    return zortest::address_record(f);
 }
 
 // The line filled in a buffer of size bytes.

@@ -12,6 +12,7 @@
 
 #include "db/engine.h"
 #include "platform/testing/fake_machine.h"
+#include "tests/support/book_bytes.h"
 #include "tests/support/book_reader.h"
 #include "zorbat/driver.h"
 
@@ -32,17 +33,9 @@ inline std::string numbered(const char* stem, int i) {
     return padded(std::string(stem) + std::to_string(1000 + i).substr(1));
 }
 
-// A password table of the layout: 16 blanks, entry 0 with group "A" and a password, the
-// other entries free, then blanks.
+// A password table of the layout: entry 0 with group "A" and a password, the others free.
 inline std::string password_table() {
-    std::string t(384, ' ');
-    t[16] = 'A';
-    std::string password = "secret         ";
-    for (std::size_t i = 0; i < 15; ++i)
-        t[17 + i] = static_cast<char>(password[i] ^ static_cast<char>(i) ^ 0x55);
-    for (int e = 1; e < 15; ++e)
-        t[static_cast<std::size_t>(16 + 16 * e)] = '\0';
-    return t;
+    return zortest::password_table_bytes({{'A', "secret"}});
 }
 
 // The file layouts, from the tests' own tables: little-endian block numbers, spans XORed

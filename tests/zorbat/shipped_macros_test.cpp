@@ -8,6 +8,7 @@
 
 #include "db/engine.h"
 #include "platform/os/file_system.h"
+#include "tests/support/book_bytes.h"
 #include "tests/support/book_reader.h"
 #include "tests/support/memo_samples.h"
 #include "tests/support/support.h"
@@ -97,16 +98,7 @@ void run_macro(const TempDir& dir, const std::string& text) {
 // Slot 1 of the record file: the password table (16 blanks, then group code and the
 // password blank-padded to 15 bytes, scrambled with the default constant 55h).
 std::string password_table(char group, const std::string& password) {
-    std::string table(384, ' ');
-    for (int i = 0; i < 15; ++i) {
-        std::string pw = i == 0 ? password : "";
-        pw.resize(15, ' ');
-        for (std::size_t j = 0; j < 15; ++j)
-            pw[j] = static_cast<char>(static_cast<unsigned char>(pw[j]) ^ j ^ 0x55);
-        table[16 + 16 * static_cast<std::size_t>(i)] = i == 0 ? group : '\0';
-        table.replace(17 + 16 * static_cast<std::size_t>(i), 15, pw);
-    }
-    return table;
+    return zortest::password_table_bytes({{group, password}});
 }
 
 void expect_same_book(const TempDir& a, const TempDir& b) {

@@ -8,6 +8,7 @@
 
 #include "db/engine.h"
 #include "platform/pc98/pc98_keys.h"
+#include "tests/support/book_reader.h"
 #include "tests/zorlan/memo_fixture.h"
 #include "zorlan/main_menu.h"
 #include "zorlan/program.h"
@@ -22,16 +23,11 @@ using platform::CommandRequest;
 constexpr const char* kTemplate = "/zor/ADDRESS.DEF";
 constexpr const char* kOutput = "/tmp/ADDRESS.TXT";
 
-// The test's own layout of an address record.
+// An address record as the tests lay it out.
 std::string entry_record(const std::string& name, const std::string& tel, const std::string& no,
                          const std::string& adr1, const std::string& etc1) {
-    std::string r(384, ' ');
-    r.replace(0, name.size(), name);
-    r.replace(24, tel.size(), tel);
-    r.replace(56, no.size(), no);
-    r.replace(72, adr1.size(), adr1);
-    r.replace(192, etc1.size(), etc1);
-    return r;
+    return zortest::address_record(
+        {.name = name, .tel = tel, .no = no, .adr1 = adr1, .etc1 = etc1});
 }
 
 class TextOutput : public zortest::MemoTest {
