@@ -151,7 +151,7 @@ std::int16_t load_block(OpenDatabase& db, std::uint32_t blocks, std::uint32_t n,
 
 std::int16_t put_key_block(OpenDatabase& db, const KeyBlock& block, bool hold) {
     if (hold) {
-        db.held.blocks[block.self_block] = block;
+        db.held.note_block(*db.index, block.self_block);
     } else {
         char bytes[key_block_size];
         key_file::encode(block, bytes);
@@ -202,7 +202,7 @@ std::int16_t put_record(OpenDatabase& db, std::uint32_t slot, const char* record
                         bool hold) {
     db.window.clear();
     if (hold) {
-        db.held.records[slot].assign(record, static_cast<std::size_t>(length));
+        db.held.put_record(slot, record, length);
         return db_done;
     }
     if (write_block(*db.fs, db.record_handle, slot, record, length) != length) {
@@ -254,15 +254,6 @@ bool stores_as_freed(const char* key) {
     return std::all_of(stored, stored + key_length, [](char c) { return c == 0; });
 }
 
-// Whether a store may be held: it writes nothing already in the files but a record slot,
-// or appends its block after the last entry (so the last entry's next_block and the header
-// are all it changes of what is there).
-bool holdable(const OpenDatabase& db, const Place& place) {
-    if (db.held.stores >= kHoldLimit) return false;
-    if (place.found) return true;
-    return !place.has_higher && db.header.free_head == 0;
-}
-
 std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool hold) {
     std::uint32_t blocks = 0;
     bool empty_database = false;
@@ -290,7 +281,6 @@ std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool h
             if (result != db_done) return result;
         }
     }
-    if (hold && !holdable(db, place)) return db_not_held;
 
     SortedEntry entry;
     std::memcpy(entry.key, key, key_length);
@@ -312,18 +302,21 @@ std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool h
 
     HeaderBlock& header = db.header;
     // What is written is noted as it goes, so that a failed write takes it all back.
+    // (Held, what write_held writes is noted instead, as the blocks are put.)
     TakeBack& taken = db.taken;
-    if (!hold && !taken.start(*db.fs, db.key_handle, db.record_handle, length)) {
-        return db_key_read_failed;
+    if (!hold) {
+        if (!taken.start(*db.fs, db.key_handle, db.record_handle, length)) {
+            return db_key_read_failed;
+        }
+        taken.header = header;
     }
-    taken.header = header;
     KeyBlock fresh;
     bool appended = false;
     if (header.free_head != 0) {
         result = load_block(db, blocks, header.free_head, Kind::freed, fresh);
         if (result != db_done) return result;
         if (fresh.next_block == 1 || fresh.next_block > blocks) return db_key_file_damaged;
-        taken.former.push_back(fresh);
+        if (!hold) taken.former.push_back(fresh);
         header.free_head = fresh.next_block;
         if (header.free_head == 0) header.free_tail = 0;
     } else if (empty_database) {
@@ -352,21 +345,16 @@ std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool h
     };
     const auto new_block = [&]() { return put_key_block(db, fresh, hold); };
     const auto new_record = [&]() {
-        taken.slots.push_back(fresh.self_block);
+        (hold ? db.held.new_slots : taken.slots).push_back(fresh.self_block);
         return put_record(db, fresh.self_block, record, length, hold);
     };
     const auto new_header = [&]() {
-        taken.header_written = true;
+        if (!hold) taken.header_written = true;
         return put_header(db, db_key_write_failed, hold);
     };
-    // A block of the file rewritten: as it was, for the take-back (held: for write_held's).
+    // A block of the file rewritten: as it was, for the take-back.
     const auto neighbour = [&](KeyBlock& block) {
-        if (hold) {
-            if (block.self_block <= db.held.file_blocks)
-                db.held.former.emplace(block.self_block, block);
-        } else {
-            taken.former.push_back(block);
-        }
+        if (!hold) taken.former.push_back(block);
     };
     if (only_entry) {
         if ((result = new_header()) != db_done) return undone(result);
@@ -604,7 +592,7 @@ std::int16_t db_delete(const char* base, char* key) {
 std::int16_t db_store_held(const char* base, char* key, char* record, int length) {
     OpenDatabase* db = open_table::find(base);
     if (db == nullptr) return db_not_open;
-    if (!indexed(*db)) return db_not_held;
+    if (!indexed(*db) || db->held.stores >= kHoldLimit) return db_not_held;
     db->taken.armed = false;
     if (stores_as_freed(key)) return db_key_write_failed;
     start_new_run(*db);

@@ -112,17 +112,19 @@ std::int16_t db_find(const char* base, char* key, char* record, int length);
 std::int16_t db_store(const char* base, char* key, char* record, int length);
 std::int16_t db_delete(const char* base, char* key);
 
-// Bulk registration.  db_store_held stores as db_store does, but keeps the writes in memory
-// when the store touches nothing already in the files but the last entry's next_block and
-// the header: a new entry after the last one in a block appended to the file, or a new
-// record for an entry.  Any other store is not made: the result is db_not_held and the
-// caller's buffers are untouched (write what is held, then use db_store).
-// db_write_held writes what is held: the records, then the new key blocks, then the one
-// link that joins them to the list, then the header, so that a program killed at any moment
-// leaves every entry stored before intact and the list sound (the new blocks are then
-// unlinked blocks, passed over).  0, or the failure of a write (-9, -4); what was held is
-// then gone from memory as from the files.  Every other operation writes what is held
-// first.  Nothing held counts as stored before db_write_held has returned 0.
+// Bulk registration.  db_store_held stores as db_store does, but keeps the writes in memory:
+// the index takes every block as db_store would write it, and the files get them all from
+// db_write_held, in an order that keeps every entry stored before recoverable wherever a
+// kill cuts it short (held_writes.h): the records, then the new key blocks after the end of
+// the key file, then the blocks of the file the stores changed, then the header.  Cut short
+// before the blocks of the file, the book is the book it was; after the first of them and
+// before the header, it may be damaged, and zorbat -r rebuilds it from the records, the
+// held ones among them.  The files end as the same stores one by one leave them.
+// db_not_held (the caller's buffers untouched) for a plain walk and once 65536 stores are
+// held: write what is held, then store again.  db_write_held gives 0, or the failure of a
+// write (-9, -4); what was held is then taken back out of the files and gone from memory.
+// Every other operation writes what is held first.  Nothing held counts as stored before
+// db_write_held has returned 0.
 std::int16_t db_store_held(const char* base, char* key, char* record, int length);
 std::int16_t db_write_held(const char* base);
 // The number of stores held for the database (0 when none, or when it is not open).

@@ -1,8 +1,10 @@
 #include "db/held_writes.h"
 
-#include <vector>
+#include <algorithm>
+#include <cstring>
 
 #include "db/block.h"
+#include "db/key_index.h"
 #include "db/open_table.h"
 #include "db/take_back.h"
 #include "platform/os/file_system.h"
@@ -13,29 +15,113 @@ namespace {
 
 using open_table::OpenDatabase;
 
-// Writes the runs of consecutive numbers in one transfer each; false on a failure.
-template <typename Map, typename Bytes>
-bool write_runs(platform::FileSystem& fs, int handle, const Map& items, int size,
-                std::uint32_t from, std::uint32_t to, Bytes bytes_of) {
-    std::vector<char> run;
+// Two changed blocks of the file this close together go in one write, the blocks between
+// them written again as they stand: a write costs more than rewriting a few kilobytes.
+constexpr std::uint32_t kBridgedBlocks = 64;
+// The new key blocks go in writes of at most this many.
+constexpr std::uint32_t kBlocksPerWrite = 1 << 16;
+
+bool write_bytes(platform::FileSystem& fs, int handle, std::uint32_t first, std::uint32_t count,
+                 const std::string& bytes, int size) {
+    return write_blocks(fs, handle, first, count, bytes.data(), size) ==
+           static_cast<std::int64_t>(bytes.size());
+}
+
+// Blocks first to last of the index, as one write.
+bool write_index_blocks(platform::FileSystem& fs, int handle, const KeyIndex& index,
+                        std::uint32_t first, std::uint32_t last, std::string& bytes) {
+    const std::uint32_t count = last - first + 1;
+    bytes.resize(static_cast<std::size_t>(count) * key_block_size);
+    for (std::uint32_t n = first; n <= last; ++n)
+        key_file::encode(index.block(n), bytes.data() + std::size_t{n - first} * key_block_size);
+    return write_bytes(fs, handle, first, count, bytes, key_block_size);
+}
+
+// The records in slot order, runs of consecutive slots in one write each; a run stored in
+// slot order (records appended in key order) goes straight from where it is held.
+bool write_records(OpenDatabase& db, HeldWrites& held) {
+    auto& records = held.records;
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto size = static_cast<std::size_t>(held.record_bytes);
+    std::string& run = held.scratch;
+    run.clear();
     std::uint32_t first = 0, count = 0;
-    auto put_out = [&]() {
+    std::size_t from = 0;  // the record number of the run's first, while it lies side by side
+    bool side_by_side = false;
+    const auto put_out = [&]() {
         if (count == 0) return true;
-        std::int64_t n = write_blocks(fs, handle, first, count, run.data(), size);
-        bool ok = n == static_cast<std::int64_t>(run.size());
-        run.clear();
+        const char* bytes = side_by_side ? held.record_at(from) : run.data();
+        const bool ok =
+            write_blocks(*db.fs, db.record_handle, first, count, bytes, held.record_bytes) ==
+            static_cast<std::int64_t>(std::size_t{count} * size);
         count = 0;
+        run.clear();
         return ok;
     };
-    for (auto it = items.lower_bound(from); it != items.end() && it->first <= to; ++it) {
-        if (count > 0 && it->first != first + count && !put_out()) return false;
-        if (count == 0) first = it->first;
-        std::size_t at = run.size();
-        run.resize(at + static_cast<std::size_t>(size));
-        bytes_of(it->second, run.data() + at);
-        ++count;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        // Of several records for a slot, the last stored.
+        if (i + 1 < records.size() && records[i + 1].first == records[i].first) continue;
+        const auto [slot, number] = records[i];
+        if (count > 0 && slot == first + count) {
+            const std::size_t piece = HeldWrites::kRecordsPerPiece;
+            if (side_by_side && number == from + count) {
+                if (number / piece != from / piece) {
+                    // Records of the next piece: a write of their own.
+                    if (!put_out()) return false;
+                    first = slot;
+                    from = number;
+                }
+                ++count;
+                continue;
+            }
+            if (side_by_side) {
+                // The run goes on from another place: what it has so far is put together.
+                run.assign(held.record_at(from), std::size_t{count} * size);
+                side_by_side = false;
+            }
+            run.append(held.record_at(number), size);
+            ++count;
+            continue;
+        }
+        if (!put_out()) return false;
+        first = slot;
+        from = number;
+        side_by_side = true;
+        count = 1;
     }
     return put_out();
+}
+
+// The new blocks after the end of the file.
+bool write_new_blocks(OpenDatabase& db, HeldWrites& held) {
+    const KeyIndex& index = *db.index;
+    std::string& bytes = held.scratch;
+    for (std::uint32_t first = held.file_blocks + 1; first <= index.blocks();) {
+        const std::uint32_t last = std::min(index.blocks(), first + (kBlocksPerWrite - 1));
+        if (!write_index_blocks(*db.fs, db.key_handle, index, std::max(first, 2u), last, bytes)) {
+            return false;
+        }
+        first = last + 1;
+    }
+    return true;
+}
+
+// The blocks of the file the stores changed, neighbours bridged.
+bool write_rewritten(OpenDatabase& db, HeldWrites& held) {
+    std::vector<std::uint32_t>& blocks = held.rewritten;
+    std::sort(blocks.begin(), blocks.end());
+    std::string& bytes = held.scratch;
+    for (std::size_t i = 0; i < blocks.size();) {
+        std::size_t j = i;
+        while (j + 1 < blocks.size() && blocks[j + 1] - blocks[j] <= kBridgedBlocks)
+            ++j;
+        if (!write_index_blocks(*db.fs, db.key_handle, *db.index, blocks[i], blocks[j], bytes)) {
+            return false;
+        }
+        i = j + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -47,6 +133,43 @@ bool HeldWrites::start(platform::FileSystem& fs, int key_handle, int record_hand
     return key_length >= 0 && record_length >= 0;
 }
 
+void HeldWrites::note_block(const KeyIndex& index, std::uint32_t n) {
+    if (n < 2 || n > file_blocks) return;  // a new block: all of them are written
+    if (marked_.size() <= n) marked_.resize(std::max<std::size_t>(n + 1, file_blocks + 1));
+    if (marked_[n]) return;
+    marked_[n] = true;
+    rewritten.push_back(n);
+    former.push_back(index.block(n));
+}
+
+void HeldWrites::put_record(std::uint32_t slot, const char* record, int length) {
+    const std::size_t number = records.size();
+    if (number / kRecordsPerPiece == pieces_.size()) {
+        // Not cleared: every byte of it is written before it is read.
+        pieces_.emplace_back(new char[kRecordsPerPiece * static_cast<std::size_t>(record_bytes)]);
+    }
+    records.emplace_back(slot, number);
+    std::memcpy(pieces_[number / kRecordsPerPiece].get() +
+                    number % kRecordsPerPiece * static_cast<std::size_t>(record_bytes),
+                record, static_cast<std::size_t>(length));
+}
+
+const char* HeldWrites::record_at(std::size_t number) const {
+    return pieces_[number / kRecordsPerPiece].get() +
+           number % kRecordsPerPiece * static_cast<std::size_t>(record_bytes);
+}
+
+void HeldWrites::clear() {
+    stores = 0;
+    header = false;
+    for (std::uint32_t n : rewritten)
+        marked_[n] = false;
+    rewritten.clear();
+    former.clear();
+    records.clear();
+    new_slots.clear();
+}
+
 std::int16_t write_held(OpenDatabase& db) {
     HeldWrites& held = db.held;
     if (held.stores == 0) return db_done;
@@ -56,30 +179,17 @@ std::int16_t write_held(OpenDatabase& db) {
     if (index.check_changed(*db.fs, db.key_handle, changed) != db_done || changed) {
         result = db_key_write_failed;  // another program wrote the book meanwhile
     } else {
-        int length =
-            held.records.empty() ? 0 : static_cast<int>(held.records.begin()->second.size());
-        auto record_bytes = [&](const std::string& r, char* out) { r.copy(out, r.size()); };
-        auto block_bytes = [](const KeyBlock& b, char* out) { key_file::encode(b, out); };
         // How far the writes got, for what is taken back when one fails.
         enum Stage { records, new_blocks, links, header };
         Stage stage = records;
-        if (!write_runs(*db.fs, db.record_handle, held.records, length, 1, 0xFFFFFFFFu,
-                        record_bytes)) {
-            result = db_record_write_failed;
-        }
+        if (!write_records(db, held)) result = db_record_write_failed;
         if (result == db_done) {
             stage = new_blocks;
-            if (!write_runs(*db.fs, db.key_handle, held.blocks, key_block_size,
-                            held.file_blocks + 1, 0xFFFFFFFFu, block_bytes)) {
-                result = db_key_write_failed;
-            }
+            if (!write_new_blocks(db, held)) result = db_key_write_failed;
         }
         if (result == db_done) {
             stage = links;
-            if (!write_runs(*db.fs, db.key_handle, held.blocks, key_block_size, 2, held.file_blocks,
-                            block_bytes)) {
-                result = db_key_write_failed;
-            }
+            if (!write_rewritten(db, held)) result = db_key_write_failed;
         }
         if (result == db_done && held.header) {
             stage = header;
@@ -96,13 +206,8 @@ std::int16_t write_held(OpenDatabase& db) {
             taken.key_length = held.key_length;
             taken.record_length = held.record_length;
             taken.record_bytes = held.record_bytes;
-            for (const auto& [slot, bytes] : held.records) {
-                if (slot > held.file_blocks) taken.slots.push_back(slot);
-            }
-            if (stage >= links) {
-                for (const auto& [number, block] : held.former)
-                    taken.former.push_back(block);
-            }
+            taken.slots = held.new_slots;
+            if (stage >= links) taken.former = held.former;
             taken.header_written = stage >= header;
             taken.header = held.header_before;
             take_back(*db.fs, db.key_handle, db.record_handle, taken);

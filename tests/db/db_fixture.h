@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -111,6 +112,33 @@ class OneFailedWrite final : public platform::ForwardingFileSystem {
   private:
     int writes_ = 0;
     bool failed_ = false;
+};
+
+// A program killed inside its k-th write (counted from 0): that write reaches the file up to
+// `bytes` of it (as a write across pages may be cut), and nothing after it changes a file.
+class KilledInAWrite final : public platform::ForwardingFileSystem {
+  public:
+    using ForwardingFileSystem::ForwardingFileSystem;
+    std::int64_t write_at(int handle, std::uint64_t offset, const void* buffer,
+                          std::size_t size) override {
+        const int n = writes_++;
+        if (kill_at < 0 || n < kill_at)
+            return ForwardingFileSystem::write_at(handle, offset, buffer, size);
+        if (n == kill_at && bytes > 0) {
+            ForwardingFileSystem::write_at(handle, offset, buffer, std::min(size, bytes));
+        }
+        return -1;
+    }
+    int resize(int handle, std::uint64_t length) override {
+        if (kill_at >= 0 && writes_ > kill_at) return -1;
+        return ForwardingFileSystem::resize(handle, length);
+    }
+    int writes() const { return writes_; }
+    int kill_at = -1;
+    std::size_t bytes = 0;
+
+  private:
+    int writes_ = 0;
 };
 
 class DbTest : public ::testing::Test {

@@ -2,6 +2,8 @@
 // would write them, in an order that keeps the book sound wherever it is cut short.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,20 @@ class HeldTest : public dbtest::DbTest {
         }
         zor::db_close("/plain/ADDRESS");
         return {fs.read_file("/plain/ADDRESS.KEY"), fs.read_file("/plain/ADDRESS.REC")};
+    }
+    bool walk_damaged() {
+        std::string record(L, ' ');
+        std::int16_t r = zor::db_first(base, record.data(), L);
+        for (int n = 0; r == 0 && n < 100; ++n)
+            r = zor::db_next(base, record.data(), L);
+        return r == zor::db_key_file_damaged;
+    }
+    static bool record_file_holds(const std::string& file, const std::string& record) {
+        const std::string stored = scrambled(record);
+        for (std::size_t at = L; at + L <= file.size(); at += L) {
+            if (file.compare(at, L, stored) == 0) return true;
+        }
+        return false;
     }
     static std::string records_of(const std::vector<std::string>& names) {
         std::string bytes;
@@ -88,22 +104,129 @@ TEST_F(HeldTest, AppendingJoinsTheNewBlocksWithOneLinkBeforeTheHeader) {
     EXPECT_EQ(walk(), "CCC MMM XXX YYY ");
 }
 
-TEST_F(HeldTest, AStoreIntoTheListIsNotHeld) {
-    ASSERT_EQ(store("CCC"), 0);
-    ASSERT_EQ(store("MMM"), 36);
-    ASSERT_EQ(hold("XXX"), 36);
-    ASSERT_EQ(remove("CCC"), 36);  // writes XXX first
-    EXPECT_EQ(walk(), "MMM XXX ");
-    std::string key = dbtest::padded("DDD", 24) + '\0';
-    std::string record = dbtest::address_record("DDD");
-    const std::string key_before = key, record_before = record;
+// What a group of stores anywhere does to a book: stored one by one (a list with room in
+// the middle, freed blocks to take), then a group held: a new first entry, entries between
+// others taking the freed blocks, a replaced one, entries after the last.
+struct Group {
+    std::vector<std::string> before = {"CCC", "EEE", "MMM", "PPP", "RRR", "XXX"};
+    std::vector<std::string> removed = {"EEE", "RRR"};
+    std::vector<std::pair<std::string, std::string>> held = {{"NNN", ""}, {"AAA", ""}, {"MMM", "2"},
+                                                             {"DDD", ""}, {"ZZZ", ""}, {"QQQ", ""},
+                                                             {"MMN", ""}, {"AAA", "3"}};
+};
+
+TEST_F(HeldTest, StoresAnywhereAreHeldAndTheFilesComeOutAsOneByOne) {
+    const Group g;
+    // The same stores one by one, with the plain walk.
+    fs.make_directory("/plain");
+    zor::DbWalk previous = zor::db_set_walk(zor::DbWalk::plain);
+    ASSERT_EQ(zor::db_open(platform::file_system(), "/plain/ADDRESS", true), 0);
+    zor::db_set_walk(previous);
+    const auto put = [](const char* b, const std::string& name, const std::string& tel, bool held) {
+        std::string key = dbtest::padded(name, 24) + '\0';
+        std::string record = dbtest::address_record(name, tel);
+        return held ? zor::db_store_held(b, key.data(), record.data(), L)
+                    : zor::db_store(b, key.data(), record.data(), L);
+    };
+    for (const char* b : {base, "/plain/ADDRESS"}) {
+        for (const std::string& name : g.before)
+            ASSERT_GE(put(b, name, "", false), 0);
+        for (const std::string& name : g.removed) {
+            std::string key = dbtest::padded(name, 24) + '\0';
+            ASSERT_EQ(zor::db_delete(b, key.data()), 36);
+        }
+    }
     fs.start_recording();
-    EXPECT_EQ(zor::db_store_held(base, key.data(), record.data(), L), zor::db_not_held);
-    EXPECT_EQ(key, key_before);
-    EXPECT_EQ(record, record_before);
-    EXPECT_EQ(hold("ZZZ"), zor::db_not_held);  // a freed block would be reused
-    EXPECT_TRUE(fs.writes().empty());
-    EXPECT_EQ(zor::db_held_count(base), 0);
+    for (const auto& [name, tel] : g.held) {
+        ASSERT_GE(put(base, name, tel, true), 0) << name;
+        ASSERT_GE(put("/plain/ADDRESS", name, tel, false), 0) << name;
+    }
+    EXPECT_EQ(zor::db_held_count(base), static_cast<int>(g.held.size()));
+    const std::size_t plain_writes = fs.writes().size();
+    EXPECT_EQ(zor::db_write_held(base), 0);
+    // Records, new blocks, the blocks of the file (neighbours close enough for one write),
+    // the header: a handful of writes where one by one took five a store.
+    EXPECT_LE(fs.writes().size() - plain_writes, 8u);
+    EXPECT_EQ(key_file(), fs.read_file("/plain/ADDRESS.KEY"));
+    EXPECT_EQ(record_file().substr(L), fs.read_file("/plain/ADDRESS.REC").substr(L));
+    EXPECT_EQ(walk(), "AAA CCC DDD MMM MMN NNN PPP QQQ XXX ZZZ ");
+}
+
+// Killed anywhere in the writes of such a group, inside a write too: every entry stored
+// before keeps its record (its latest, or the one the group gives it) and is in the book,
+// or the book says it is damaged and every record, the group's too, is in its slot for the
+// recovery; a held entry is in the book with its record or not at all.
+TEST_F(HeldTest, KilledAnywhereInAGroupEveryEntryStaysRecoverable) {
+    const Group g;
+    int writes = 0;
+    std::vector<std::size_t> sizes;
+    for (int k = -1; k < writes; ++k) {
+        // Cut points of write k: nothing of it, at every block boundary, inside a block.
+        std::vector<std::size_t> cuts = {0};
+        for (std::size_t at = 18; k >= 0 && at < sizes[static_cast<std::size_t>(k)]; at += 18)
+            cuts.push_back(at);
+        for (std::size_t cut : k < 0 ? std::vector<std::size_t>{0} : cuts) {
+            const std::string at = "write " + std::to_string(k) + " cut at " + std::to_string(cut);
+            dbtest::KilledInAWrite killed(fs);
+            zor::db_close_all();
+            fs.write_file(key_path, "");
+            fs.write_file(record_path, "");
+            {
+                platform::ScopedFileSystem scoped(killed);
+                ASSERT_EQ(zor::db_open(platform::file_system(), base, true), 0);
+            }
+            std::map<std::string, std::set<std::string>> records;  // the records an entry may have
+            for (const std::string& name : g.before) {
+                ASSERT_GE(store(name), 0);
+                records[name] = {dbtest::address_record(name)};
+            }
+            for (const std::string& name : g.removed) {
+                ASSERT_EQ(remove(name), 36);
+                records.erase(name);
+            }
+            const std::set<std::string> earlier = {"CCC", "MMM", "PPP", "XXX"};
+            for (const auto& [name, tel] : g.held) {
+                ASSERT_GE(hold(name, tel), 0);
+                records[name].insert(dbtest::address_record(name, tel));
+            }
+            if (k < 0) fs.start_recording();
+            const int first = killed.writes();
+            killed.kill_at = k < 0 ? -1 : first + k;
+            killed.bytes = cut;
+            const std::int16_t written = zor::db_write_held(base);
+            if (k < 0) {
+                ASSERT_EQ(written, 0);
+                for (const Write& w : fs.writes())
+                    sizes.push_back(w.bytes.size());
+                writes = static_cast<int>(sizes.size());
+                continue;
+            }
+            zor::db_close_all();  // the program is gone
+            open();
+            const bool damaged = walk_damaged();
+            const std::string file = record_file();
+            for (const auto& [name, possible] : records) {
+                std::string found;
+                const std::int16_t r = find(name, false, &found);
+                std::string record(L, ' ');
+                if (r == 0) {
+                    std::string key = dbtest::padded(name, 24) + '\0';
+                    ASSERT_EQ(zor::db_find(base, key.data(), record.data(), L), 0);
+                    EXPECT_TRUE(possible.count(record)) << at << " " << name;
+                } else if (!damaged) {
+                    EXPECT_FALSE(earlier.count(name)) << at << " " << name << " lost";
+                }
+                if (damaged) {
+                    bool kept = false;
+                    for (const std::string& p : possible)
+                        kept = kept || record_file_holds(file, p);
+                    EXPECT_TRUE(kept) << at << " " << name << ": no record for the recovery";
+                }
+            }
+            EXPECT_EQ(store("NNO") >= 0, !damaged) << at;
+        }
+    }
+    EXPECT_GE(writes, 4);
 }
 
 TEST_F(HeldTest, OtherOperationsAndTheCloseWriteWhatIsHeldFirst) {
@@ -180,6 +303,48 @@ TEST_F(HeldTest, AGroupThatFailsToBeWrittenLeavesNoTraceOfIt) {
     }
 }
 
+// The same for a group of stores anywhere: the key file is as it was, and no record of a
+// new entry is left in any slot (freed ones taken included) for a recovery to bring back.
+TEST_F(HeldTest, AGroupAnywhereThatFailsLeavesNoNewEntryForARecovery) {
+    const Group g;
+    for (int k = 0;; ++k) {
+        dbtest::OneFailedWrite once(fs);
+        zor::db_close_all();
+        fs.write_file(key_path, "");
+        fs.write_file(record_path, "");
+        {
+            platform::ScopedFileSystem scoped(once);
+            open();
+        }
+        for (const std::string& name : g.before)
+            ASSERT_GE(store(name), 0);
+        for (const std::string& name : g.removed)
+            ASSERT_EQ(remove(name), 36);
+        const std::string keys = key_file();
+        const std::string list = walk();
+        for (const auto& [name, tel] : g.held)
+            ASSERT_GE(hold(name, tel), 0);
+        once.fail_at = once.writes() + k;
+        const std::int16_t r = zor::db_write_held(base);
+        if (r == 0) {
+            EXPECT_GE(k, 4);
+            zor::db_close_all();
+            break;
+        }
+        EXPECT_EQ(key_file(), keys) << k;
+        EXPECT_EQ(walk(), list) << k;
+        const std::string file = record_file();
+        for (const char* name : {"NNN", "AAA", "DDD", "ZZZ", "QQQ", "MMN"}) {
+            for (std::size_t at = L; at + L <= file.size(); at += L) {
+                EXPECT_NE(file.substr(at, 24), scrambled(dbtest::padded(name, 24)))
+                    << k << ": " << name << " in slot " << at / L + 1;
+            }
+        }
+        EXPECT_EQ(store("NNO"), 36) << k << ": the book takes stores";
+        zor::db_close_all();  // before the file system it was opened through goes
+    }
+}
+
 TEST_F(HeldTest, ABookChangedMeanwhileIsNotWrittenOver) {
     ASSERT_EQ(store("CCC"), 0);
     ASSERT_EQ(hold("XXX"), 36);
@@ -193,11 +358,16 @@ TEST_F(HeldTest, ABookChangedMeanwhileIsNotWrittenOver) {
     EXPECT_EQ(zor::db_held_count(base), 0);
 }
 
-TEST_F(HeldTest, APlainWalkHoldsNothing) {
+TEST_F(HeldTest, APlainWalkHoldsNothingAndLeavesTheBuffersAlone) {
     zor::db_close(base);
     walk_kind = zor::DbWalk::plain;
     open();
-    EXPECT_EQ(hold("AAA"), zor::db_not_held);
+    std::string key = dbtest::padded("DDD", 24) + '\0';
+    std::string record = dbtest::address_record("DDD");
+    const std::string key_before = key, record_before = record;
+    EXPECT_EQ(zor::db_store_held(base, key.data(), record.data(), L), zor::db_not_held);
+    EXPECT_EQ(key, key_before);
+    EXPECT_EQ(record, record_before);
 }
 
 TEST_F(HeldTest, AKeyStoredAsZerosIsRefusedAndWhatIsHeldStays) {

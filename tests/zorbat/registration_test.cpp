@@ -309,7 +309,9 @@ TEST_F(Registration, OnAFullDiskNoEntryReportedAsFailedComesBack) {
 }
 
 // zorbat killed after any write of a run (its writes stop there), then run again: every
-// entry a "登録" line named is in the book, or the book says it is damaged.
+// entry a "登録" line named is in the book, or the book says it is damaged (the run's
+// group was linking its entries in), and the recovery brings back every entry stored
+// before and every one the run named.
 TEST_F(Registration, KilledAfterAnyWriteItNeverClaimsAnEntryThatIsNotThere) {
     ASSERT_EQ(run("-o", "name:a1\nname:a3\nname:a5\nname:a7\n"), 0);
     const std::string keys = fs.read_file("/data/ADDRESS.KEY");
@@ -341,19 +343,63 @@ TEST_F(Registration, KilledAfterAnyWriteItNeverClaimsAnEntryThatIsNotThere) {
         std::vector<std::string> later = claimed();
         zortest::Book b = book();
         EXPECT_EQ(again, b.problem.empty() ? 0 : -1) << k;
+        names.insert(names.end(), {"a1", "a3", "a5", "a7"});
         if (!b.problem.empty()) {
             EXPECT_NE(console.err.find("が壊れています"), std::string::npos) << k;
             EXPECT_TRUE(later.empty()) << k << ": nothing is stored into a damaged book";
-            continue;
+            ASSERT_EQ(run("-r", ""), 0) << k;
+            b = book();
+            EXPECT_EQ(b.problem, "") << k << ": the recovery mends it";
+        } else {
+            names.insert(names.end(), later.begin(), later.end());
         }
-        names.insert(names.end(), later.begin(), later.end());
-        names.insert(names.end(), {"a1", "a3", "a5", "a7"});
         for (const std::string& name : names) {
             bool there = std::any_of(b.entries.begin(), b.entries.end(),
                                      [&](const auto& e) { return e.key == padded(name); });
             EXPECT_TRUE(there) << k << ": " << name;
         }
     }
+}
+
+// A group whose links lie far apart in the key file goes in several writes: killed between
+// them, the book may be damaged, the run has named none of the group, and the recovery brings
+// back every entry, those stored before and the group's.
+TEST_F(Registration, KilledWhileAGroupLinksItsEntriesTheRecoveryBringsBackEveryOne) {
+    std::string first;  // stored in no order: neighbours in the list lie far apart in the file
+    for (int i = 0; i < 1000; ++i)
+        first += "name:b" + std::to_string(10000 + 2 * (i * 373 % 1000)) + "\n";
+    ASSERT_EQ(run("-o", first), 0);
+    const std::string keys = fs.read_file("/data/ADDRESS.KEY");
+    const std::string records = fs.read_file("/data/ADDRESS.REC");
+    // Between the first two entries, between the last two, and after the last.
+    const std::string group = "name:b10001\nname:b11997\nname:b99999\n";
+    int damaged = 0;
+    for (int k = 0; k < 12; ++k) {
+        fs.write_file("/data/ADDRESS.KEY", keys);
+        fs.write_file("/data/ADDRESS.REC", records);
+        fs.stop_writing_after(k);
+        run("-o", group);
+        const bool named = progress().find(" 登録\n") != std::string::npos;
+        fs.stop_writing_after(-1);
+        zortest::Book b = book();
+        if (!b.problem.empty()) {
+            ++damaged;
+            EXPECT_FALSE(named) << k << ": no line for a group not in the files";
+            ASSERT_EQ(run("-r", ""), 0) << k;
+            b = book();
+            ASSERT_EQ(b.problem, "") << k;
+            EXPECT_EQ(b.entries.size(), 1003u) << k;
+        } else {
+            EXPECT_GE(b.entries.size(), 1000u) << k;
+        }
+        for (int i = 0; i < 1000; ++i) {
+            const std::string name = padded("b" + std::to_string(10000 + 2 * i));
+            EXPECT_TRUE(std::any_of(b.entries.begin(), b.entries.end(),
+                                    [&](const auto& e) { return e.key == name; }))
+                << k << ": " << name;
+        }
+    }
+    EXPECT_GT(damaged, 0) << "some cut falls between the group's links";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using namespace zor;
 namespace {
 
 // Held stores are written in groups of this many.
-constexpr std::size_t kGroup = 1024;
+constexpr std::size_t kGroup = 16384;
 
 }  // namespace
 
