@@ -154,29 +154,48 @@ std::string nec_selected_twin(std::string_view utf8_char) {
     return found == twins.end() ? std::string() : found->second;
 }
 
+namespace {
+
+// Lead bytes FAh-FCh are no characters to the rest of the system (and FAh 5Ch would hold a
+// path separator).
+bool is_ibm_lead(unsigned char c) {
+    return c >= 0xFA && c <= 0xFC;
+}
+
+// A byte that takes the byte after it as its second one, as the text is read here.
+bool takes_two(unsigned char c) {
+    return sjis::is_lead_byte(c) || (c >= 0xF0 && c <= 0xFC);
+}
+
+}  // namespace
+
 void take_nec_selected(char* text, std::size_t length) {
-    // Most text has no byte from FAh up at all.
-    bool any = false;
-    for (std::size_t i = 0; i < length; ++i)
-        any |= static_cast<unsigned char>(text[i]) >= 0xFA;
-    if (!any) return;
-    // Lead bytes FAh-FCh are no characters to the rest of the system (and FAh 5Ch would
-    // hold a path separator): give those characters their NEC-selected twins.
-    for (std::size_t i = 0; i + 1 < length; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0xFA && c <= 0xFC) {
-            std::string utf8_char;
-            if (convert("UTF-8", "CP932", std::string_view(text + i, 2), utf8_char, true)) {
-                const std::string twin = nec_selected_twin(utf8_char);
-                if (twin.size() == 2) {
-                    text[i] = twin[0];
-                    text[i + 1] = twin[1];
-                }
-            }
-            ++i;
-        } else if (sjis::is_lead_byte(c) || (c >= 0xF0 && c <= 0xF9)) {
-            ++i;
+    // Most text has no lead byte from FAh up at all; where one stands, whether it starts a
+    // character is told from the nearest byte before it that takes no second byte: the
+    // one after such a byte always starts one.
+    std::size_t known = 0;  // a character starts here
+    for (std::size_t p = 0; p + 1 < length; ++p) {
+        if (!is_ibm_lead(static_cast<unsigned char>(text[p]))) continue;
+        std::size_t i = p;
+        while (i > known && takes_two(static_cast<unsigned char>(text[i - 1])))
+            --i;
+        while (i < p)
+            i += takes_two(static_cast<unsigned char>(text[i])) ? 2 : 1;
+        if (i != p) {  // the second byte of the character before
+            known = p + 1;
+            continue;
         }
+        // Those characters get their NEC-selected twins.
+        std::string utf8_char;
+        if (convert("UTF-8", "CP932", std::string_view(text + p, 2), utf8_char, true)) {
+            const std::string twin = nec_selected_twin(utf8_char);
+            if (twin.size() == 2) {
+                text[p] = twin[0];
+                text[p + 1] = twin[1];
+            }
+        }
+        known = p + 2;
+        ++p;
     }
 }
 

@@ -22,8 +22,30 @@ bool is_csi_final(unsigned char c) {
 }  // namespace
 
 std::string ConsoleFilter::put(std::string_view sjis) {
-    for (char c : sjis)
-        byte(c);
+    std::size_t i = 0;
+    while (i < sjis.size()) {
+        if (escape_.empty() && !carriage_) {
+            // The plain bytes up to the next one that needs a look go at once.
+            std::size_t k = i;
+            while (k < sjis.size() && sjis[k] != kEsc && sjis[k] != '\r' && sjis[k] != '\n')
+                ++k;
+            if (k > i) {
+                const std::string_view text = sjis.substr(i, k - i);
+                if (terminal_) {
+                    pending_ += text;
+                } else {
+                    line_ += text;
+                    if (line_.size() >= kLongestHeldLine) {
+                        pending_ += line_;
+                        line_.clear();
+                    }
+                }
+                i = k;
+                continue;
+            }
+        }
+        byte(sjis[i++]);
+    }
     return encode_ready(false);
 }
 

@@ -24,6 +24,7 @@ constexpr bool is_double_byte_at(std::string_view text, std::size_t i) {
 // The length of text cut to at most limit bytes without leaving the first half of a
 // double-byte character at the end.
 constexpr std::size_t cut_length(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text.size();  // no character can cross the limit
     std::size_t i = 0;
     while (i < text.size() && i < limit) {
         std::size_t step = is_double_byte_at(text, i) ? 2 : 1;

@@ -1,5 +1,8 @@
 #include "platform/os/text_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -51,6 +54,23 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
     std::size_t n = 0;
     bool any = false;
     while (n + 1 < size) {
+        if (peek() < 0) break;
+        // The plain bytes up to the next one that needs a look (a line end, Ctrl-Z) go at
+        // once.
+        const std::size_t room = std::min(len_ - pos_, size - 1 - n);
+        std::size_t k = 0;
+        while (k < room) {
+            const char c = data_[pos_ + k];
+            if (c == '\n' || c == '\r' || c == kCtrlZ) break;
+            ++k;
+        }
+        if (k > 0) {
+            std::memcpy(buffer + n, data_ + pos_, k);
+            n += k;
+            pos_ += k;
+            any = true;
+            continue;
+        }
         int c = next();
         if (c < 0) break;
         any = true;

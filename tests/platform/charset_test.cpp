@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+#include <string>
+
 #include "platform/os/input_charset.h"
 
 namespace {
@@ -58,6 +62,38 @@ TEST(Charset, WindowsTextTakesTheNecSelectedCodes) {
     std::string cut = "x\xFB";  // a lead byte without its trail byte stays
     cs::take_nec_selected(cut.data(), cut.size());
     EXPECT_EQ(cut, "x\xFB");
+}
+
+// The reading of the text from its start, byte by byte: a lead byte (81h-9Fh, E0h-FCh)
+// takes the byte after it, and FAh-FCh starting a character gets its twin.
+std::string twins_read_from_the_start(std::string text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0xFA && c <= 0xFC) {
+            std::string one = text.substr(i, 2);
+            cs::take_nec_selected(one.data(), one.size());
+            text.replace(i, 2, one);
+            ++i;
+        } else if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xF9)) {
+            ++i;
+        }
+    }
+    return text;
+}
+
+// Runs of bytes of every kind, FAh-FCh starting characters and ending them among them.
+TEST(Charset, NecSelectedTwinsWhereverTheBytesStand) {
+    std::mt19937 rng(20270105);
+    const unsigned char kinds[] = {0x20, 0x41, 0x5C, 0x81, 0x9F, 0xE0, 0xE9, 0xF0,
+                                   0xFA, 0xFB, 0xFC, 0xFD, 0x40, 0xB1, 0x54};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(rng() % 12, ' ');
+        for (char& c : text)
+            c = static_cast<char>(kinds[rng() % std::size(kinds)]);
+        std::string got = text;
+        cs::take_nec_selected(got.data(), got.size());
+        ASSERT_EQ(got, twins_read_from_the_start(text)) << testing::PrintToString(text);
+    }
 }
 
 TEST(Charset, OneCharacterFromTheTerminal) {

@@ -298,6 +298,22 @@ TEST_P(FileSystemContract, TextLinesEndInLfOrCrLf) {
               (std::vector<std::string>{"one\n", "two\n", "three-l", "ong-lin", "e\n", "last"}));
 }
 
+// Lines that cross the reader's pieces of the file: a CR LF split between two of them, a line
+// longer than a piece, a lone CR kept.
+TEST_P(FileSystemContract, TextLinesAcrossTheReadersPieces) {
+    std::string text(16383, 'a');
+    text += "\r\nb\rc\n" + std::string(40000, 'd') + "\r\n";
+    put("long.txt", text);
+    platform::TextReader in;
+    ASSERT_TRUE(in.open(at("long.txt")));
+    std::vector<char> line(50000);
+    std::vector<std::string> got;
+    while (in.read_line(line.data(), line.size()))
+        got.emplace_back(line.data());
+    EXPECT_EQ(got, (std::vector<std::string>{std::string(16383, 'a') + "\n", "b\rc\n",
+                                             std::string(40000, 'd') + "\n"}));
+}
+
 TEST_P(FileSystemContract, CtrlZEndsATextFile) {
     put("z.txt",
         "a\n\x1a"

@@ -63,6 +63,7 @@ std::int16_t register_original() {
         }
         for (int i = 1; i < kEntryFieldCount; ++i) {
             const EntryField& f = kEntryFields[i];
+            if (line[0] != f.tag[0]) continue;
             std::size_t tag_length = std::strlen(f.tag);
             if (std::strncmp(line, f.tag, tag_length) != 0) continue;
             const char* value = line + tag_length;
