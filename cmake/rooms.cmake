@@ -29,7 +29,7 @@ set(ZOR_ROOM_ORDER
     "zorbat/registration: zorbat/base"
     "zorbat/rebuild: zorbat/base screen"
     "zorbat/macro: zorbat/base placeholders memo"
-    "zorbat/shell: zorbat/base interchange memo"
+    "zorbat/shell: zorbat/base cards memo"
     "zorbat: zorbat/shell zorbat/settings zorbat/registration zorbat/rebuild zorbat/macro cards postcards/cairo integrity"
     "zorlan: screen memo placeholders integrity platform/terminal"
     "tools: zorlan platform/testing")

@@ -195,7 +195,7 @@ int shell_main(const std::vector<std::string>& words) {
         request.job == Job::add || request.job == Job::remove || request.job == Job::add_from;
     int result = kShellFailed;
     if (ready_for_book(writes)) {
-        ShellBook book(run.address_base, user_group_of_run());
+        ShellBook book(run.address_base, run.dbms, user_group_of_run());
         switch (request.job) {
             case Job::query:
                 result = book.open(false) ? query_entries(book, request.text, request.format)

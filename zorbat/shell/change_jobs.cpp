@@ -5,14 +5,17 @@
 #include <cstring>
 #include <vector>
 
+#include "cards/imported_cards.h"
 #include "db/book_lock.h"
 #include "db/engine.h"
 #include "db/sync.h"
 #include "interchange/contact_record.h"
+#include "interchange/vcard_card.h"
 #include "interchange/vcard_reader.h"
 #include "platform/os/charset.h"
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
+#include "platform/os/sjis.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/shell/entry_card.h"
@@ -105,9 +108,25 @@ bool flushed(const char* base) {
     return false;
 }
 
-// Stores a new entry as registration does.  card: the vCard it was made of.
+bool cards_failed(ShellBook& book) {
+    err_printf(kMsgShellCards, book.cards().place().directory.c_str(),
+               book.cards().place().state.c_str());
+    return false;
+}
+
+// The card of a new entry into the card store: the card it was made of, kept whole, or
+// (for a card the store does not keep as it came, vCard 2.1 or not UTF-8) the entry's own.
+bool keep_new_card(ShellBook& book, const char* record, std::string_view card) {
+    if (!book.open_cards_for_change()) return false;
+    CardStore& store = book.cards();
+    const long kept = keep_imported_cards(store, book.address_base().c_str(), card);
+    if (kept > 0) return true;
+    if (kept == 0 && store.keep_entry(record) == 0 && store.save() == 0) return true;
+    return cards_failed(book);
+}
+
+// Stores a new entry as registration does, and its card.  card: the vCard it was made of.
 int store_new_entry(ShellBook& book, const char* record, std::string_view card) {
-    (void)card;
     const char* base = book.address_base().c_str();
     platform::FileSystem& fs = platform::file_system();
     const bool new_book = !fs.file_exists(book.address_base() + ".KEY") &&
@@ -135,6 +154,34 @@ int store_new_entry(ShellBook& book, const char* record, std::string_view card) 
     }
     if (!flushed(base)) return kShellFailed;
     out_printf(kMsgShellRegistered, name.c_str());
+    return keep_new_card(book, record, card) ? kShellDone : kShellFailed;
+}
+
+// The address added to the card of an entry (the entry's own card first, where the store
+// has none of it yet).
+int add_address(ShellBook& book, const ShellEntry& entry, const std::string& address) {
+    if (!book.open_cards_for_change()) return kShellFailed;
+    CardStore& store = book.cards();
+    const std::string_view name(entry.record + ar::NAME.offset, kKeyBytes);
+    Card card;
+    if (!store.card_of(name, card) &&
+        (store.keep_entry(entry.record) != 0 || !store.card_of(name, card))) {
+        cards_failed(book);
+        return kShellFailed;
+    }
+    CardProperty email;
+    email.name = "EMAIL";
+    email.params = ";TYPE=INTERNET";
+    email.value = escaped_text(address);
+    card.properties.push_back(std::move(email));
+    CardItem* item = store.item_of_name(name);
+    if (item == nullptr || store.write(*item, card_text(card)) != 0 || store.save() != 0) {
+        cards_failed(book);
+        return kShellFailed;
+    }
+    const std::string shown = shown_name(entry.record);
+    out_printf(kMsgAddressAdded, shown.c_str(),
+               platform::charset::shown_text(platform::charset::utf8_to_sjis(address)).c_str());
     return kShellDone;
 }
 
@@ -229,6 +276,15 @@ int delete_entry(ShellBook& book, const std::string& name, bool yes) {
     }
     if (deleted == db_changed && !flushed(base)) return kShellFailed;
     out_printf(kMsgShellDeleted, shown.c_str());
+    // Its card goes too (a book without a card store has none).
+    CardStore& store = book.cards();
+    if (!store.exists()) return kShellDone;
+    if (!book.open_cards_for_change() ||
+        store.drop_entry(std::string_view(entry.record + ar::NAME.offset, kKeyBytes)) != 0 ||
+        store.save() != 0) {
+        cards_failed(book);
+        return kShellFailed;
+    }
     return kShellDone;
 }
 
@@ -241,11 +297,42 @@ int add_sender(ShellBook& book) {
         err_printf("%s", kMsgNoSender);
         return kShellNothing;
     }
+    if (sender.name.empty()) sender.name = sender.address;
+    // The name as the book would hold it: Shift-JIS, cut to the name's field.
+    std::string name = platform::charset::utf8_to_sjis(sender.name);
+    name.resize(platform::sjis::cut_length(name, kKeyBytes));
+    const std::string wanted = folded(platform::charset::sjis_to_utf8(name));
+    const std::string address = folded(sender.address);
+    if (!book.open(true)) return kShellFailed;
+    std::vector<ShellEntry> known, named;
+    const std::int16_t result = book.each([&](const ShellEntry& e) {
+        for (const std::string& email : e.texts.emails) {
+            if (folded(email) == address) known.push_back(e);
+        }
+        if (folded(e.texts.name) == wanted) named.push_back(e);
+        return true;
+    });
+    if (result < 0) return kShellFailed;
+    const std::string shown_address =
+        platform::charset::shown_text(platform::charset::utf8_to_sjis(sender.address));
+    if (!known.empty()) {
+        out_printf(kMsgSenderKnown, shown_name(known.front().record).c_str(),
+                   shown_address.c_str());
+        return kShellDone;
+    }
+    if (named.size() > 1) {
+        err_printf(kMsgSeveralEntries, name.c_str(), static_cast<long>(named.size()));
+        for (const ShellEntry& e : named)
+            err_printf(kMsgSeveralEntry, shown_name(e.record).c_str());
+        return kShellNothing;
+    }
+    if (named.size() == 1) return add_address(book, named.front(), sender.address);
     EntryOptions options;
-    options.name =
-        platform::charset::utf8_to_sjis(sender.name.empty() ? sender.address : sender.name);
-    options.emails.push_back(platform::charset::utf8_to_sjis(sender.address));
+    options.name = name;
     std::string card = card_of_options(options);
+    // The address as it came (UTF-8), not through Shift-JIS.
+    card.insert(card.rfind("END:VCARD"),
+                "EMAIL;TYPE=INTERNET:" + escaped_text(sender.address) + "\r\n");
     char record[ar::kLength];
     const int made = entry_of_card(card, nullptr, record);
     if (made != kShellDone) return made;

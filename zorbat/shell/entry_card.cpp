@@ -1,8 +1,11 @@
 #include "zorbat/shell/entry_card.h"
 
+#include "interchange/vcard_card.h"
 #include "platform/os/charset.h"
 
 namespace zorbat {
+
+using zor::escaped_text;
 
 namespace {
 
@@ -13,37 +16,11 @@ std::string utf8_of(const std::string& sjis) {
 void add_line(std::string& card, std::string_view name, const std::string& value_sjis) {
     card += name;
     card += ':';
-    card += vcard_escaped(utf8_of(value_sjis));
+    card += escaped_text(utf8_of(value_sjis));
     card += "\r\n";
 }
 
 }  // namespace
-
-std::string vcard_escaped(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (char c : utf8) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case ',':
-                out += "\\,";
-                break;
-            case ';':
-                out += "\\;";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
 
 std::string card_of_options(const EntryOptions& o) {
     std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
@@ -61,9 +38,9 @@ std::string card_of_options(const EntryOptions& o) {
     if (o.tel) add_line(card, "TEL;TYPE=VOICE", *o.tel);
     if (o.fax) add_line(card, "TEL;TYPE=FAX", *o.fax);
     if (o.postal || o.address || o.address2) {
-        card += "ADR:;" + vcard_escaped(utf8_of(o.address2.value_or(""))) + ";" +
-                vcard_escaped(utf8_of(o.address.value_or(""))) + ";;;" +
-                vcard_escaped(utf8_of(o.postal.value_or(""))) + ";\r\n";
+        card += "ADR:;" + escaped_text(utf8_of(o.address2.value_or(""))) + ";" +
+                escaped_text(utf8_of(o.address.value_or(""))) + ";;;" +
+                escaped_text(utf8_of(o.postal.value_or(""))) + ";\r\n";
     }
     if (!o.notes.empty()) {
         std::string notes;

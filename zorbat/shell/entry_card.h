@@ -20,7 +20,4 @@ namespace zorbat {
 // The card, UTF-8, lines ended by CR LF.
 std::string card_of_options(const EntryOptions& options);
 
-// A text escaped for a vCard value (\\ \n \, \;), UTF-8 in and out.
-std::string vcard_escaped(std::string_view utf8);
-
 }  // namespace zorbat
