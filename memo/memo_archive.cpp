@@ -13,7 +13,6 @@ namespace zor {
 
 namespace {
 
-constexpr const char* kWorkName = "zortmp@";
 constexpr const char* kArchiveExtension = ".lzh";
 constexpr int kLineBytes = 2560;
 
@@ -47,13 +46,12 @@ bool make_private(platform::FileSystem& fs, const char* path, bool& made) {
 
 }  // namespace
 
-bool set_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files,
-                         const char* work_directory) {
+bool set_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files, const char* work_directory,
+                         const char* name) {
     files.fs = &fs;
-    const int text =
-        std::snprintf(files.text, sizeof files.text, "%s%s", work_directory, kWorkName);
+    const int text = std::snprintf(files.text, sizeof files.text, "%s%s", work_directory, name);
     const int archive = std::snprintf(files.archive, sizeof files.archive, "%s%s%s", work_directory,
-                                      kWorkName, kArchiveExtension);
+                                      name, kArchiveExtension);
     const bool fits =
         text >= 0 && text < kMemoPathBytes && archive >= 0 && archive < kMemoPathBytes;
     if (!fits) files.text[0] = files.archive[0] = '\0';

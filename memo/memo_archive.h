@@ -41,10 +41,14 @@ struct MemoWorkFiles {
     bool made_archive = false;
 };
 
+// The work files' name: the text's, the archive's with ".lzh" after it.
+inline constexpr const char* kMemoWorkName = "zortmp@";
+
 // The work files of a work directory (a prefix ending in a separator, or "" for the current
-// directory) in fs; false when the names do not fit.
-bool set_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files,
-                         const char* work_directory);
+// directory) in fs; false when the names do not fit.  name: another name than zorlan's,
+// for a reader that must never meet the files of a memo being edited.
+bool set_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files, const char* work_directory,
+                         const char* name = kMemoWorkName);
 
 // Results besides a byte count.
 inline constexpr int kMemoEmpty = 0;               // the record holds no memo

@@ -224,6 +224,10 @@ ProcessRunner& processes() {
     return installed.get(real);
 }
 
+long own_process_id() {
+    return static_cast<long>(::getpid());
+}
+
 bool stop_running_child() {
     pid_t pid = static_cast<pid_t>(running_child);
     if (pid <= 0) return false;

@@ -69,6 +69,10 @@ void set_child_break(ChildBreak rule);
 bool stop_running_child();
 ProcessRunner* install_processes(ProcessRunner* p);  // nullptr goes back to the real one
 
+// The number of this process, which no other running process has: it tells the work files
+// of this run from those of another run in the same directory.
+long own_process_id();
+
 // Whoever owns the terminal (zorlan's display) hands it to a child and takes it back.
 class TerminalHandoff {
   public:

@@ -57,17 +57,6 @@ void append_member(std::string& out, const char* key, std::string_view value, bo
     append_json_string(out, value, ascii);
 }
 
-// The classification mark and the group code as JSON gives them: "" for a blank, the byte
-// as a character, 0xNN for a byte that is none.
-std::string code_text(char code) {
-    const auto c = static_cast<unsigned char>(code);
-    if (c == ' ') return "";
-    if (c > 0x20 && c < 0x7F) return std::string(1, code);
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "0x%02X", c);
-    return hex;
-}
-
 void append_json(const ShellEntry& entry, std::string& out, bool ascii) {
     const char* r = entry.record;
     out += '{';
@@ -104,6 +93,15 @@ void append_json(const ShellEntry& entry, std::string& out, bool ascii) {
 }
 
 }  // namespace
+
+std::string code_text(char code) {
+    const auto c = static_cast<unsigned char>(code);
+    if (c == ' ') return "";
+    if (c > 0x20 && c < 0x7F) return std::string(1, code);
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "0x%02X", c);
+    return hex;
+}
 
 bool query_format_named(std::string_view name, QueryFormat& format) {
     static const struct {

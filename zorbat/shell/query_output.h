@@ -35,6 +35,10 @@ bool query_format_named(std::string_view name, QueryFormat& format);
 int append_query_lines(QueryFormat format, const ShellEntry& entry, std::string& out,
                        bool ascii_json);
 
+// The classification mark or the group code as text: "" for a blank, the byte as a
+// character, 0xNN for a byte that is none (as the interchange writes them).
+std::string code_text(char code);
+
 // A value as a line may hold it: control bytes as blanks.
 std::string plain(std::string_view utf8);
 

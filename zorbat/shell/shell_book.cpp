@@ -122,8 +122,6 @@ void ShellBook::fill_from_card(ShellEntry& entry, const Card& card) {
     texts.reading = CardStore::reading_of(card);
     // Each property with its value unescaped: card_values gives a name's values in order.
     std::map<std::string, std::pair<std::vector<std::string>, std::size_t>> values;
-    const std::string tel = digits(field_text(entry.record, ar::TEL));
-    const std::string fax = digits(field_text(entry.record, ar::FAX));
     for (const CardProperty& p : card.properties) {
         auto [it, added] = values.try_emplace(p.name);
         if (added) it->second.first = card_values(card, p.name);
@@ -135,10 +133,18 @@ void ShellBook::fill_from_card(ShellEntry& entry, const Card& card) {
             entry.email_kinds.push_back(type_words(p.params));
         } else if (p.name == "TEL" && !value.empty()) {
             // The numbers the fields hold are there already.
+            // A number a field holds is there already; the card tells its kind.
             const std::string d = digits(value);
-            if (d.empty() || (d != tel && d != fax)) {
+            std::size_t field = entry.field_numbers;
+            for (std::size_t i = 0; i < entry.field_numbers; ++i) {
+                if (!d.empty() && digits(texts.numbers[i]) == d) field = i;
+            }
+            const std::string kind = type_words(p.params);
+            if (field == entry.field_numbers) {
                 texts.numbers.push_back(value);
-                entry.number_kinds.push_back(type_words(p.params));
+                entry.number_kinds.push_back(kind);
+            } else if (!kind.empty()) {
+                entry.number_kinds[field] = kind;
             }
         }
         entry.card.push_back({p.group, p.name, p.params, std::move(value)});
@@ -161,6 +167,7 @@ void ShellBook::fill_texts(ShellEntry& entry) {
         texts.numbers.push_back(std::move(number));
         entry.number_kinds.emplace_back(field.offset == ar::TEL.offset ? "voice" : "fax");
     }
+    entry.field_numbers = texts.numbers.size();
     if (!cards_read_) return;
     Card card;
     if (cards_.card_of(std::string_view(entry.record + ar::NAME.offset, ar::NAME.width), card))

@@ -28,6 +28,7 @@ struct ShellEntry {
     std::vector<std::string> email_kinds;
     // Beside texts.numbers: "voice" for TEL, "fax" for FAX, the TYPE of a card's number.
     std::vector<std::string> number_kinds;
+    std::size_t field_numbers = 0;  // of texts.numbers, those of the TEL and FAX fields
     bool has_card = false;
     std::vector<CardLine> card;  // every property, VERSION and UID included
 };

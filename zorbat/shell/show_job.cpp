@@ -1,6 +1,7 @@
 // zorbat --show NAME: one entry in full, as its card on zorlan's screen shows it (the
 // fields under their labels, the mark and group code where they are set), then its
 // reading and e-mail addresses, the card's other properties and the memo's text.
+#include <cstdio>
 #include <cstring>
 
 #include "book/memo_record.h"
@@ -9,6 +10,7 @@
 #include "platform/os/charset.h"
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
+#include "platform/os/process.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/shell/jobs.h"
@@ -62,8 +64,11 @@ void append_memo(std::string& out, const char* record) {
     const bool found = db_find(base, key, memo, memo_record::kLength) == db_done &&
                        memo_record::archive_length(memo) > 0;
     db_close(base);
+    // Work files of this run's own: zorlan may be editing a memo in the same directory.
+    char name[32];
+    std::snprintf(name, sizeof name, "zorshow%ld@", platform::own_process_id());
     MemoWorkFiles files;
-    if (!found || !set_memo_work_files(platform::file_system(), files, run.temp)) return;
+    if (!found || !set_memo_work_files(platform::file_system(), files, run.temp, name)) return;
     std::string text;
     copy_memo_lines(memo, files, [&](const char* line) { text += line; });
     if (text.empty()) return;
@@ -83,6 +88,74 @@ void append_memo(std::string& out, const char* record) {
     }
 }
 
+bool upper_equal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+        if (x != b[i]) return false;
+    }
+    return true;
+}
+
+bool is_preferred(const CardLine& line) {
+    for (std::size_t i = 0; i + 4 <= line.params.size(); ++i) {
+        if (upper_equal(std::string_view(line.params).substr(i, 4), "PREF")) return true;
+    }
+    return false;
+}
+
+// The card's properties that no line above shows: not those that carry the fields, the
+// name, the reading, the mark, the group code, the addresses and numbers shown already,
+// nor the card's own bookkeeping.
+void append_card_properties(std::string& out, const ShellEntry& entry) {
+    static constexpr std::string_view kShown[] = {"VERSION",
+                                                  "UID",
+                                                  "PRODID",
+                                                  "REV",
+                                                  "FN",
+                                                  "N",
+                                                  "EMAIL",
+                                                  "TEL",
+                                                  "NOTE",
+                                                  "X-ZORLAN-MARK",
+                                                  "X-ZORLAN-GROUP",
+                                                  "X-PHONETIC-LAST-NAME",
+                                                  "X-PHONETIC-FIRST-NAME",
+                                                  "SORT-STRING",
+                                                  "SOUND"};
+    // The address the fields took: the first preferred one, else the first.
+    const CardLine* address = nullptr;
+    for (const CardLine& line : entry.card) {
+        if (line.name != "ADR") continue;
+        if (address == nullptr || (is_preferred(line) && !is_preferred(*address))) address = &line;
+    }
+    bool first = true;
+    for (const CardLine& line : entry.card) {
+        bool shown = &line == address || line.value.empty();
+        for (std::string_view name : kShown)
+            shown = shown || line.name == name;
+        if (shown) continue;
+        std::string value = line.value;
+        if (line.name == "ADR") {
+            // Its parts in the order they are written, those that are empty left out.
+            std::string parts;
+            std::size_t start = 0;
+            while (start <= value.size()) {
+                std::size_t end = value.find(';', start);
+                if (end == std::string::npos) end = value.size();
+                if (end > start) {
+                    if (!parts.empty()) parts += ' ';
+                    parts.append(value, start, end - start);
+                }
+                start = end + 1;
+            }
+            value = parts;
+        }
+        append_line(out, first ? kShowCard : nullptr, line.name + " " + value);
+        first = false;
+    }
+}
+
 }  // namespace
 
 int show_entry(ShellBook& book, const std::string& name) {
@@ -95,13 +168,18 @@ int show_entry(ShellBook& book, const std::string& name) {
     if (!entry.texts.reading.empty()) append_line(out, kShowReading, entry.texts.reading);
     append_field(out, kShowTel, r, ar::TEL);
     append_field(out, kShowFax, r, ar::FAX);
+    for (std::size_t i = entry.field_numbers; i < entry.texts.numbers.size(); ++i) {
+        std::string number = entry.texts.numbers[i];
+        if (!entry.number_kinds[i].empty()) number += " (" + entry.number_kinds[i] + ")";
+        append_line(out, nullptr, number);
+    }
     append_field(out, kShowPostal, r, ar::NO);
     append_field(out, kShowAddress, r, ar::ADR1, ar::ADR2);
     append_field(out, kShowRemarks, r, ar::ETC1, ar::ETC2);
     const char mark = r[ar::kClassificationMark.offset];
-    if (mark != ar::kFill) append_line(out, kShowMark, std::string(1, mark));
+    if (mark != ar::kFill) append_line(out, kShowMark, code_text(mark));
     const char group = r[ar::kGroupCode.offset];
-    if (group != ar::kOpenToAll) append_line(out, kShowGroup, std::string(1, group));
+    if (group != ar::kOpenToAll) append_line(out, kShowGroup, code_text(group));
     for (std::size_t i = 0; i < entry.texts.emails.size(); ++i) {
         std::string email = entry.texts.emails[i];
         if (i < entry.email_kinds.size() && !entry.email_kinds[i].empty()) {
@@ -109,8 +187,7 @@ int show_entry(ShellBook& book, const std::string& name) {
         }
         append_line(out, i == 0 ? kShowEmail : nullptr, email);
     }
-    for (std::size_t i = 2; i < entry.texts.numbers.size() && i < entry.number_kinds.size(); ++i)
-        append_line(out, nullptr, entry.texts.numbers[i] + " (" + entry.number_kinds[i] + ")");
+    append_card_properties(out, entry);
     append_memo(out, r);
     platform::console().write_out_utf8(out);
     return kShellDone;
