@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "db/book_lock.h"
+#include "db/engine.h"
 #include "platform/os/file_system.h"
+#include "tests/support/memo_samples.h"
 #include "tests/zorbat/interchange_fixture.h"
 
 namespace {
@@ -225,6 +227,151 @@ TEST(ShellCommandLine, ShowGivesOneEntryInFull) {
     r = zorbat(dir, {"--show", "秘密"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out, "");
+}
+
+// What --sync says when the book and the card store agree.
+void expect_in_step(const TempDir& dir) {
+    const RunResult r = zorbat(dir, {"--sync"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("住所録へ: 追加 0 件、変更 0 件、改名 0 件、削除 0 件"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("カードへ: 追加 0 件、変更 0 件、改名 0 件、削除 0 件"), std::string::npos)
+        << r.out;
+}
+
+// The card store's cards, each file's text.
+std::vector<std::string> cards_in(const TempDir& dir) {
+    std::vector<platform::DirectoryItem> items;
+    platform::file_system().list_directory(dir.file("CARDS"), items);
+    std::vector<std::string> cards;
+    for (const platform::DirectoryItem& item : items) {
+        const std::string& name = item.name;
+        if (name.size() > 4 && name.substr(name.size() - 4) == ".vcf")
+            cards.push_back(zortest::read_file(dir.file("CARDS/" + name)));
+    }
+    return cards;
+}
+
+TEST(ShellCommandLine, AddressesAndReadingsLiveInTheCardStoreKeptInStep) {
+    TempDir dir;
+    RunResult r = zorbat(
+        dir, {"--add", "--name", "山田 太郎", "--reading", "やまだ たろう", "--email",
+              "taro@example.jp", "--email", "t.yamada@work.example.com", "--note", "大学の友人"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    Fields taro = person("山田 太郎");
+    taro.etc1 = "やまだ たろう";  // the reading is the first remark line, as an import has it
+    taro.etc2 = "大学の友人";
+    EXPECT_EQ(records_of(dir), std::vector<std::string>{zortest::address_record(taro)});
+    const std::vector<std::string> cards = cards_in(dir);
+    ASSERT_EQ(cards.size(), 1u);
+    for (const char8_t* line :
+         {u8"FN:山田 太郎\r\n", u8"X-PHONETIC-LAST-NAME:やまだ\r\n",
+          u8"X-PHONETIC-FIRST-NAME:たろう\r\n", u8"EMAIL;TYPE=INTERNET:taro@example.jp\r\n",
+          u8"EMAIL;TYPE=INTERNET:t.yamada@work.example.com\r\n"}) {
+        EXPECT_NE(cards[0].find(u8s(line)), std::string::npos) << cards[0];
+    }
+    expect_in_step(dir);
+
+    // Found by an address, by the reading in katakana: the mutt form, every address of it.
+    for (const char* text : {"yamada@work", "ヤマダ", "taro"}) {
+        r = zorbat(dir, {"--query", text});
+        EXPECT_EQ(r.exit_code, 0) << text;
+        EXPECT_EQ(r.out,
+                  "2 件見つかりました。\n"
+                  "taro@example.jp\t山田 太郎\t\nt.yamada@work.example.com\t山田 太郎\t\n")
+            << text;
+    }
+    // Deleted, its card goes with it.
+    r = zorbat(dir, {"--delete", "山田 太郎", "--yes"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(cards_in(dir).empty());
+    expect_in_step(dir);
+}
+
+TEST(ShellCommandLine, TheSenderOfAMessageBecomesAnEntryOrAnAddressOfOne) {
+    TempDir dir;
+    make_book(dir, {person("山田 花子", "03-1111-2222")});
+    // A name in ISO-2022-JP (鈴木 一郎), new to the book.
+    const std::string from_suzuki =
+        "From: =?ISO-2022-JP?B?GyRCTmtMWhsoQiAbJEIwbE86GyhC?= <ichiro@example.jp>\r\n"
+        "Subject: test\r\n\r\nbody\r\n";
+    RunResult r = zorbat(dir, {"--add-from"}, {}, from_suzuki);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "登録しました。[鈴木 一郎]\n");
+    // The same message again: the address is known.
+    r = zorbat(dir, {"--add-from"}, {}, from_suzuki);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "鈴木 一郎 <ichiro@example.jp> は登録済みです。\n");
+    // A name the book holds (written without its blank, in UTF-8): the address goes to it.
+    r = zorbat(dir, {"--add-from"}, {}, u8s(u8"From: \"山田花子\" <hanako@example.jp>\n\n"));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "山田 花子 にメールアドレス hanako@example.jp を加えました。\n");
+    r = zorbat(dir, {"--query", "hanako", "--format", "tsv"});
+    EXPECT_EQ(r.out, "hanako@example.jp\t山田 花子\t\n");
+    expect_in_step(dir);
+    // The name of an entry this run cannot see: zorlan's refusal, nothing changes.
+    const std::vector<std::string> before = records_of(dir);
+    r = zorbat(dir, {"--add-from"}, {},
+               "From: =?UTF-8?B?56eY5a+GIOasoemDjg==?= <h@example.jp>\n\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "同一氏名が登録済みです。[秘密 次郎]\n");
+    r = zorbat(dir, {"--add-from"}, {}, "Subject: none\n\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "メールに差出人 (From:) のアドレスがありません。\n");
+    EXPECT_EQ(records_of(dir), before);
+    expect_in_step(dir);
+}
+
+// A memo of the entry, packed by the built lha as zorlan packs one.
+void store_memo(const TempDir& dir, const std::string& name, const std::string& text) {
+    zortest::write_file(dir.file("memo.txt"), text);
+    const RunResult packed = zortest::run(
+        zortest::built_program("lha"), {"u", "-n2s", dir.file("memo.lzh"), dir.file("memo.txt")});
+    ASSERT_EQ(packed.exit_code, 0) << packed.err;
+    std::string record = zortest::memo_record_of(zortest::read_file(dir.file("memo.lzh")));
+    std::string key = name;
+    key.resize(24, ' ');
+    const std::string base = dir.file("ZORNOTE");
+    ASSERT_GE(zor::db_open(platform::file_system(), base.c_str(), true), 0);
+    ASSERT_GE(zor::db_store(base.c_str(), key.data(), record.data(), 2052), 0);
+    zor::db_close(base.c_str());
+}
+
+TEST(ShellCommandLine, ShowGivesTheCardsPropertiesAndTheMemoToo) {
+    TempDir dir;
+    const std::string card =
+        u8s(u8"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:佐藤 次郎\r\nX-PHONETIC-LAST-NAME:サトウ\r\n"
+            u8"TEL;TYPE=CELL:090-1111-2222\r\nTEL;TYPE=WORK:03-3333-4444\r\n"
+            u8"EMAIL;TYPE=WORK:jiro@work.example.com\r\n"
+            u8"ADR;TYPE=HOME:;;本町1-1;中野区;東京都;164-0001;日本\r\n"
+            u8"BDAY:1980-04-01\r\nURL:https://example.jp/jiro\r\nEND:VCARD\r\n");
+    ASSERT_EQ(zorbat(dir, {"--add"}, {}, card).exit_code, 0);
+    store_memo(dir, "佐藤 次郎", "来年の幹事\r\n二行目\r\n");
+    // zorlan's memo work file, as while its editor runs: the show must not touch it.
+    zortest::write_file(dir.file("zortmp@"), "being edited");
+    const RunResult r = zorbat(dir, {"--show", "さとう"});
+    EXPECT_EQ(r.exit_code, 1) << "the name, not the reading";
+    const RunResult shown = zorbat(dir, {"--show", "佐藤"});
+    EXPECT_EQ(shown.exit_code, 0) << shown.err;
+    EXPECT_EQ(shown.out,
+              "氏    名   佐藤 次郎\n"
+              "読    み   サトウ\n"
+              "電話番号   090-1111-2222\n"
+              "           03-3333-4444 (work)\n"
+              "郵便番号   164-0001\n"
+              "住    所   東京都中野区本町1-1\n"
+              "備    考   サトウ\n"
+              "メール     jiro@work.example.com (work)\n"
+              "カード     BDAY 1980-04-01\n"
+              "           URL https://example.jp/jiro\n"
+              "メ    モ\n"
+              "           来年の幹事\n"
+              "           二行目\n");
+    EXPECT_EQ(zortest::read_file(dir.file("zortmp@")), "being edited");
+    std::vector<platform::DirectoryItem> items;
+    platform::file_system().list_directory(dir.path(), items);
+    for (const platform::DirectoryItem& item : items)
+        EXPECT_EQ(item.name.find("zorshow"), std::string::npos) << "its own work files are gone";
 }
 
 TEST(ShellCommandLine, CommandLinesItCannotTakeShowTheUsage) {
