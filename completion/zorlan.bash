@@ -56,6 +56,19 @@ _zorbat() {
         _zorlan_words 'UTF-8 Shift_JIS CP932 EUC-JP ISO-8859-1' "$cur"
         return
         ;;
+    --format)
+        _zorlan_words 'mutt tsv phone json' "$cur"
+        return
+        ;;
+    --mark)
+        _zorlan_words '0 1' "$cur"
+        return
+        ;;
+    # A text, a name, a number: nothing to complete.
+    --query | --show | --delete | --name | --tel | --fax | --postal | --address | --address2 | \
+        --note | --reading | --email | --group)
+        return
+        ;;
     --columns)
         # A comma-separated list: the field after the last comma.
         local done=
@@ -69,7 +82,10 @@ _zorbat() {
     esac
     if [[ $cur == -* ]]; then
         _zorlan_words '-o -c -m -w -s -x -r -u --import --export --replace --no-header
-                       --columns --charset --new-book --help --version' "$cur"
+                       --columns --charset --new-book --help --version
+                       --query --format --show --add --delete --yes --add-from --name --tel
+                       --fax --postal --address --address2 --note --reading --email --mark
+                       --group' "$cur"
         return
     fi
     # The FILENAME of -o and -c, the file --export writes.

@@ -48,7 +48,10 @@ check "google.csv" zorbat --export csv g
 check "notes.txt" zorbat -o n
 check "NAME,NO NAME,NOTE" zorbat --columns NAME,NO
 check "UTF-8" zorbat --charset U
-check "--new-book --no-header" zorbat --n
+check "--name --new-book --no-header --note" zorbat --n
+check "--add --add-from --address --address2" zorbat --ad
+check "json mutt phone tsv" zorbat --format ""
+check "" zorbat --query ""
 
 check "/M" zorsift /M  # the options, beside absolute paths
 check "@google.csv" zorsift @g
