@@ -245,6 +245,86 @@ class Crash : public RebuildTest {
     Entries live, everything;
 };
 
+// A book whose key file is damaged (a link past its end, or the file cut right after its
+// header), each job killed, or the power cut, at every change it makes: afterwards the book
+// is as it was or rebuilt, never less; the command the next start names (or the same job
+// again) rebuilds it from every record; the reorganisation never goes on from such a book.
+TEST_F(Crash, ADamagedKeyFileKilledAtEveryChange) {
+    const std::string sound_keys = key_bytes;
+    struct Damage {
+        const char* what;
+        std::string keys;
+    };
+    std::string past_end = sound_keys;
+    past_end[36 * 1 + 4] = 99;  // the next_block of block 2, the first entry
+    const Damage damages[] = {{"a link past the end", past_end},
+                              {"cut to its header", sound_keys.substr(0, 36)}};
+    for (const Damage& d : damages) {
+        key_bytes = d.keys;
+        for (const std::string job : {"-s", "-r", "-@"}) {
+            int points = 0, untouched = 0, completed = 0;
+            bool ran_through = false;
+            for (int k = 1; !ran_through && k < 400; ++k) {
+                for (const bool power_cut : {false, true}) {
+                    platform::MemoryFileSystem machine;
+                    fresh(machine);
+                    platform::MemoryFileSystem after_power_cut;
+                    platform::MemoryFileSystem* left = &machine;
+                    {
+                        platform::ScopedFileSystem on_machine(machine);
+                        DyingFileSystem dying(machine, k,
+                                              {"/zor/ZORLAN.cfg", kKeyFile, kRecordFile});
+                        platform::ScopedFileSystem scoped(dying);
+                        try {
+                            zorbat(job);
+                        } catch (const Killed&) {
+                            zorbat::RunState& run = zorbat::run_state();
+                            machine.unlock(run.book_lock);
+                            run.book_lock = -1;
+                        }
+                        ran_through = !dying.killed();
+                        if (power_cut) {
+                            dying.power_cut(after_power_cut);
+                            left = &after_power_cut;
+                        }
+                    }
+                    const std::string where = std::string(d.what) + " " + job + " " +
+                                              (power_cut ? "power cut" : "killed") + " at change " +
+                                              std::to_string(k);
+                    platform::ScopedFileSystem on_what_is_left(*left);
+                    if (!ran_through && !power_cut) ++points;
+                    const bool pending = zorbat("-x") == -1;
+                    if (!pending && left->read_file(kKeyFile) == d.keys &&
+                        left->read_file(kRecordFile) == record_bytes) {
+                        if (!ran_through) ++untouched;
+                        // As it was: the forced recovery, which needs the record file only,
+                        // rebuilds it (what -r and -s send the user to).
+                        EXPECT_EQ(zorbat("-@"), 0) << where;
+                    } else {
+                        if (!ran_through) ++completed;
+                        EXPECT_NE(job, "-s") << where << ": the reorganisation went on";
+                        if (pending) {
+                            EXPECT_EQ(zorbat(job), 0) << where;
+                        }
+                    }
+                    zortest::Book after =
+                        zortest::read_book(left->read_file(kKeyFile), left->read_file(kRecordFile));
+                    ASSERT_EQ(after.problem, "") << where;
+                    EXPECT_EQ(entries_of(after), everything) << where;
+                    EXPECT_EQ(left->read_file(kRecordFile).substr(0, 384), password_table())
+                        << where;
+                }
+            }
+            EXPECT_TRUE(ran_through) << d.what << " " << job;
+            std::printf(
+                "key file %s, zorbat %s: %d changes, each the point of a kill and of a "
+                "power cut; of the %d runs, %d left the book as it was, %d a rebuilt "
+                "book or one the next start completed\n",
+                d.what, job.c_str(), points, 2 * points, untouched, completed);
+        }
+    }
+}
+
 TEST_F(Crash, Reorganisation) {
     crash_every_k("-s", live);
 }
