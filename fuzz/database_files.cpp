@@ -1,7 +1,7 @@
 // A damaged book: the input is split into a key file and a record file, and the engine
-// walks, finds, stores (held or not) and deletes on them, with the indexed or the plain
-// walk.  Damage must give a negative result, never a crash, a hang or a read outside a
-// buffer.
+// checks them, walks, finds, stores (held or not, some taken back) and deletes on them, with
+// the indexed or the plain walk, on a disk that may fill up on the way.  Damage and failures
+// must give a negative result, never a crash, a hang or a read outside a buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zor::db_set_walk(data[1] & 1 ? zor::DbWalk::plain : zor::DbWalk::indexed);
     if (zor::db_open(platform::file_system(), "BOOK", false) < 0) return 0;
     constexpr int kLength = zor::address_record::kLength;
+    // A full disk, some blocks on from what the files hold now: failed stores are taken back.
+    if ((data[0] & 0x40) != 0) {
+        fs.limit_space(static_cast<std::int64_t>(input.size()) + (data[0] & 0x3F) * 36);
+    }
+    zor::db_check("BOOK", kLength);
     char record[kLength];
     char key[24];
     for (int i = 0, r = zor::db_first("BOOK", record, kLength); r == 0 && i < 64; ++i) {
@@ -39,7 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memcpy(key, input.data() + at, 24);
         std::memset(record, 'r', sizeof record);
         if (at % 72 == 0) {
-            zor::db_store("BOOK", key, record, kLength);
+            if (zor::db_store("BOOK", key, record, kLength) >= 0 && (data[1] & 2) != 0) {
+                zor::db_take_back("BOOK");
+            }
         } else if (at % 72 == 48) {
             if (zor::db_store_held("BOOK", key, record, kLength) == zor::db_not_held) {
                 zor::db_write_held("BOOK");

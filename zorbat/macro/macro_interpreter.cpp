@@ -93,17 +93,24 @@ MacroInterpreter::Next MacroInterpreter::run_ofile(const MacroLine& line, const 
     RunState& run = run_state();
     if (!s.has_open || !s.has_close) return fail(line, kMsgMacroOfile);
     const std::string_view name = line.argument(s);
-    if (name.size() > kOfileNameLimit || !stays_in_work_directory(name)) {
-        return fail(line, kMsgMacroOfileName);
+    auto known = ofile_names_.find(name);
+    if (known == ofile_names_.end()) {
+        const char* refusal = nullptr;
+        if (name.size() > kOfileNameLimit || !stays_in_work_directory(name)) {
+            refusal = kMsgMacroOfileName;
+        } else if (!name.empty()) {
+            // Appending to the macro file itself would read the output back for ever, and to
+            // a file of the book would damage it: both are refused as names are.
+            const std::string path = run.temp + std::string(name);
+            if (platform::file_system().same_file(path, source_->path())) {
+                refusal = kMsgMacroOfileMacroFile;
+            } else if (is_book_file(path)) {
+                refusal = kMsgMacroOfileBookFile;
+            }
+        }
+        known = ofile_names_.emplace(std::string(name), refusal).first;
     }
-    // Appending to the macro file itself would read the output back for ever, and to a
-    // file of the book would damage it: both are refused as names are.
-    if (!name.empty()) {
-        const std::string path = run.temp + std::string(name);
-        platform::FileSystem& fs = platform::file_system();
-        if (fs.same_file(path, source_->path())) return fail(line, kMsgMacroOfileMacroFile);
-        if (is_book_file(path)) return fail(line, kMsgMacroOfileBookFile);
-    }
+    if (known->second != nullptr) return fail(line, known->second);
     if (!guard_open()) return Next::go_on;
     if (!run.macro_output.close()) {
         write_failed_ = true;

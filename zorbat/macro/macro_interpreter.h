@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,9 @@ class MacroInterpreter {
     std::int32_t counter_ = 0;
     char user_group_ = ' ';
     bool write_failed_ = false;
+    // The OFILE names met so far and why each is refused (nullptr: it is not): a loop names
+    // the same file at every pass, and each is compared with the macro file and the book's.
+    std::map<std::string, const char*, std::less<>> ofile_names_;
 };
 
 }  // namespace zorbat
