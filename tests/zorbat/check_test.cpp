@@ -132,7 +132,8 @@ TEST_F(CheckTest, ABookWithoutEntriesIsEmpty) {
         {"", "", empty},
         {header(0), std::string(2 * 384, ' '), empty},  // a header and the password table
         {"", std::string(3 * 384, ' '),
-         "データーベースが、ありません。\n/data/ADDRESS.KEY には /data/ADDRESS.REC の 2 件のレコード"
+         "データーベースが、ありません。\n/data/ADDRESS.KEY には /data/ADDRESS.REC の 2 "
+         "件のレコード"
          "のキーがありません。「zorbat -@」でレコードファイルから作り直せます。\n"},
         {header(2), "", "データーベースが、ありません。\n"},  // names a block that is not there
     };
