@@ -4,6 +4,7 @@
 // passes), and must leave no database open and no memo work file behind.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -75,15 +76,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     };
     make_book(fs);
-    fs.write_file("ZORLAN.MAC", std::string(reinterpret_cast<const char*>(data), size));
-    if (zorbat::zorbat_main({"-m"}) != 0) std::abort();
-    if (fs.file_exists("zortmp@") || fs.file_exists("zortmp@.lzh")) std::abort();
+    const std::string macro(reinterpret_cast<const char*>(data), size);
+    fs.write_file("ZORLAN.MAC", macro);
+    // zorbat's break handler, installed by the run, ends the process on an abort without
+    // libFuzzer's report: the check that failed is said, and its input kept, first.
+    const auto failed = [&](const char* check) {
+        std::fprintf(stderr, "fuzz_macro_interpreter: %s\n", check);
+        if (std::FILE* f = std::fopen("macro_interpreter-failure.mac", "wb")) {
+            std::fwrite(macro.data(), 1, macro.size(), f);
+            std::fclose(f);
+        }
+        std::abort();
+    };
+    if (zorbat::zorbat_main({"-m"}) != 0) failed("zorbat -m did not end with 0");
+    if (fs.file_exists("zortmp@") || fs.file_exists("zortmp@.lzh"))
+        failed("a memo work file is left");
     // Every database was closed: both open again, and nothing else is held open.
     if (zor::db_open(platform::file_system(), "ADDRESS", false) != 0 ||
         zor::db_open(platform::file_system(), "ZORNOTE", false) != 0)
-        std::abort();
+        failed("a database was left open");
     zor::db_close("ADDRESS");
     zor::db_close("ZORNOTE");
-    if (fs.open_handles() != 0) std::abort();
+    if (fs.open_handles() != 0) failed("a file was left open");
     return 0;
 }
