@@ -38,7 +38,9 @@ bool FileSink::put_at(std::int64_t first, const unsigned char* bytes, std::size_
     const std::uint64_t at = position_ + static_cast<std::uint64_t>(first) * r;
     platform::WriteOutcome outcome;
     if (fs_.concurrent_writes()) {
+        writers_.acquire();
         outcome = fs_.write_placed(handle_, at, bytes, size);
+        writers_.release();
     } else {
         std::lock_guard<std::mutex> turn(turn_);
         outcome = fs_.write_placed(handle_, at, bytes, size);

@@ -14,12 +14,18 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <semaphore>
 
 #include "platform/os/file_system.h"
 #include "zorsift/record_sink.h"
 #include "zorsift/sort_plan.h"
 
 namespace zorsift {
+
+// Placed writers at once, where the file layer takes several: a file system lets one at a
+// time copy into a file (it locks the file), and more only spin waiting for it; a few keep
+// the system busy making the file's fresh pages meanwhile.
+inline constexpr int kPlacedWriters = 4;
 
 class FileSink final : public RecordSink {
   public:
@@ -55,8 +61,9 @@ class FileSink final : public RecordSink {
     std::int64_t records_ = 0;  // written so far (placed: all those before it)
     long buffers_ = 0;          // merge buffers counted so far
 
-    std::mutex lock_;                            // what the placed writers share
-    std::mutex turn_;                            // a file layer that takes one writer at a time
+    std::mutex lock_;  // what the placed writers share
+    std::mutex turn_;  // a file layer that takes one writer at a time
+    std::counting_semaphore<kPlacedWriters> writers_{kPlacedWriters};
     std::map<std::int64_t, std::int64_t> done_;  // placed stretches beyond records_: first, end
     bool failed_ = false;
     std::int64_t failed_record_ = 0;
