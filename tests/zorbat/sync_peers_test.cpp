@@ -184,6 +184,26 @@ TEST_F(SyncPeers, ACardOfTheSecondDeviceReachesTheFirstBookAndComesBackWhole) {
     EXPECT_EQ(second->card_files().size(), 1u);
 }
 
+TEST_F(SyncPeers, ABooksOwnCharactersReachTheOtherBookAsTheImportTakesThem) {
+    // NEC's ㈱ (row 13) and IBM's 髙 as zorlan stores what is typed in a Windows code.
+    const std::string name = "㈱髙橋";
+    ASSERT_EQ(name.substr(2, 2), "\xFB\xFC");
+    first->store(zortest::address_record({.name = name, .tel = "1", .adr1 = "①丁目"}));
+    EXPECT_EQ(first->round().exit_code, 0);
+    EXPECT_NE(first->card_holding(u(u8"FN:㈱髙橋")), "");
+    EXPECT_EQ(second->round().exit_code, 0);
+    const std::map<std::string, std::string> entries = second->entries();
+    ASSERT_EQ(entries.size(), 1u);
+    std::string nec = name;
+    nec.replace(2, 2, "\xEE\xE0");
+    EXPECT_EQ(entries.begin()->first, nec) << "IBM's kanji in NEC's code, NEC's ㈱ as it was";
+    EXPECT_EQ(entries.begin()->second.substr(72, 6), "①丁目");
+    // Back in the first book nothing changes: the card says what the entry says.
+    const RunResult again = first->round();
+    EXPECT_NE(again.out.find("  住所録へ: 追加 0 件、変更 0 件"), std::string::npos) << again.out;
+    EXPECT_EQ(first->entries().begin()->first, name);
+}
+
 TEST_F(SyncPeers, DeletionsRenamesAndConflictsBetweenTheTwoBooks) {
     for (const char* n : {"青木", "井上", "上田"})
         first->store(zortest::address_record({.name = n, .tel = "1"}));
