@@ -227,7 +227,10 @@ int CardStore::open(bool create, std::string_view displayname) {
         if (n != 8) continue;  // a line cut short: the card is new to the next sync
         CardItem item;
         item.href = text_of_field(fields[0]);
-        item.uid = text_of_field(fields[1]);
+        // "=": the UID the file is named after (most cards).
+        item.uid = fields[1] == "=" && item.href.ends_with(".vcf")
+                       ? item.href.substr(0, item.href.size() - 4)
+                       : text_of_field(fields[1]);
         std::from_chars(fields[2].data(), fields[2].data() + fields[2].size(), item.modified_ns);
         std::from_chars(fields[3].data(), fields[3].data() + fields[3].size(), item.inode);
         item.name = padded_name(from_hex(fields[4]));
@@ -251,7 +254,9 @@ int CardStore::save() {
     for (const CardItem& item : items_) {
         text += field_text(item.href);
         text += '\t';
-        text += field_text(item.uid);
+        text += item.href == item.uid + ".vcf" ? std::string("=")
+                : item.uid == "="              ? std::string("%3D")
+                                               : field_text(item.uid);
         std::snprintf(numbers, sizeof numbers, "\t%lld\t%llu\t",
                       static_cast<long long>(item.modified_ns),
                       static_cast<unsigned long long>(item.inode));
@@ -271,10 +276,18 @@ int CardStore::save() {
     return file_system().sync_directory(platform::dos_name::directory_prefix(place_.state));
 }
 
+// The lookups by name, file and UID are made when first asked for: a sync with nothing to
+// do asks for none.
 void CardStore::index() {
+    indexed_ = false;
     by_name_.clear();
     by_href_.clear();
     uids_.clear();
+}
+
+void CardStore::build_index() {
+    if (indexed_) return;
+    indexed_ = true;
     by_name_.reserve(items_.size());
     by_href_.reserve(items_.size());
     uids_.reserve(items_.size());
@@ -283,17 +296,20 @@ void CardStore::index() {
 }
 
 void CardStore::index_item(std::size_t i) {
+    if (!indexed_) return;
     by_name_[items_[i].name] = i;
     by_href_[items_[i].href] = i;
     uids_.insert(items_[i].uid);
 }
 
 CardItem* CardStore::item_of_name(std::string_view name) {
+    build_index();
     const auto it = by_name_.find(padded_name(name));
     return it == by_name_.end() ? nullptr : &items_[it->second];
 }
 
 CardItem* CardStore::item_of_href(std::string_view href) {
+    build_index();
     const auto it = by_href_.find(std::string(href));
     return it == by_href_.end() ? nullptr : &items_[it->second];
 }
@@ -392,6 +408,7 @@ std::string CardStore::new_uid(const char* record) {
         "zorlan-" +
         hex_of(without_padding(std::string_view(record, ar::NAME.width)), "0123456789ABCDEF");
     std::string uid = base;
+    build_index();
     platform::FileSystem& fs = file_system();
     for (int n = 2;; ++n) {
         if (uids_.count(uid) == 0 && pending_set_.count(href_for(uid)) == 0 &&

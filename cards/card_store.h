@@ -121,6 +121,8 @@ class CardStore {
     std::string saved_;  // the state as it is in its file
     std::unordered_map<std::string, std::size_t> by_name_, by_href_;
     std::unordered_set<std::string> uids_;
+    bool indexed_ = false;
+    void build_index();
     bool batch_ = false;
     std::vector<std::string> pending_;  // hrefs written in the batch, in order
     std::set<std::string> pending_set_;

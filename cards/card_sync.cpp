@@ -49,6 +49,119 @@ bool is_card_file(const platform::DirectoryItem& item) {
     return ext == ".VCF";
 }
 
+// The book's entries by name: those read, in key order (the engine's order: unsigned bytes,
+// so a binary search finds them), and those the sync stores under a new name beside them.
+class BookEntries {
+  public:
+    void reserve(std::size_t n) { read_.reserve(n); }
+    void add_read(const Record& r) { read_.push_back({r, true, false}); }
+
+    const Record* find(std::string_view name) const {
+        const Entry* e = entry(name);
+        return e != nullptr && e->present ? &e->record : nullptr;
+    }
+    void set(const Record& r) {
+        const std::string_view name(r.data(), ar::NAME.width);
+        if (Entry* e = entry(name)) {
+            e->record = r;
+            e->present = true;
+            return;
+        }
+        Entry& added = extra_[std::string(name)];
+        added.record = r;
+        added.present = true;
+    }
+    void erase(std::string_view name) {
+        if (Entry* e = entry(name)) e->present = false;
+    }
+    // A name whose entry has its card already (or whose card is left for later).
+    bool claimed(std::string_view name) const {
+        const Entry* e = entry(name);
+        return e != nullptr ? e->claimed : claimed_absent_.count(std::string(name)) != 0;
+    }
+    void claim(std::string_view name) {
+        if (Entry* e = entry(name)) {
+            e->claimed = true;
+        } else {
+            claimed_absent_.insert(std::string(name));
+            extra_[std::string(name)].claimed = true;
+            extra_[std::string(name)].present = false;
+        }
+    }
+    // The entries read that are there and have no card, in key order.
+    template <typename F>
+    void each_unclaimed(F&& visit) const {
+        for (const Entry& e : read_) {
+            if (e.present && !e.claimed && !visit(e.record)) return;
+        }
+    }
+
+  private:
+    struct Entry {
+        Record record{};
+        bool present = false;
+        bool claimed = false;
+    };
+    const Entry* entry(std::string_view name) const {
+        return const_cast<BookEntries*>(this)->entry(name);
+    }
+    Entry* entry(std::string_view name) {
+        const auto at = std::lower_bound(
+            read_.begin(), read_.end(), name, [](const Entry& e, std::string_view n) {
+                return std::memcmp(e.record.data(), n.data(), ar::NAME.width) < 0;
+            });
+        if (at != read_.end() && std::memcmp(at->record.data(), name.data(), ar::NAME.width) == 0) {
+            return &*at;
+        }
+        const auto extra = extra_.find(std::string(name));
+        return extra == extra_.end() ? nullptr : &extra->second;
+    }
+    std::vector<Entry> read_;
+    std::map<std::string, Entry> extra_;
+    std::unordered_set<std::string> claimed_absent_;
+};
+
+// The card files of the collection by name, sorted, each marked once the state or this run
+// accounts for it.
+class CardFiles {
+  public:
+    void add(platform::DirectoryItem&& item) {
+        files_.push_back({std::move(item.name), item.info, false});
+    }
+    void sort() {
+        std::sort(files_.begin(), files_.end(),
+                  [](const File& a, const File& b) { return a.name < b.name; });
+    }
+    const platform::FileInfo* find(std::string_view name) const {
+        const File* f = file(name);
+        return f == nullptr ? nullptr : &f->info;
+    }
+    void mark(std::string_view name) {
+        if (File* f = const_cast<File*>(file(name))) f->marked = true;
+    }
+    // The files nothing accounts for, in the order of their names.
+    template <typename F>
+    void each_unmarked(F&& visit) const {
+        for (const File& f : files_) {
+            if (!f.marked && !visit(f.name, f.info)) return;
+        }
+    }
+
+  private:
+    struct File {
+        std::string name;
+        platform::FileInfo info;
+        bool marked = false;
+    };
+    const File* file(std::string_view name) const {
+        const auto at =
+            std::lower_bound(files_.begin(), files_.end(), name,
+                             [](const File& f, std::string_view n) { return f.name < n; });
+        return at != files_.end() && at->name == name ? &*at : nullptr;
+    }
+    std::vector<File> files_;
+};
+
 // What the sync knows of the card in one file.
 struct CardFile {
     std::string text;
@@ -101,10 +214,8 @@ class Sync {
         book_.reserve(store_.items().size() + 64);
         Record r;
         std::int16_t result = db_first(base_, r.data(), ar::kLength);
-        for (; result == db_done; result = db_next(base_, r.data(), ar::kLength)) {
-            order_.emplace_back(r.data(), ar::NAME.width);
-            book_[order_.back()] = r;
-        }
+        for (; result == db_done; result = db_next(base_, r.data(), ar::kLength))
+            book_.add_read(r);
         if (result < 0) return fail(result);
         return true;
     }
@@ -115,10 +226,13 @@ class Sync {
             report_.failed = true;
             return false;
         }
-        files_.reserve(items.size());
         for (platform::DirectoryItem& item : items) {
-            if (is_card_file(item)) files_.emplace(std::move(item.name), item.info);
+            if (is_card_file(item)) files_.add(std::move(item));
         }
+        files_.sort();
+        // A file the state knows is no new card, whatever becomes of it.
+        for (const CardItem& item : store_.items())
+            files_.mark(item.href);
         return true;
     }
 
@@ -164,11 +278,10 @@ class Sync {
         char key[64];
         std::memset(key, 0, sizeof key);
         std::memcpy(key, r.data(), ar::NAME.width);
-        const std::string name(r.data(), ar::NAME.width);
         Record copy = r;
         const std::int16_t result = db_store(base_, key, copy.data(), ar::kLength);
         if (result < 0) return fail(result);
-        book_[name] = r;
+        book_.set(r);
         report_.book_written = true;
         return true;
     }
@@ -188,7 +301,8 @@ class Sync {
         // A card without a UID gets one: vdirsyncer tells an item by it.
         if (card_uid(card).empty()) {
             if (item.uid.empty()) {
-                Record named = book_.count(item.name) != 0 ? book_[item.name] : Record{};
+                const Record* entry = book_.find(item.name);
+                const Record named = entry != nullptr ? *entry : Record{};
                 item.uid = store_.new_uid(named.data());
             }
             set_uid(card, item.uid);
@@ -210,10 +324,10 @@ class Sync {
     }
 
     void take_file_version(CardItem& item) {
-        const auto it = files_.find(item.href);
-        if (it == files_.end()) return;
-        item.modified_ns = it->second.modified_ns;
-        item.inode = it->second.inode;
+        const platform::FileInfo* info = files_.find(item.href);
+        if (info == nullptr) return;
+        item.modified_ns = info->modified_ns;
+        item.inode = info->inode;
     }
 
     // The book's entry into the card of the file f (already loaded), the other side's
@@ -236,7 +350,7 @@ class Sync {
             std::string there;
             if (store_.read(other, there) && there == card_text(copy)) break;
         }
-        hrefs_.insert(other.href);  // not a new card of this run
+        files_.mark(other.href);  // not a new card of this run
         put_fields(f.card, f.mapped.data(), entry.data(), card_version(f.card));
         agree(item, entry);
         if (!write_card(item, f.card)) return false;
@@ -257,14 +371,13 @@ class Sync {
             claim(item);
             return;
         }
-        const auto file = files_.find(item.href);
-        const bool gone = file == files_.end();
-        const bool file_changed = gone || file->second.modified_ns != item.modified_ns ||
-                                  file->second.inode != item.inode;
-        const auto entry = book_.find(item.name);
-        const bool entry_gone = entry == book_.end();
-        const bool entry_changed =
-            entry_gone || record_hash(entry->second.data()) != item.record_hash;
+        const platform::FileInfo* file = files_.find(item.href);
+        const bool gone = file == nullptr;
+        const bool file_changed =
+            gone || file->modified_ns != item.modified_ns || file->inode != item.inode;
+        const Record* entry = book_.find(item.name);
+        const bool entry_gone = entry == nullptr;
+        const bool entry_changed = entry_gone || record_hash(entry->data()) != item.record_hash;
 
         if (!file_changed && !entry_changed) {
             claim(item);
@@ -281,13 +394,13 @@ class Sync {
                 unsettled(item, kSyncUnreadable);
                 return;
             }
-            put_fields(f.card, f.mapped.data(), entry->second.data(), card_version(f.card));
+            put_fields(f.card, f.mapped.data(), entry->data(), card_version(f.card));
             // A change the card cannot show (blanks at the ends of a field) writes nothing.
             if (card_text(f.card) != f.text) {
                 if (!write_card(item, f.card)) return;
                 ++report_.counts[SyncReport::card_changed];
             }
-            agree(item, entry->second);
+            agree(item, *entry);
             claim(item);
             return;
         }
@@ -299,9 +412,9 @@ class Sync {
                 return;
             }
             // Changed in the book, removed in the collection: the card is written again.
-            const Card card = new_card(entry->second.data(), item.uid, store_.version());
+            const Card card = new_card(entry->data(), item.uid, store_.version());
             if (!write_card(item, card)) return;
-            agree(item, entry->second);
+            agree(item, *entry);
             name(SyncReport::conflict, kSyncChangedDeleted, item.name, item.href);
             claim(item);
             return;
@@ -315,18 +428,17 @@ class Sync {
             unsettled(item, kSyncNoName);
             return;
         }
-        const Record target = target_of(f, entry_gone ? nullptr : &entry->second);
+        const Record target = target_of(f, entry);
         const std::string new_name(target.data(), ar::NAME.width);
-        if (entry_changed && !entry_gone && !agrees(target, entry->second)) {
-            if (!keep_both(item, f, entry->second, kSyncBothChanged)) return;
+        if (entry_changed && !entry_gone && !agrees(target, *entry)) {
+            if (!keep_both(item, f, *entry, kSyncBothChanged)) return;
             claim(item);
             return;
         }
         // The card's change goes into the book (nothing to do when both already agree).
-        const auto holder = book_.find(new_name);
-        const bool in_step = holder != book_.end() && agrees(target, holder->second);
-        if (new_name != item.name && holder != book_.end() &&
-            (claimed_.count(new_name) != 0 || !in_step)) {
+        const Record* holder = book_.find(new_name);
+        const bool in_step = holder != nullptr && agrees(target, *holder);
+        if (new_name != item.name && holder != nullptr && (book_.claimed(new_name) || !in_step)) {
             unsettled(item, kSyncNameHeld);  // a rename onto another entry's name
             return;
         }
@@ -342,7 +454,7 @@ class Sync {
         if (new_name != item.name && !entry_gone) {
             if (!delete_entry(item.name)) return;
         }
-        agree(item, book_[new_name]);
+        agree(item, *book_.find(new_name));
         take_file_version(item);
         claim(item);
     }
@@ -353,24 +465,21 @@ class Sync {
     }
 
     void claim(CardItem item) {
-        claimed_.insert(item.name);
-        hrefs_.insert(item.href);
+        book_.claim(item.name);
+        files_.mark(item.href);
         kept_.push_back(std::move(item));
     }
 
     // Files the state does not know: cards made on the other side.
     void take_new_cards() {
-        std::unordered_set<std::string> known;
-        for (const CardItem& item : store_.items())
-            known.insert(item.href);
-        std::vector<std::string> fresh;  // in the order of their names
-        for (const auto& [href, info] : files_) {
-            if (known.count(href) == 0 && hrefs_.count(href) == 0) fresh.push_back(href);
-        }
-        std::sort(fresh.begin(), fresh.end());
-        for (const std::string& href : fresh) {
+        std::vector<std::pair<std::string, platform::FileInfo>> fresh;  // by name
+        files_.each_unmarked([&](const std::string& href, const platform::FileInfo& info) {
+            fresh.emplace_back(href, info);
+            return true;
+        });
+        for (const auto& [href, info] : fresh) {
             if (report_.failed) return;
-            take_new_card(href, files_.at(href));
+            take_new_card(href, info);
         }
     }
 
@@ -390,21 +499,22 @@ class Sync {
         item.modified_ns = info.modified_ns;
         item.inode = info.inode;
         const std::string new_name(f.mapped.data(), ar::NAME.width);
-        const auto holder = book_.find(new_name);
-        const Record target = target_of(f, holder == book_.end() ? nullptr : &holder->second);
+        const Record* holder = book_.find(new_name);
+        const Record target = target_of(f, holder);
         if (!visible(target[ar::kGroupCode.offset]) ||
-            (holder != book_.end() && !visible(holder->second[ar::kGroupCode.offset]))) {
+            (holder != nullptr && !visible((*holder)[ar::kGroupCode.offset]))) {
             ++report_.counts[SyncReport::hidden];
             return;
         }
-        if (holder != book_.end() && claimed_.count(new_name) != 0) {
+        if (holder != nullptr && book_.claimed(new_name)) {
             name(SyncReport::unsettled, kSyncNameHeld, new_name, href);
             return;
         }
-        if (holder != book_.end()) {
-            if (agrees(target, holder->second)) {
-                agree(item, holder->second);  // the same entry on both sides already
-            } else if (!keep_both(item, f, holder->second, kSyncBothAdded)) {
+        if (holder != nullptr) {
+            const Record entry = *holder;
+            if (agrees(target, entry)) {
+                agree(item, entry);  // the same entry on both sides already
+            } else if (!keep_both(item, f, entry, kSyncBothAdded)) {
                 return;
             }
             claim(item);
@@ -422,12 +532,13 @@ class Sync {
         for (std::size_t i = 0; i < vanished_.size(); ++i)
             by_tail.emplace(vanished_[i].tail_hash, i);
         std::vector<bool> renamed(vanished_.size(), false);
-        for (const std::string& name : order_) {
+        std::vector<Record> without_card;  // in key order
+        book_.each_unclaimed([&](const Record& r) {
+            if (visible(r[ar::kGroupCode.offset])) without_card.push_back(r);
+            return true;
+        });
+        for (const Record& record : without_card) {
             if (report_.failed) return;
-            const auto in_book = book_.find(name);
-            if (in_book == book_.end() || claimed_.count(name) != 0) continue;
-            const Record& record = in_book->second;
-            if (!visible(record[ar::kGroupCode.offset])) continue;
             const auto tail = by_tail.find(tail_hash(record.data()));
             if (tail != by_tail.end() && !renamed[tail->second]) {
                 CardItem item = vanished_[tail->second];
@@ -474,13 +585,10 @@ class Sync {
     const char* base_;
     char user_group_;
     SyncReport& report_;
-    std::unordered_map<std::string, Record> book_;               // by the 24 bytes of the name
-    std::vector<std::string> order_;                             // the names in key order, as read
-    std::unordered_map<std::string, platform::FileInfo> files_;  // the cards, by file name
-    std::vector<CardItem> kept_;                                 // the state after this run
-    std::vector<CardItem> vanished_;           // cards of entries gone from the book
-    std::unordered_set<std::string> claimed_;  // names that have their card
-    std::unordered_set<std::string> hrefs_;
+    BookEntries book_;
+    CardFiles files_;
+    std::vector<CardItem> kept_;      // the state after this run
+    std::vector<CardItem> vanished_;  // cards of entries gone from the book
     bool cards_written_ = false;
 };
 

@@ -629,7 +629,11 @@ class PosixFileSystem final : public FileSystem {
             const std::string name = e->d_name;
             if (name == "." || name == "..") continue;
             DirectoryItem item;
-            item.name = charset::locale_to_sjis(name);
+            // ASCII is itself in every codeset the system meets (a vdir's names mostly are).
+            bool ascii = true;
+            for (char c : name)
+                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            item.name = ascii ? name : charset::locale_to_sjis(name);
             struct stat st;
             // A link is not followed: it is no item of the directory's own.
             if (::fstatat(dir_fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
