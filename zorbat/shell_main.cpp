@@ -217,6 +217,11 @@ int shell_main(const std::vector<std::string>& words) {
                 break;
         }
     }
+    // mutt shows the first line of a query that failed, and nothing of standard error.
+    if (request.job == Job::query && request.format == QueryFormat::mutt &&
+        result == kShellFailed) {
+        platform::out_printf("%s", kMsgQueryFailed);
+    }
     zor::unlock_book(platform::file_system(), run.book_lock);
     run.book_lock = -1;
     return exit_code_of(result);

@@ -103,6 +103,7 @@ class StreamConsole final : public Console {
         settle(stdout);
     }
     bool out_is_terminal() override { return out_terminal_; }
+    bool in_is_terminal() override { return ::isatty(STDIN_FILENO) == 1; }
 
   private:
     // False when the bytes could not be written (or the stream is gone).

@@ -49,6 +49,8 @@ class Console {
     // Whether standard output reaches a terminal, where text can be written at a row and
     // column and rewritten in place; a file or a pipe gets each line once instead.
     virtual bool out_is_terminal() { return false; }
+    // Whether standard input is a terminal (a person typing), not a file or a pipe.
+    virtual bool in_is_terminal() { return false; }
 };
 
 Console& console();

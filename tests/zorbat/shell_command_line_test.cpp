@@ -390,6 +390,22 @@ TEST(ShellCommandLine, CommandLinesItCannotTakeShowTheUsage) {
         EXPECT_FALSE(r.err.empty());
     }
     EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY"))) << "no book was made";
+
+    // No book: the mutt form still gives mutt its one line; a query makes no book.
+    RunResult r = zorbat(dir, {"--query", "x"});
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.out, "住所録を読めませんでした。\n");
+    EXPECT_TRUE(r.err.starts_with("ADDRESS が開けません。")) << r.err;
+    EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY")));
+    // --add with a terminal and no option: it says what it wants rather than wait.
+    if (zortest::file_exists("/usr/bin/script")) {
+        zortest::RunOptions options = interchangetest::in(dir);
+        r = zortest::run("/usr/bin/script",
+                         {"-qec", zortest::built_program("zorbat") + " --add", "/dev/null"},
+                         options);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.out.find("vCard を標準入力に渡して下さい"), std::string::npos) << r.out;
+    }
 }
 
 }  // namespace

@@ -281,6 +281,8 @@ inline constexpr const char* kMsgQueryFound = "%ld 件見つかりました。\n
 inline constexpr const char* kMsgNoEntry = "該当データ無し\n";
 inline constexpr const char* kMsgNoAddress = "該当データにメールアドレスがありません。\n";
 inline constexpr const char* kMsgNoNumber = "該当データに電話番号がありません。\n";
+// The mutt form's one line when the book could not be read (standard error says why).
+inline constexpr const char* kMsgQueryFailed = "住所録を読めませんでした。\n";
 inline constexpr const char* kMsgQueryFormat =
     "--format は mutt、tsv、phone、json のどれかです。[%s]\n";
 inline constexpr const char* kMsgShellTwoJobs = "%s と %s は一緒に使えません。\n";
@@ -309,6 +311,9 @@ inline constexpr const char* kMsgAddOneByte = "%s は 1 バイトの文字で指
 inline constexpr const char* kMsgAddNoCard = "標準入力に vCard がありません。\n";
 inline constexpr const char* kMsgAddSeveralCards =
     "標準入力に vCard が %ld 枚あります。一枚ずつにするか、zorbat --import で取り込んで下さい。\n";
+// --add with neither options nor a card piped in.
+inline constexpr const char* kMsgAddNothing =
+    "--name などで項目を指定するか、vCard を標準入力に渡して下さい (zorbat --add < card.vcf)。\n";
 // The field of the card that was cut (the name, the fields).
 inline constexpr const char* kMsgAddCut = "%s: %s を切り詰めました。\n";
 // --add-from.

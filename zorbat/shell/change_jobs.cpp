@@ -241,6 +241,10 @@ int add_entry(ShellBook& book, const EntryOptions& options) {
             given.mark.emplace(1, marked ? ar::kMarked : ar::kNotMarked);
         }
         text = card_of_options(given);
+    } else if (platform::console().in_is_terminal()) {
+        // Nothing would come but what the user types: say what the job wants instead.
+        err_printf("%s", kMsgAddNothing);
+        return kShellNothing;
     } else if (!read_standard_input(text)) {
         return kShellFailed;
     }
