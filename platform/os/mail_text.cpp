@@ -181,6 +181,25 @@ void append_replaced(std::string& out, std::size_t& bad) {
     ++bad;
 }
 
+// What a conversion gave, with each byte that starts no UTF-8 character replaced: iconv
+// takes names it knows in other spellings ("UT~F-8" for UTF-8) and then lets through
+// sequences beyond Unicode.
+void append_checked(std::string_view text, std::string& out, std::size_t& bad) {
+    if (charset::is_valid_utf8(text)) {
+        out += text;
+        return;
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = foreign_text::utf8_char_length(text.substr(i));
+        if (n == 1 && static_cast<unsigned char>(text[i]) >= 0x80) {
+            append_replaced(out, bad);
+        } else {
+            out += text.substr(i, n);
+        }
+        i += n;
+    }
+}
+
 // Raw bytes of a header, not in an encoded word.
 void append_raw(std::string_view raw, std::string& out, std::size_t& bad) {
     // ISO-2022-JP is seven-bit, and so valid UTF-8 too: its escapes tell it.
@@ -196,27 +215,19 @@ void append_raw(std::string_view raw, std::string& out, std::size_t& bad) {
         out += foreign_text::to_utf8(raw, "CP932", bad);
         return;
     }
-    for (std::size_t i = 0; i < raw.size();) {
-        const std::size_t n = foreign_text::utf8_char_length(raw.substr(i));
-        if (n == 1 && static_cast<unsigned char>(raw[i]) >= 0x80) {
-            append_replaced(out, bad);
-        } else {
-            out += raw.substr(i, n);
-        }
-        i += n;
-    }
+    append_checked(raw, out, bad);
 }
 
 }  // namespace
 
 bool to_utf8(std::string_view text, std::string_view charset, std::string& out, std::size_t& bad) {
     if (is_iso_2022_jp(charset)) {
-        out += foreign_text::to_utf8(iso_2022_jp_as_sjis(text), "CP932", bad);
+        append_checked(foreign_text::to_utf8(iso_2022_jp_as_sjis(text), "CP932", bad), out, bad);
         return true;
     }
     const std::string codeset = foreign_text::charset_named(charset);
     if (codeset.empty()) return false;
-    out += foreign_text::to_utf8(text, codeset, bad);
+    append_checked(foreign_text::to_utf8(text, codeset, bad), out, bad);
     return true;
 }
 

@@ -58,6 +58,10 @@ TEST(MailText, RawBytesAreReadAsClientsSendThem) {
                                  bad),
               u8s(u8"a\uFFFDb"));
     EXPECT_EQ(bad, 1u);
+    // UTF-8 under a name that iconv takes in another spelling, with a sequence beyond
+    // Unicode in it: what comes out is UTF-8 all the same (found by the fuzz target).
+    const std::string decoded = mt::decoded_header("=?ut~f-8?q?x=F4=9A=87=9Ey?=", bad);
+    EXPECT_EQ(decoded, u8s(u8"x\uFFFD\uFFFD\uFFFD\uFFFDy"));
 }
 
 TEST(MailText, CharsetsConvertToUtf8) {
