@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "platform/os/sjis.h"
+#include "platform/os/sjis_utf8.h"
 
 namespace platform::charset {
 
@@ -129,9 +130,29 @@ void follow_locale() {
 }
 
 std::string sjis_to_utf8(std::string_view sjis) {
-    std::string out;
-    out.reserve(sjis.size() * 3 / 2);
-    convert("UTF-8", "CP932", sjis, out, false);
+    // Code by code through the table iconv fills (sjis_utf8.h); a byte that starts no
+    // character passes as it is, as iconv's runs pass it.
+    namespace su = sjis_utf8;
+    std::string out(3 * sjis.size(), '\0');
+    char* p = out.data();
+    std::size_t i = 0;
+    while (i < sjis.size()) {
+        const auto c = static_cast<unsigned char>(sjis[i]);
+        std::uint32_t form = su::single_form(c);
+        std::size_t used = 1;
+        if (form == su::kNoForm && i + 1 < sjis.size()) {
+            form = su::pair_form(c, static_cast<unsigned char>(sjis[i + 1]));
+            used = 2;
+        }
+        if (form == su::kNoForm) {
+            *p++ = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        p = su::put_form(form, p);
+        i += used;
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/os/charset.h"
 #include "platform/os/input_charset.h"
 #include "platform/os/sjis.h"
+#include "platform/os/sjis_utf8.h"
 
 namespace platform::foreign_text {
 
@@ -82,70 +83,6 @@ bool append_bmp_char(std::string_view one, std::uint32_t code, std::string& out)
     if (length >= 1) out += static_cast<char>(form >> 8 & 0xFF);
     if (length == 2) out += static_cast<char>(form & 0xFF);
     return true;
-}
-
-// The same for the other way: the UTF-8 of each Shift-JIS code, worked out once per
-// process, as iconv converts it in a longer text (code page 932 keeps no state, so a code
-// converts alone as it does among others).  Entries: 0 (not yet known), kCodeNoForm, or
-// kCodeKnown with the length (1 to 3) in bits 24 and 25 and the bytes below, the first in
-// bits 0 to 7.  A byte that is a character alone has a single form; a lead byte has none,
-// and its code is the pair with the byte after it.
-constexpr std::uint32_t kCodeKnown = 1u << 26, kCodeNoForm = 1u << 27;
-std::atomic<std::uint32_t> single_forms[0x100];
-std::atomic<std::uint32_t> pair_forms[0x10000];
-
-std::uint32_t form_of(std::string_view code) {
-    std::string utf8;
-    if (charset::convert_prefix(code, kSjis, kUtf8, utf8) != code.size()) return kCodeNoForm;
-    if (utf8.empty() || utf8.size() > 3) return kCodeNoForm;  // never for code page 932
-    std::uint32_t form = kCodeKnown | static_cast<std::uint32_t>(utf8.size()) << 24;
-    for (std::size_t k = 0; k < utf8.size(); ++k)
-        form |= static_cast<std::uint32_t>(static_cast<unsigned char>(utf8[k])) << (8 * k);
-    return form;
-}
-
-[[gnu::noinline]] std::uint32_t first_form(std::atomic<std::uint32_t>& entry,
-                                           std::string_view code) {
-    const std::uint32_t form = form_of(code);
-    entry.store(form, std::memory_order_relaxed);
-    return form;
-}
-
-inline std::uint32_t single_form(unsigned char c) {
-    const std::uint32_t form = single_forms[c].load(std::memory_order_relaxed);
-    if (form != 0) return form;
-    const char code[1] = {static_cast<char>(c)};
-    return first_form(single_forms[c], std::string_view(code, 1));
-}
-
-inline std::uint32_t pair_form(unsigned char lead, unsigned char trail) {
-    std::atomic<std::uint32_t>& entry = pair_forms[lead << 8 | trail];
-    const std::uint32_t form = entry.load(std::memory_order_relaxed);
-    if (form != 0) return form;
-    const char code[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    return first_form(entry, std::string_view(code, 2));
-}
-
-// Whether iconv gives every ASCII byte as it is (code page 932 does), asked once.
-bool ascii_stays() {
-    static const bool as_is = [] {
-        for (unsigned c = 0; c < 0x80; ++c) {
-            if (single_form(static_cast<unsigned char>(c)) != (kCodeKnown | 1u << 24 | c)) {
-                return false;
-            }
-        }
-        return true;
-    }();
-    return as_is;
-}
-
-// The bytes of a known form at out; what follows them.
-char* put_form(std::uint32_t form, char* out) {
-    // All three bytes go; the length says how many of them count.
-    out[0] = static_cast<char>(form & 0xFF);
-    out[1] = static_cast<char>(form >> 8 & 0xFF);
-    out[2] = static_cast<char>(form >> 16 & 0xFF);
-    return out + (form >> 24 & 3);
 }
 
 }  // namespace
@@ -239,8 +176,9 @@ std::string sjis_to_utf8(std::string_view sjis, std::size_t& replaced) {
 
 std::size_t sjis_to_utf8_at(std::string_view sjis, char* out, std::size_t& replaced, AsciiSet watch,
                             bool& watched) {
+    namespace su = sjis_utf8;
     char* const start = out;
-    const bool ascii_as_is = ascii_stays();
+    const bool ascii_as_is = su::ascii_stays();
     std::size_t i = 0;
     while (i < sjis.size()) {
         const auto c = static_cast<unsigned char>(sjis[i]);
@@ -250,18 +188,18 @@ std::size_t sjis_to_utf8_at(std::string_view sjis, char* out, std::size_t& repla
             ++i;
             continue;
         }
-        std::uint32_t form = single_form(c);
-        if (form != kCodeNoForm) {
-            if (watch.has(c) && form == (kCodeKnown | 1u << 24 | c)) watched = true;
-            out = put_form(form, out);
+        std::uint32_t form = su::single_form(c);
+        if (form != su::kNoForm) {
+            if (watch.has(c) && form == su::ascii_form(c)) watched = true;
+            out = su::put_form(form, out);
             ++i;
             continue;
         }
         // c starts a double-byte code, or none.
         if (i + 1 < sjis.size()) {
-            form = pair_form(c, static_cast<unsigned char>(sjis[i + 1]));
-            if (form != kCodeNoForm) {
-                out = put_form(form, out);
+            form = su::pair_form(c, static_cast<unsigned char>(sjis[i + 1]));
+            if (form != su::kNoForm) {
+                out = su::put_form(form, out);
                 i += 2;
                 continue;
             }

@@ -96,6 +96,39 @@ TEST(Charset, NecSelectedTwinsWhereverTheBytesStand) {
     }
 }
 
+// Shift-JIS to UTF-8 as iconv's runs give it, a byte they stop at passed as it is.
+std::string iconv_runs_to_utf8(std::string_view sjis) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < sjis.size()) {
+        i += cs::convert_prefix(sjis.substr(i), "CP932", "UTF-8", out);
+        if (i < sjis.size()) out += sjis[i++];
+    }
+    return out;
+}
+
+// Every byte and pair of bytes, inside text and at its end, and random runs of them.
+TEST(Charset, ShiftJisToUtf8AsIconvsRunsGiveIt) {
+    for (int b = 0; b < 0x100; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        for (const std::string& text : {"\x8E\x52" + one + "a", "a" + one})
+            ASSERT_EQ(cs::sjis_to_utf8(text), iconv_runs_to_utf8(text)) << b;
+    }
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        for (int trail = 0; trail < 0x100; ++trail) {
+            const std::string text = {'a', static_cast<char>(lead), static_cast<char>(trail), 'b'};
+            ASSERT_EQ(cs::sjis_to_utf8(text), iconv_runs_to_utf8(text)) << lead << " " << trail;
+        }
+    }
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(rng() % 16, ' ');
+        for (char& c : text)
+            c = static_cast<char>(rng() % 3 == 0 ? 0x20 + rng() % 0x60 : 0x80 + rng() % 0x80);
+        ASSERT_EQ(cs::sjis_to_utf8(text), iconv_runs_to_utf8(text));
+    }
+}
+
 TEST(Charset, OneCharacterFromTheTerminal) {
     std::string out;
     EXPECT_TRUE(cs::utf8_char_to_sjis(reinterpret_cast<const char*>(u8"氏"), out));
