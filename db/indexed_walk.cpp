@@ -88,6 +88,14 @@ std::int16_t indexed_scan(OpenDatabase& db, const GivenKey& given) {
 void indexed_place(const OpenDatabase& db, const GivenKey& given, Place& place) {
     const KeyIndex& index = *db.index;
     const SortedKeys& order = index.order();
+    // After every entry there is (a book filled in ascending order): no entry equals the
+    // key, and the last is its lower neighbour.
+    const SortedKeys::Place last = order.prev(order.end());
+    if (compare_keys(order.at(last).key, given.plain, given.length) < 0) {
+        place.has_lower = true;
+        place.lower = index.block(order.at(last).block);
+        return;
+    }
     Start start = starting_point(db, given);
     if (compare(index.block(start.link), given) == 0) {
         place.found = true;

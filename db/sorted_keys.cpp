@@ -109,7 +109,9 @@ void SortedKeys::insert(const SortedEntry& entry) {
         return;
     }
     ++size_;
-    Place place = lower(entry.key, key_length);
+    // After the last key (a book filled in ascending order): no search.
+    const bool last = compare_keys(lasts_.back().data(), entry.key, key_length) < 0;
+    Place place = last ? end() : lower(entry.key, key_length);
     if (place == end()) place = Place{runs_.size() - 1, runs_.back().size()};
     std::vector<SortedEntry>& run = runs_[place.run];
     run.insert(run.begin() + static_cast<std::ptrdiff_t>(place.slot), entry);
