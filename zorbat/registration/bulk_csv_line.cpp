@@ -1,6 +1,7 @@
 #include "zorbat/registration/bulk_csv_line.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/os/sjis.h"
 #include "zorbat/registration/entry_fields.h"
@@ -42,6 +43,21 @@ class FieldWriter {
         }
         position_ += length;
     }
+    // The characters of a quoted run at once, as store would take them one by one: those
+    // that fit whole.  The run ends at a quote, which no double-byte character holds.
+    void store_run(std::string_view run) {
+        if (column_ >= 1 && column_ <= kEntryFieldCount) {
+            const RecordField& field = kEntryFields[column_ - 1].field;
+            if (position_ < field.width) {
+                const std::size_t n = platform::sjis::cut_length(
+                    run, static_cast<std::size_t>(field.width - position_));
+                std::memcpy(record_ + field.offset + position_, run.data(), n);
+                if (column_ == 1) std::memcpy(key_ + position_, run.data(), n);
+            }
+            if (column_ == 1) result_.name_seen = true;
+        }
+        position_ += static_cast<int>(run.size());
+    }
 
   private:
     char* record_;
@@ -65,6 +81,15 @@ BulkCsvLineResult parse_bulk_csv_line(const char* line, char* record, char* key)
     char previous = '\0';
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
+        if (quote == Quote::open && c != '"') {
+            // Inside quotes only a quote means anything.
+            std::size_t end = text.find('"', i);
+            if (end == std::string_view::npos) end = text.size();
+            writer.store_run(text.substr(i, end - i));
+            previous = text[end - 1];
+            i = end - 1;
+            continue;
+        }
         if (c == '"') {
             if (writer.column() == 0) writer.to_name_column();
             if (quote == Quote::none) {
