@@ -52,6 +52,16 @@ _zorbat() {
         _zorlan_words 'vcard csv' "$cur"
         return
         ;;
+    --sync)
+        # The vdir to sync with, when it is not the book's card store.
+        compopt -o dirnames 2>/dev/null
+        COMPREPLY=()
+        return
+        ;;
+    --vcard-version)
+        _zorlan_words '3.0 4.0' "$cur"
+        return
+        ;;
     --charset)
         _zorlan_words 'UTF-8 Shift_JIS CP932 EUC-JP ISO-8859-1' "$cur"
         return
@@ -85,7 +95,7 @@ _zorbat() {
                        --columns --charset --new-book --help --version
                        --query --format --show --add --delete --yes --add-from --name --tel
                        --fax --postal --address --address2 --note --reading --email --mark
-                       --group' "$cur"
+                       --group --sync --vcard-version' "$cur"
         return
     fi
     # The FILENAME of -o and -c, the file --export writes.

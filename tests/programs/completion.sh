@@ -44,6 +44,8 @@ check "OLD.LZH cards google.csv memo.lzh notes.txt phone.vcf" zorbat --import ""
 check "phone.vcf" zorbat --import p
 check "phone.vcf" zorbat --import = p  # --import=p, as bash parts it
 check "csv vcard" zorbat --export ""
+check "--sync" zorbat --sy
+check "3.0 4.0" zorbat --sync --vcard-version ""
 check "google.csv" zorbat --export csv g
 check "notes.txt" zorbat -o n
 check "NAME,NO NAME,NOTE" zorbat --columns NAME,NO
