@@ -89,8 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     };
     if (zorbat::zorbat_main({"-m"}) != 0) failed("zorbat -m did not end with 0");
-    if (fs.file_exists("zortmp@") || fs.file_exists("zortmp@.lzh"))
+    // The memo work files are gone, unless the macro wrote its own output under their names.
+    std::string lower = macro;
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower.find("zortmp") == std::string::npos &&
+        (fs.file_exists("zortmp@") || fs.file_exists("zortmp@.lzh"))) {
         failed("a memo work file is left");
+    }
     // Every database was closed: both open again, and nothing else is held open.
     if (zor::db_open(platform::file_system(), "ADDRESS", false) != 0 ||
         zor::db_open(platform::file_system(), "ZORNOTE", false) != 0)
