@@ -58,11 +58,11 @@ bool TextReader::read_line(char* buffer, std::size_t size) {
         // The plain bytes up to the next one that needs a look (a line end, Ctrl-Z) go at
         // once.
         const std::size_t room = std::min(len_ - pos_, size - 1 - n);
-        std::size_t k = 0;
-        while (k < room) {
-            const char c = data_[pos_ + k];
-            if (c == '\n' || c == '\r' || c == kCtrlZ) break;
-            ++k;
+        const char* from = data_ + pos_;
+        std::size_t k = room;
+        for (char stop : {'\n', '\r', kCtrlZ}) {
+            const void* at = std::memchr(from, stop, k);
+            if (at != nullptr) k = static_cast<std::size_t>(static_cast<const char*>(at) - from);
         }
         if (k > 0) {
             std::memcpy(buffer + n, data_ + pos_, k);

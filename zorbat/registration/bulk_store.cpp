@@ -1,6 +1,9 @@
 #include "zorbat/registration/bulk_store.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "book/address_record.h"
 #include "db/engine.h"
@@ -37,8 +40,19 @@ bool BulkStore::store(char* key, char* record) {
 void BulkStore::write_pending() {
     if (pending_.empty()) return;
     std::int16_t result = db_write_held(base_);
-    for (const Name& name : pending_)
-        report(name, result);
+    if (result >= 0 && lines_) {
+        // The group's lines in one piece of output.
+        std::string lines;
+        char line[128];
+        for (const Name& name : pending_) {
+            const int n = std::snprintf(line, sizeof line, kMsgRegistered, name.data());
+            if (n > 0) lines.append(line, std::min(static_cast<std::size_t>(n), sizeof line - 1));
+        }
+        platform::console().write_out(lines);
+    } else {
+        for (const Name& name : pending_)
+            report(name, result);
+    }
     pending_.clear();
 }
 
