@@ -17,11 +17,15 @@ int printing_main(const std::vector<std::string>& words) {
         platform::out_printf("%s", kUsageLongOptions);
         return kExitUsage;
     }
-    std::string missing;
+    std::string missing, not_loaded;
     const std::unique_ptr<zor::postcards::Typesetter> typesetter =
-        zor::postcards::make_typesetter(missing);
+        zor::postcards::make_typesetter(missing, not_loaded);
     if (!typesetter) {
-        platform::err_printf(kMsgNoTypesetter, missing.c_str());
+        if (not_loaded.empty()) {
+            platform::err_printf(kMsgNoTypesetter, missing.c_str());
+        } else {
+            platform::err_printf(kMsgTypesetterNotLoaded, not_loaded.c_str());
+        }
         return kExitFailed;
     }
     if (!ready_for_book(false)) return kExitFailed;

@@ -1,5 +1,6 @@
-// The typesetter that the programs use: cairo and pango where the build found them, else
-// none, and why.
+// The typesetter that the programs use: cairo and pango, in the typesetting module that is
+// loaded the first time one is asked for (typesetter_module.h), so that no other job loads
+// the typesetting libraries; else none, and why.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,8 @@
 
 namespace zor::postcards {
 
-// nullptr (why_not says what is missing) when this build has no typesetting library.
-std::unique_ptr<Typesetter> make_typesetter(std::string& why_not);
+// nullptr when there is none: why_not says what this build was made without, or
+// not_loaded which module could not be loaded, and why.
+std::unique_ptr<Typesetter> make_typesetter(std::string& why_not, std::string& not_loaded);
 
 }  // namespace zor::postcards

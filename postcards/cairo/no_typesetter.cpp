@@ -3,7 +3,7 @@
 
 namespace zor::postcards {
 
-std::unique_ptr<Typesetter> make_typesetter(std::string& why_not) {
+std::unique_ptr<Typesetter> make_typesetter(std::string& why_not, std::string&) {
     why_not = "cairo, pango (libcairo2-dev, libpango1.0-dev)";
     return nullptr;
 }

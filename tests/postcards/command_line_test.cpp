@@ -62,4 +62,29 @@ TEST(PostcardsCommandLine, TheDemoBookPrintsAsCardsAndLabels) {
     EXPECT_EQ(zortest::read_file(dir.file("ADDRESS.KEY")), key);
 }
 
+// The typesetting libraries come in a module of their own, which only the printing jobs
+// load: a zorbat without it beside it (nor in ../lib/zorlan/) registers and prints nothing,
+// and says which module it could not load.
+TEST(PostcardsCommandLine, WithoutTheTypesettingModuleOnlyPrintingIsRefused) {
+    if (!zortest::file_exists(zortest::built_program("zorlan-typesetter.so"))) {
+        GTEST_SKIP() << "built without cairo";
+    }
+    zortest::TempDir dir;
+    make_demo_book(dir);
+    const std::string lone = dir.file("zorbat");
+    zortest::write_file(lone, zortest::read_file(zortest::built_program("zorbat")));
+    ASSERT_EQ(run("/bin/chmod", {"0755", lone}).exit_code, 0);
+    zortest::RunOptions in_book = zortest::sjis_run_in(dir);
+    in_book.env["XDG_CONFIG_HOME"] = dir.path();
+    zortest::RunResult r = run(lone, {"--labels", "labels.pdf", "--sheet", "a4-24"}, in_book);
+    EXPECT_EQ(r.exit_code, 255);
+    EXPECT_EQ(r.err.rfind("印刷の部品を読み込めません: " + dir.path() +
+                              "/../lib/zorlan/zorlan-typesetter.so: ",
+                          0),
+              0u)
+        << r.err;
+    EXPECT_FALSE(zortest::file_exists(dir.file("labels.pdf")));
+    EXPECT_EQ(run(lone, {"-x"}, in_book).exit_code, 0) << "the other jobs need no module";
+}
+
 }  // namespace

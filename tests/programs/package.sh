@@ -38,7 +38,19 @@ for file in usr/bin/zorlan usr/bin/zorbat usr/bin/zorsift usr/bin/zorlan-lha \
     usr/share/bash-completion/completions/zorbat usr/share/bash-completion/completions/lha; do
     grep -qx "\./$file" <<<"$contents" || fail "the package holds no $file"
 done
+# The typesetting module, where the build has one: in lib/zorlan/, and its libraries in
+# the dependencies.
+module=
+if [ -f "$build_dir/bin/zorlan-typesetter.so" ]; then
+    module=usr/lib/zorlan/zorlan-typesetter.so
+    grep -qx "\./$module" <<<"$contents" || fail "the package holds no $module"
+fi
 depends=$(dpkg-deb --field "$deb" Depends)
+if [ -n "$module" ]; then
+    for library in libcairo2 libpango-1.0-0; do
+        grep -q "$library" <<<"$depends" || fail "Depends names no $library: $depends"
+    done
+fi
 for library in libc6 libstdc++6; do
     grep -q "$library" <<<"$depends" || fail "Depends names no $library: $depends"
 done
@@ -70,6 +82,15 @@ cmp -s "$root/usr/share/zorlan/macros/phone.mac" "$home/.config/zorlan/ZORLAN.MA
     fail "the ZORLAN.MAC of the new book is not the package's phone-list macro"
 (cd "$work" && run "$root/usr/bin/zorbat" -x >"$work/check.out" 2>&1) ||
     fail "zorbat -x on the new book exited $?: $(cat "$work/check.out")"
+# The printing job finds the module where the package put it.
+if [ -n "$module" ]; then
+    printf 'name:Yamada Taro\nno:100-0001\nadr1:Chiyoda 1-1\n' >"$home/entry.txt"
+    (cd "$home" && run "$root/usr/bin/zorbat" -o entry.txt >"$work/entry.out" 2>&1) ||
+        fail "zorbat -o exited $?: $(cat "$work/entry.out")"
+    (cd "$home" && run "$root/usr/bin/zorbat" --labels labels.pdf --sheet a4-24 >"$work/labels.out" 2>&1) ||
+        fail "zorbat --labels exited $?: $(cat "$work/labels.out")"
+    [ -s "$home/labels.pdf" ] || fail "zorbat --labels wrote no labels.pdf"
+fi
 
 if command -v lintian >/dev/null 2>&1; then
     report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges')

@@ -366,6 +366,8 @@ inline constexpr const char* kUsageLongOptions =
 // A build without a typesetting library, for --postcards and --labels (what is missing).
 inline constexpr const char* kMsgNoTypesetter =
     "この zorbat は %s なしで作られたので印刷できません。\n";
+// The typesetting module (or a library it needs) that could not be loaded, and why.
+inline constexpr const char* kMsgTypesetterNotLoaded = "印刷の部品を読み込めません: %s\n";
 
 // For an unknown option letter; the version text goes into it.
 inline constexpr const char* kUsage =
