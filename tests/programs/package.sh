@@ -63,7 +63,10 @@ home=$work/home
 mkdir -p "$home"
 dpkg -x "$deb" "$root" || fail "dpkg -x"
 run() {
-    env -i HOME="$home" PATH="$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 "$@"
+    # A sanitizer build keeps its options (the leak checker's suppressions among them).
+    env -i HOME="$home" PATH="$root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8 \
+        ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
+        ${UBSAN_OPTIONS:+UBSAN_OPTIONS=$UBSAN_OPTIONS} "$@"
 }
 for program in zorlan zorbat zorsift zorlan-lha; do
     version=$(run "$root/usr/bin/$program" --version 2>&1) || fail "$program --version exited $?"
