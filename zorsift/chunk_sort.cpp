@@ -138,19 +138,18 @@ bool merge_groups(const View& view, const KeyRule& key, SortEntry* entries, std:
         s = platform::large_area<SortEntry>(static_cast<std::size_t>(run_length));
         if (s == nullptr) return false;
     }
-    // Each worker keeps to one scratch area: the groups are dealt out in turn.
-    parallel_for(threads, threads, [&](std::int64_t worker) {
+    // Each worker keeps to one scratch area; the groups go to whichever worker is free, so
+    // that one held up (the machine busy with other work) holds up no share of them.
+    parallel_for_workers(threads, groups, [&](std::int64_t g, int worker) {
         SortEntry* into = scratch[static_cast<std::size_t>(worker)].get();
-        for (std::int64_t g = worker; g < groups; g += threads) {
-            std::int64_t first = g * run_length;
-            std::int64_t end = std::min(count, first + run_length);
-            std::vector<Cursor> blocks;
-            for (std::int64_t b = first; b < end; b += records_per_block)
-                blocks.push_back({entries + b, entries + std::min(end, b + records_per_block)});
-            SortEntry* out = into;
-            merge_stretches(view, key, blocks, [&](const SortEntry& e) { *out++ = e; });
-            std::copy(into, out, entries + first);
-        }
+        std::int64_t first = g * run_length;
+        std::int64_t end = std::min(count, first + run_length);
+        std::vector<Cursor> blocks;
+        for (std::int64_t b = first; b < end; b += records_per_block)
+            blocks.push_back({entries + b, entries + std::min(end, b + records_per_block)});
+        SortEntry* out = into;
+        merge_stretches(view, key, blocks, [&](const SortEntry& e) { *out++ = e; });
+        std::copy(into, out, entries + first);
     });
     return true;
 }

@@ -35,9 +35,14 @@ void walk_lines(const unsigned char* text, std::size_t size, bool last_line_coun
     }
 }
 
+// A few stretches for each thread, so that a thread held up (the machine busy with other
+// work) leaves its share to the others.
+constexpr int kStretchesPerThread = 4;
+
 int stretches_for(std::size_t size, int threads) {
     std::size_t most = size / kMinStretch + 1;
-    return static_cast<int>(most < static_cast<std::size_t>(threads) ? most : threads);
+    std::size_t wanted = static_cast<std::size_t>(threads) * kStretchesPerThread;
+    return static_cast<int>(most < wanted ? most : wanted);
 }
 
 }  // namespace
@@ -46,7 +51,7 @@ LineCount count_lines(const unsigned char* text, std::size_t size, bool last_lin
                       int threads) {
     int stretches = stretches_for(size, threads > 0 ? threads : 1);
     std::vector<LineCount> counts(static_cast<std::size_t>(stretches));
-    parallel_for(stretches, stretches, [&](std::int64_t p) {
+    parallel_for(threads, stretches, [&](std::int64_t p) {
         LineCount& c = counts[static_cast<std::size_t>(p)];
         std::size_t from = size * static_cast<std::size_t>(p) / static_cast<std::size_t>(stretches);
         std::size_t to =
@@ -87,7 +92,7 @@ std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_l
             first[static_cast<std::size_t>(p) + 1] =
                 counted->in_stretch[static_cast<std::size_t>(p)];
     } else {
-        parallel_for(stretches, stretches, [&](std::int64_t p) {
+        parallel_for(threads, stretches, [&](std::int64_t p) {
             std::int64_t n = 0;
             walk_lines(text, size, last_line_counts, bound(p), bound(p + 1),
                        [&](std::size_t, std::size_t) { return ++n < lines; });
@@ -96,7 +101,7 @@ std::int64_t find_lines(const unsigned char* text, std::size_t size, bool last_l
     }
     for (int p = 0; p < stretches; ++p)
         first[static_cast<std::size_t>(p) + 1] += first[static_cast<std::size_t>(p)];
-    parallel_for(stretches, stretches, [&](std::int64_t p) {
+    parallel_for(threads, stretches, [&](std::int64_t p) {
         std::int64_t i = first[static_cast<std::size_t>(p)];
         walk_lines(text, size, last_line_counts, bound(p), bound(p + 1),
                    [&](std::size_t offset, std::size_t length) {
