@@ -1,7 +1,8 @@
-// The in-process fixture of zorsift's tests: an in-memory file system handed to the run, a
-// captured console and a clock that stands still, so that a whole run can be checked byte
-// for byte.  The installed file system is another, empty one: a run that reached for it
-// instead of the one it is given would find none of its files.
+// The in-process fixture of zorsift's tests: an in-memory file system handed to the run, on
+// the tests' fake machine (a captured console, a clock that stands still, an environment
+// without the user's settings), so that a whole run can be checked byte for byte.  The
+// machine's own file system is another, empty one: a run that reached for it instead of
+// the one it is given would find none of its files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/os/clock.h"
-#include "platform/os/console.h"
 #include "platform/os/process.h"
-#include "platform/testing/capture_console.h"
-#include "platform/testing/fake_clock.h"
-#include "platform/testing/fake_environment.h"
+#include "platform/testing/fake_machine.h"
 #include "platform/testing/memory_file_system.h"
 #include "zorsift/zorsift.h"
 
@@ -44,7 +41,7 @@ class FakeTypeRunner final : public platform::ProcessRunner {
     platform::MemoryFileSystem& fs_;
 };
 
-class SiftTest : public ::testing::Test {
+class SiftTest : public ::testing::Test, protected platform::FakeMachine {
   protected:
     int run(const std::vector<std::string>& args, const zorsift::SortTuning& tuning = {}) {
         console.out.clear();
@@ -52,17 +49,10 @@ class SiftTest : public ::testing::Test {
         return zorsift::zorsift_main(*files, args, tuning);
     }
 
+    // The files of the run: fs, unless a test gives it another layer.  (The machine's own
+    // file system is FakeMachine::fs, hidden here.)
     platform::MemoryFileSystem fs;
-    platform::FileSystem* files = &fs;  // what the run is given
-    platform::MemoryFileSystem elsewhere;
-    platform::ScopedFileSystem use_elsewhere{elsewhere};
-    platform::CaptureConsole console;
-    platform::ScopedConsole use_console{console};
-    platform::FakeClock clock;
-    platform::ScopedClock use_clock{clock};
-    // No setting of the user's narrows a test's sort.
-    platform::FakeEnvironment env;
-    platform::ScopedEnvironment use_env{env};
+    platform::FileSystem* files = &fs;
 };
 
 // The least memory there is, and one merge of all runs: every chunk one block, sorted into
