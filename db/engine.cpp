@@ -42,6 +42,8 @@ std::int16_t fail(OpenDatabase& db, std::int16_t result) {
     db.has_position = false;
     const bool damage = result == db_key_file_damaged || result == db_record_file_short;
     if (damage && db.found_damaged == db_done) db.found_damaged = result;
+    // Nothing held goes into a book found damaged.
+    if (damage) db.held.clear();
     if (indexed(db) && !damage && result != db_record_read_failed) {
         db.index->forget();
         db.held.clear();
@@ -203,7 +205,7 @@ std::int16_t put_record(OpenDatabase& db, std::uint32_t slot, const char* record
     db.window.clear();
     if (hold) {
         db.held.put_record(slot, record, length);
-        return db_done;
+        return write_held_records(db);
     }
     if (write_block(*db.fs, db.record_handle, slot, record, length) != length) {
         return db_record_write_failed;

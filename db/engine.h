@@ -121,10 +121,12 @@ std::int16_t db_delete(const char* base, char* key);
 // before the header, it may be damaged, and zorbat -r rebuilds it from the records, the
 // held ones among them.  The files end as the same stores one by one leave them.
 // db_not_held (the caller's buffers untouched) for a plain walk and once 65536 stores are
-// held: write what is held, then store again.  db_write_held gives 0, or the failure of a
-// write (-9, -4); what was held is then taken back out of the files and gone from memory.
-// Every other operation writes what is held first.  Nothing held counts as stored before
-// db_write_held has returned 0.
+// held: write what is held, then store again.  The records go out ahead, a piece of them at
+// a time, so a group holds little memory; a held store that fails (such a write, damage)
+// drops the whole group, taken back out of the files, and db_held_count is then 0.  db_write_held
+// gives 0, or the failure of a write (-9, -4); what was held is then taken back out of the files
+// and gone from memory. Every other operation writes what is held first.  Nothing held counts as
+// stored before db_write_held has returned 0.
 std::int16_t db_store_held(const char* base, char* key, char* record, int length);
 std::int16_t db_write_held(const char* base);
 // The number of stores held for the database (0 when none, or when it is not open).

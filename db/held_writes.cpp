@@ -124,6 +124,35 @@ bool write_rewritten(OpenDatabase& db, HeldWrites& held) {
     return true;
 }
 
+// How far the writes of a group got, for what is taken back when one fails.
+enum class Stage { records, new_blocks, links, header };
+
+// None of the held stores counts as made: none may come back in a recovery.  Their new
+// entries' record slots are cleared or cut off, the key file gets its former bytes and
+// length back, as far as the writes had got.
+void take_back_group(OpenDatabase& db, Stage stage) {
+    const HeldWrites& held = db.held;
+    TakeBack taken;
+    taken.armed = true;
+    taken.key_length = held.key_length;
+    taken.record_length = held.record_length;
+    taken.record_bytes = held.record_bytes;
+    taken.slots = held.new_slots;
+    if (stage >= Stage::links) taken.former = held.former;
+    taken.header_written = stage >= Stage::header;
+    taken.header = held.header_before;
+    take_back(*db.fs, db.key_handle, db.record_handle, taken);
+}
+
+// What is held is gone: from memory, and the index is read again.
+std::int16_t drop_held(OpenDatabase& db, std::int16_t result) {
+    db.held.clear();
+    db.window.clear();
+    db.index->forget();
+    db.has_position = false;
+    return result;
+}
+
 }  // namespace
 
 bool HeldWrites::start(platform::FileSystem& fs, int key_handle, int record_handle, int length) {
@@ -170,6 +199,21 @@ void HeldWrites::clear() {
     new_slots.clear();
 }
 
+std::int16_t write_held_records(OpenDatabase& db) {
+    HeldWrites& held = db.held;
+    if (held.records.size() < HeldWrites::kRecordsPerPiece) return db_done;
+    bool changed = false;
+    if (db.index->check_changed(*db.fs, db.key_handle, changed) != db_done || changed) {
+        return drop_held(db, db_key_write_failed);  // another program wrote the book meanwhile
+    }
+    if (!write_records(db, held)) {
+        take_back_group(db, Stage::records);
+        return drop_held(db, db_record_write_failed);
+    }
+    held.records.clear();
+    return db_done;
+}
+
 std::int16_t write_held(OpenDatabase& db) {
     HeldWrites& held = db.held;
     if (held.stores == 0) return db_done;
@@ -179,53 +223,35 @@ std::int16_t write_held(OpenDatabase& db) {
     if (index.check_changed(*db.fs, db.key_handle, changed) != db_done || changed) {
         result = db_key_write_failed;  // another program wrote the book meanwhile
     } else {
-        // How far the writes got, for what is taken back when one fails.
-        enum Stage { records, new_blocks, links, header };
-        Stage stage = records;
+        Stage stage = Stage::records;
         if (!write_records(db, held)) result = db_record_write_failed;
         if (result == db_done) {
-            stage = new_blocks;
+            stage = Stage::new_blocks;
             if (!write_new_blocks(db, held)) result = db_key_write_failed;
         }
         if (result == db_done) {
-            stage = links;
+            stage = Stage::links;
             if (!write_rewritten(db, held)) result = db_key_write_failed;
         }
         if (result == db_done && held.header) {
-            stage = header;
+            stage = Stage::header;
             char bytes[key_block_size];
             key_file::encode(index.header(), bytes);
             if (write_block(*db.fs, db.key_handle, 1, bytes, key_block_size) != key_block_size) {
                 result = db_key_write_failed;
             }
         }
-        if (result != db_done) {
-            // None of the held stores counts as made: none may come back in a recovery.
-            TakeBack taken;
-            taken.armed = true;
-            taken.key_length = held.key_length;
-            taken.record_length = held.record_length;
-            taken.record_bytes = held.record_bytes;
-            taken.slots = held.new_slots;
-            if (stage >= links) taken.former = held.former;
-            taken.header_written = stage >= header;
-            taken.header = held.header_before;
-            take_back(*db.fs, db.key_handle, db.record_handle, taken);
-        }
+        if (result != db_done) take_back_group(db, stage);
     }
-    if (result == db_done) {
-        // A bulk registration ends with a flush: the disk can take the groups meanwhile.
-        db.fs->start_writeback(db.record_handle);
-        db.fs->start_writeback(db.key_handle);
-    }
+    if (result != db_done) return drop_held(db, result);
+    // A bulk registration ends with a flush: the disk can take the groups meanwhile.
+    db.fs->start_writeback(db.record_handle);
+    db.fs->start_writeback(db.key_handle);
     held.clear();
     db.window.clear();
-    if (result == db_done) result = index.note_version(*db.fs, db.key_handle);
-    if (result != db_done) {
-        index.forget();
-        db.has_position = false;
-    }
-    return result;
+    result = index.note_version(*db.fs, db.key_handle);
+    if (result != db_done) return drop_held(db, result);
+    return db_done;
 }
 
 }  // namespace zor

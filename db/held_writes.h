@@ -50,8 +50,8 @@ struct HeldWrites {
     std::vector<std::uint32_t> rewritten;
     std::vector<KeyBlock> former;
     // The records, scrambled, in the order they were stored: (slot, their number); of two
-    // for one slot the later counts.  Kept in pieces of a fixed size, which stay from one
-    // group to the next: a growing buffer would be copied and touched afresh as it grows.
+    // for one slot the later counts.  A piece of them full goes to the file at once
+    // (write_held_records), and its memory takes the next ones.
     std::vector<std::pair<std::uint32_t, std::size_t>> records;
     const char* record_at(std::size_t number) const;
     // Room for the bytes of a write put together, kept from one group to the next.
@@ -84,5 +84,10 @@ struct HeldWrites {
 // db_key_write_failed (what was held is then taken back out of the files, dropped from
 // memory, and the index is read again).
 std::int16_t write_held(open_table::OpenDatabase& db);
+
+// Writes the records held so far once they fill a piece (step 1 ahead of the rest, so that a
+// group holds no more of them than one piece): db_done, or the failure of the write, as
+// write_held fails.
+std::int16_t write_held_records(open_table::OpenDatabase& db);
 
 }  // namespace zor

@@ -229,6 +229,84 @@ TEST_F(HeldTest, KilledAnywhereInAGroupEveryEntryStaysRecoverable) {
     EXPECT_GE(writes, 4);
 }
 
+// A group of more records than one piece sends a piece of them ahead while it holds the
+// rest: killed after any write of it, or inside one, the same holds as above.
+TEST_F(HeldTest, KilledAnywhereInAGroupLargerThanAPieceEveryEntryStaysRecoverable) {
+    const auto name_of = [](int i) {
+        std::string n = "K" + std::to_string(10000 + i);
+        return n;
+    };
+    int writes = 0;
+    for (int k = -1; k < writes; ++k) {
+        for (int half = 0; half < (k < 0 ? 1 : 2); ++half) {
+            const std::string at = "write " + std::to_string(k) + (half ? " half" : "");
+            dbtest::KilledInAWrite killed(fs);
+            zor::db_close_all();
+            fs.write_file(key_path, "");
+            fs.write_file(record_path, "");
+            {
+                platform::ScopedFileSystem scoped(killed);
+                ASSERT_EQ(zor::db_open(platform::file_system(), base, true), 0);
+            }
+            std::map<std::string, std::set<std::string>> records;
+            std::set<std::string> earlier;
+            for (int i = 0; i < 80; i += 2) {  // the even ones, one by one
+                ASSERT_GE(store(name_of(i)), 0);
+                records[name_of(i)] = {dbtest::address_record(name_of(i))};
+                earlier.insert(name_of(i));
+            }
+            killed.kill_at = k < 0 ? -1 : killed.writes() + k;
+            killed.bytes = half ? 7000 : 0;  // inside a write of more than one page
+            if (k < 0) fs.start_recording();
+            for (int i = 1; i < 1100; i += 1) {  // between them, after them, one again
+                const std::string name = name_of(i == 500 ? 40 : i);
+                const std::int16_t r = hold(name, "h");
+                if (k < 0) {
+                    ASSERT_GE(r, 0) << name;
+                }
+                records[name].insert(dbtest::address_record(name, "h"));
+            }
+            const std::int16_t written = zor::db_write_held(base);
+            if (k < 0) {
+                ASSERT_EQ(written, 0);
+                writes = static_cast<int>(fs.writes().size());
+                std::size_t ahead = 0;  // record bytes before the first key block
+                for (std::size_t w = 0; w < fs.writes().size() && fs.writes()[w].path != key_path;
+                     ++w)
+                    ahead += fs.writes()[w].bytes.size();
+                EXPECT_EQ(ahead, 1098u * L)
+                    << "every record (K10040 has two) ahead of the key blocks";
+                continue;
+            }
+            zor::db_close_all();
+            open();
+            const bool damaged = walk_damaged();
+            const std::string file = record_file();
+            std::set<std::string> slots;
+            for (std::size_t s2 = L; s2 + L <= file.size(); s2 += L)
+                slots.insert(file.substr(s2, L));
+            for (const auto& [name, possible] : records) {
+                std::string key = dbtest::padded(name, 24) + '\0';
+                std::string record(L, ' ');
+                const std::int16_t r = zor::db_find(base, key.data(), record.data(), L);
+                if (r == 0) {
+                    EXPECT_TRUE(possible.count(record)) << at << " " << name;
+                } else if (!damaged) {
+                    EXPECT_FALSE(earlier.count(name)) << at << " " << name << " lost";
+                }
+                if (damaged) {
+                    bool kept = false;
+                    for (const std::string& p : possible)
+                        kept = kept || slots.count(scrambled(p)) > 0;
+                    EXPECT_TRUE(kept) << at << " " << name << ": no record for the recovery";
+                }
+            }
+            EXPECT_EQ(store("ZZZ") >= 0, !damaged) << at;
+        }
+    }
+    EXPECT_GE(writes, 5);
+}
+
 TEST_F(HeldTest, OtherOperationsAndTheCloseWriteWhatIsHeldFirst) {
     ASSERT_EQ(hold("AAA"), 0);
     ASSERT_EQ(hold("BBB"), 36);

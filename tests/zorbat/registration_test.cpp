@@ -306,6 +306,14 @@ TEST_F(Registration, OnAFullDiskNoEntryReportedAsFailedComesBack) {
     for (std::size_t at = 0; (at = console.out.find(" 登録\n", at)) != std::string::npos; ++at) {
         EXPECT_TRUE(in_book.count(console.out.substr(console.out.rfind('\n', at) + 1, 24)));
     }
+    // Every entry of the input is said: stored, or not.
+    for (int i = 1; i <= 3000; ++i) {
+        const std::string name = padded("a" + std::to_string(10000 + i).substr(1));
+        const std::string line = name + std::string(8, ' ');
+        EXPECT_TRUE(console.out.find(line + " 登録\n") != std::string::npos ||
+                    console.err.find(line + " 登録できませんでした。") != std::string::npos)
+            << name;
+    }
 }
 
 // zorbat killed after any write of a run (its writes stop there), then run again: every

@@ -31,7 +31,16 @@ bool BulkStore::store(char* key, char* record) {
         result = db_store(base_, key, record, address_record::kLength);
         return report(name, result);
     }
-    if (result < 0) return report(name, result);
+    if (result < 0) {
+        // A failure that dropped the group held so far (what it had written is taken
+        // back): none of its entries was stored.
+        if (db_held_count(base_) == 0) {
+            for (const Name& held : pending_)
+                report(held, result);
+            pending_.clear();
+        }
+        return report(name, result);
+    }
     pending_.push_back(name);
     if (pending_.size() >= kGroup) write_pending();
     return true;
