@@ -3,6 +3,7 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdint>
@@ -177,12 +178,6 @@ std::string nec_selected_twin(std::string_view utf8_char) {
 
 namespace {
 
-// Lead bytes FAh-FCh are no characters to the rest of the system (and FAh 5Ch would hold a
-// path separator).
-bool is_ibm_lead(unsigned char c) {
-    return c >= 0xFA && c <= 0xFC;
-}
-
 // A byte that takes the byte after it as its second one, as the text is read here.
 bool takes_two(unsigned char c) {
     return sjis::is_lead_byte(c) || (c >= 0xF0 && c <= 0xFC);
@@ -191,32 +186,47 @@ bool takes_two(unsigned char c) {
 }  // namespace
 
 void take_nec_selected(char* text, std::size_t length) {
-    // Most text has no lead byte from FAh up at all; where one stands, whether it starts a
+    // Lead bytes FAh-FCh are no characters to the rest of the system (and FAh 5Ch would hold
+    // a path separator).  Most text has no such byte at all; where one stands, whether it starts a
     // character is told from the nearest byte before it that takes no second byte: the
-    // one after such a byte always starts one.
+    // one after such a byte always starts one.  The bytes are found by memchr, each from
+    // where it was last looked for (a candidate needs a byte after it).
+    if (length < 2) return;
+    const std::size_t last = length - 1;
+    std::size_t next[3];
+    const auto find = [&](int k, std::size_t from) {
+        const void* at = from < last ? std::memchr(text + from, 0xFA + k, last - from) : nullptr;
+        next[k] =
+            at == nullptr ? last : static_cast<std::size_t>(static_cast<const char*>(at) - text);
+    };
+    for (int k = 0; k < 3; ++k)
+        find(k, 0);
     std::size_t known = 0;  // a character starts here
-    for (std::size_t p = 0; p + 1 < length; ++p) {
-        if (!is_ibm_lead(static_cast<unsigned char>(text[p]))) continue;
+    for (;;) {
+        const std::size_t p = std::min({next[0], next[1], next[2]});
+        if (p >= last) break;
         std::size_t i = p;
         while (i > known && takes_two(static_cast<unsigned char>(text[i - 1])))
             --i;
         while (i < p)
             i += takes_two(static_cast<unsigned char>(text[i])) ? 2 : 1;
-        if (i != p) {  // the second byte of the character before
-            known = p + 1;
-            continue;
-        }
-        // Those characters get their NEC-selected twins.
-        std::string utf8_char;
-        if (convert("UTF-8", "CP932", std::string_view(text + p, 2), utf8_char, true)) {
-            const std::string twin = nec_selected_twin(utf8_char);
-            if (twin.size() == 2) {
-                text[p] = twin[0];
-                text[p + 1] = twin[1];
+        if (i != p) {
+            known = p + 1;  // the second byte of the character before
+        } else {
+            // Those characters get their NEC-selected twins.
+            std::string utf8_char;
+            if (convert("UTF-8", "CP932", std::string_view(text + p, 2), utf8_char, true)) {
+                const std::string twin = nec_selected_twin(utf8_char);
+                if (twin.size() == 2) {
+                    text[p] = twin[0];
+                    text[p + 1] = twin[1];
+                }
             }
+            known = p + 2;
         }
-        known = p + 2;
-        ++p;
+        for (int k = 0; k < 3; ++k) {
+            if (next[k] < known) find(k, known);
+        }
     }
 }
 

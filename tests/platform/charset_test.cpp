@@ -87,7 +87,7 @@ TEST(Charset, NecSelectedTwinsWhereverTheBytesStand) {
     const unsigned char kinds[] = {0x20, 0x41, 0x5C, 0x81, 0x9F, 0xE0, 0xE9, 0xF0,
                                    0xFA, 0xFB, 0xFC, 0xFD, 0x40, 0xB1, 0x54};
     for (int round = 0; round < 20000; ++round) {
-        std::string text(rng() % 12, ' ');
+        std::string text(rng() % 40, ' ');
         for (char& c : text)
             c = static_cast<char>(kinds[rng() % std::size(kinds)]);
         std::string got = text;
