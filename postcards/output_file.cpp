@@ -11,6 +11,9 @@ namespace {
 
 constexpr const char* kPartialSuffix = ".part";
 constexpr int kPartialNames = 10;
+// cairo hands its output over a few bytes at a time (tens of thousands of pieces for a
+// thousand cards): they go to the file in pieces of this size.
+constexpr std::size_t kBufferBytes = 256 * 1024;
 
 }  // namespace
 
@@ -44,6 +47,20 @@ bool OutputFile::open() {
 
 bool OutputFile::write(const char* data, std::size_t size) {
     if (failed_ || handle_ < 0) return false;
+    if (buffer_.size() + size > kBufferBytes && !flush()) return false;
+    if (size >= kBufferBytes) return put(data, size);
+    if (buffer_.capacity() < kBufferBytes) buffer_.reserve(kBufferBytes);
+    buffer_.append(data, size);
+    return true;
+}
+
+bool OutputFile::flush() {
+    const bool ok = buffer_.empty() || put(buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return ok;
+}
+
+bool OutputFile::put(const char* data, std::size_t size) {
     const std::int64_t written = platform::file_system().write_at(handle_, offset_, data, size);
     if (written != static_cast<std::int64_t>(size)) {
         failed_ = true;
@@ -55,7 +72,7 @@ bool OutputFile::write(const char* data, std::size_t size) {
 }
 
 bool OutputFile::keep() {
-    if (handle_ < 0 || failed_) {
+    if (handle_ < 0 || failed_ || !flush()) {
         drop();
         return false;
     }
@@ -81,6 +98,7 @@ bool OutputFile::keep() {
 
 void OutputFile::drop() {
     platform::FileSystem& fs = platform::file_system();
+    buffer_.clear();
     if (handle_ >= 0) fs.close(handle_);
     handle_ = -1;
     if (!partial_.empty()) {

@@ -23,7 +23,8 @@ class OutputFile {
 
     // False (reported) when the file cannot be made.
     bool open();
-    // False once a write has failed (reported once).
+    // False once a write has failed (reported once).  The bytes may wait in a buffer
+    // until keep().
     bool write(const char* data, std::size_t size);
     // Flushes the file and puts it in place; false (reported, the file removed) on failure.
     bool keep();
@@ -31,7 +32,11 @@ class OutputFile {
     void drop();
 
   private:
+    bool flush();
+    bool put(const char* data, std::size_t size);
+
     std::string path_, partial_;
+    std::string buffer_;
     std::function<void(const std::string&)> on_partial_;
     int handle_ = -1;
     std::uint64_t offset_ = 0;
