@@ -21,6 +21,8 @@ inline constexpr const char* kMsgNotInBook = "%s: 住所録にありません。
 
 // The run.
 inline constexpr const char* kMsgNoEntries = "印刷する宛先がありません。\n";
+// A long run's progress on a terminal, one line rewritten in place: entries done, of all.
+inline constexpr const char* kMsgProgress = "\r印刷中 %d / %d 件";
 inline constexpr const char* kMsgCardsWritten = "はがき %d 枚を %s に書き出しました。\n";
 inline constexpr const char* kMsgLabelsWritten =
     "ラベル %d 枚 (用紙 %d 枚) を %s に書き出しました。\n";

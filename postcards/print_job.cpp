@@ -17,6 +17,42 @@ using platform::err_printf;
 constexpr int kDone = 0;
 constexpr int kFailed = 255;
 constexpr double kPreviewDotsPerInch = 150;
+// A run of this many entries or more shows on a terminal how far it has come, every this
+// many entries.
+constexpr int kProgressEvery = 100;
+
+// The progress line of a long run on a terminal: rewritten in place, ended before a line
+// about an entry and at the end, so that nothing is written over it.
+class Progress {
+  public:
+    explicit Progress(int entries)
+        : entries_(entries),
+          shown_(entries >= kProgressEvery && platform::console().out_is_terminal()) {}
+    void entry_done() {
+        ++done_;
+        if (shown_ && done_ % kProgressEvery == 0) put();
+    }
+    // Before a line on standard error.
+    void break_line() {
+        if (!on_screen_) return;
+        platform::out_printf("\n");
+        on_screen_ = false;
+    }
+    void finish() {
+        if (!shown_) return;
+        if (done_ != put_) put();
+        break_line();
+    }
+
+  private:
+    void put() {
+        platform::out_printf(kMsgProgress, done_, entries_);
+        put_ = done_;
+        on_screen_ = true;
+    }
+    int entries_, done_ = 0, put_ = -1;
+    bool shown_, on_screen_ = false;
+};
 
 bool is_option(const std::string& word, std::string_view name) {
     return word == name ||
@@ -252,6 +288,7 @@ int print_addresses(const PrintRequest& request, const std::string& base, Typese
         return kFailed;
     }
     int printed = 0, left_out = 0, pages = 0;
+    Progress progress(static_cast<int>(records.size()));
     Page first_page, page;
     bool have_first = false;
     int slot = labels ? request.start - 1 : 0;
@@ -277,7 +314,9 @@ int print_addresses(const PrintRequest& request, const std::string& base, Typese
         } else {
             result = lay_out_postcard(to, common, settings.style, typesetter, page);
         }
+        if (!result.notes.empty()) progress.break_line();
         report_notes(result, to, labels);
+        progress.entry_done();
         if (!result.printed) {
             ++left_out;
             continue;
@@ -293,6 +332,7 @@ int print_addresses(const PrintRequest& request, const std::string& base, Typese
         if (!ok) break;
     }
     if (ok && labels && !page.runs.empty()) ok = finish_page(page);
+    progress.finish();
     if (printed == 0) {
         err_printf("%s", kMsgNoEntries);
         typesetter.end_document();

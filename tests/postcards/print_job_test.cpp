@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "platform/os/console.h"
 #include "platform/os/environment.h"
 #include "platform/testing/capture_console.h"
@@ -283,6 +285,33 @@ TEST_F(PrintJob, LabelsFillTheSheetFromTheLabelAsked) {
                                 dir_.file("first.png") + " に描きました。\n");
     EXPECT_EQ(typesetter_.pictured.runs.size(), typesetter_.pages[0].runs.size());
     EXPECT_EQ(zortest::read_file(dir_.file("first.png")), "PNG");
+}
+
+// A long run tells a terminal how far it has come, on one line rewritten in place that a
+// line about an entry does not run into; a file or a pipe gets none of it.
+TEST_F(PrintJob, LongRunsShowTheirProgressOnATerminal) {
+    std::vector<std::string> records;
+    for (int i = 0; i < 250; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "100-%04d", i);
+        records.push_back(record(
+            {"山田 " + std::to_string(1000 + i), code, i == 150 ? "" : "東京都港区芝公園4-2-8"}));
+    }
+    postcardstest::make_book(dir_, records);
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal);
+        console_.terminal = terminal;
+        console_.out.clear();
+        typesetter_.pages.clear();
+        EXPECT_EQ(print({"--postcards", dir_.file("cards.pdf"), "--name", "山田 "}), 0);
+        EXPECT_EQ(typesetter_.pages.size(), 249u);
+        const std::string summary = "はがき 249 枚を " + dir_.file("cards.pdf") +
+                                    " に書き出しました。\n印刷しなかった宛先 1 件\n";
+        EXPECT_EQ(console_.out, terminal ? "\r印刷中 100 / 250 件\n"  // the note on stderr
+                                           "\r印刷中 200 / 250 件\r印刷中 250 / 250 件\n" +
+                                               summary
+                                         : summary);
+    }
 }
 
 }  // namespace
