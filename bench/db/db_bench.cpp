@@ -11,7 +11,8 @@
 // book already holding the entries, built in ascending order and not timed, for both
 // engines.  The deletes remove a tenth of a book's keys (at most random_sample) in random
 // order from a book of n built once, and store them back untimed; they run in repetitions,
-// which bench/db/run gives as a median with its range.
+// which bench/db/run gives as a median with its range.  pair/delete makes the same deletes
+// from both books in each iteration, in turns, for a ratio of runs side by side.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -25,6 +26,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <time.h>
 
 #include "bench/db/counting_file_system.h"
 #include "book/address_record.h"
@@ -513,6 +516,60 @@ void sqlite_delete(benchmark::State& state, int n) {
     tally.report(state, false);
 }
 
+double seconds_now() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// The same deletes from both books in each iteration, the engine's and SQLite's taking
+// turns to go first, so that a repetition's ratio compares runs made side by side.  The
+// time is the engine's; sqlite_us/op is SQLite's.
+void pair_delete(benchmark::State& state, int n) {
+    EngineBook& engine = deletion_book(n);
+    SqliteBook& sqlite = sqlite_deletion_book(n);
+    unsigned seed = 11;
+    bool engine_first = true;
+    double sqlite_seconds = 0;
+    std::uint64_t ops = 0;
+    for (auto _ : state) {
+        const std::vector<int> keys = keys_to_delete(n, seed++);
+        double engine_took = 0, sqlite_took = 0;
+        const auto from_engine = [&] {
+            const double start = seconds_now();
+            for (int k : keys)
+                engine.remove(k);
+            engine_took = seconds_now() - start;
+        };
+        const auto from_sqlite = [&] {
+            const double start = seconds_now();
+            for (int k : keys)
+                sqlite.remove(k);
+            sqlite_took = seconds_now() - start;
+        };
+        if (engine_first) {
+            from_engine();
+            from_sqlite();
+        } else {
+            from_sqlite();
+            from_engine();
+        }
+        engine_first = !engine_first;
+        state.SetIterationTime(engine_took);
+        sqlite_seconds += sqlite_took;
+        ops += keys.size();
+        for (int k : keys)
+            engine.store(k);
+        sqlite.exec("BEGIN");
+        for (int k : keys)
+            sqlite.store(k);
+        sqlite.exec("COMMIT");
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ops"] = static_cast<double>(ops) / iterations;
+    state.counters["sqlite_us/op"] = ops > 0 ? sqlite_seconds * 1e6 / static_cast<double>(ops) : 0;
+}
+
 void sqlite_find(benchmark::State& state, int n) {
     SqliteBook& book = sqlite_book(n);
     std::mt19937 rng(7);
@@ -574,6 +631,11 @@ void register_all() {
         };
         repeated(benchmark::RegisterBenchmark(("engine/delete" + size).c_str(), engine_delete, n));
         repeated(benchmark::RegisterBenchmark(("sqlite/delete" + size).c_str(), sqlite_delete, n));
+        benchmark::RegisterBenchmark(("pair/delete" + size).c_str(), pair_delete, n)
+            ->Iterations(10)
+            ->Repetitions(7)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
         timed(benchmark::RegisterBenchmark(("engine/find_scan" + size).c_str(), engine_find, n,
                                            true));
         timed(benchmark::RegisterBenchmark(("engine/find_walk" + size).c_str(), engine_find, n,
