@@ -12,6 +12,7 @@
 #include "book/address_record.h"
 #include "db/engine.h"
 #include "db/scramble.h"
+#include "memo/memo_archive.h"
 #include "platform/os/console.h"
 #include "platform/os/environment.h"
 #include "platform/testing/fake_machine.h"
@@ -89,13 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     };
     if (zorbat::zorbat_main({"-m"}) != 0) failed("zorbat -m did not end with 0");
-    // The memo work files are gone, unless the macro wrote its own output under their names.
-    std::string lower = macro;
-    for (char& c : lower)
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower.find("zortmp") == std::string::npos &&
-        (fs.file_exists("zortmp@") || fs.file_exists("zortmp@.lzh"))) {
-        failed("a memo work file is left");
+    // The run's memo work files are gone, and zorlan's were never made (an output under
+    // their names is refused).
+    zor::MemoWorkFiles own;
+    zor::set_own_memo_work_files(fs, own, "", "zormac");
+    for (const char* file : {"zortmp@", "zortmp@.lzh", own.text, own.archive}) {
+        if (fs.file_exists(file)) failed("a memo work file is left");
     }
     // Every database was closed: both open again, and nothing else is held open.
     if (zor::db_open(platform::file_system(), "ADDRESS", false) != 0 ||

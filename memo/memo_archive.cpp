@@ -59,6 +59,19 @@ bool set_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files, const c
     return fits;
 }
 
+bool set_own_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files,
+                             const char* work_directory, const char* name) {
+    char own[kMemoPathBytes];
+    const int n = std::snprintf(own, sizeof own, "%s%ld@", name, platform::own_process_id());
+    if (n < 0 || n >= kMemoPathBytes) {
+        files.fs = &fs;
+        files.text[0] = files.archive[0] = '\0';
+        files.made_text = files.made_archive = false;
+        return false;
+    }
+    return set_memo_work_files(fs, files, work_directory, own);
+}
+
 int unpack_memo(const char* record, MemoWorkFiles& files) {
     // The text file first: the unpacking writes into a file that is ours already.
     platform::FileSystem& fs = *files.fs;

@@ -10,7 +10,8 @@
 // are made as private files (this user's alone, never through a link planted under their
 // name), and a refused one is reported rather than written through.
 //
-// Used by zorlan's memo editor and text output and by zorbat's $MEMO.
+// Used by zorlan's memo editor and text output, and, under names of their own process, by
+// zorbat's $MEMO and --show.
 #pragma once
 
 #include <functional>
@@ -49,6 +50,13 @@ inline constexpr const char* kMemoWorkName = "zortmp@";
 // for a reader that must never meet the files of a memo being edited.
 bool set_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files, const char* work_directory,
                          const char* name = kMemoWorkName);
+
+// The work files of this process alone: name, the process number and "@" ("zorshow4711@").
+// For a program that may run beside zorlan on the same work directory (zorbat -m, --show),
+// which must never meet the files of a memo being edited, nor leave a memo of its own for
+// zorlan to find.  False when the names do not fit.
+bool set_own_memo_work_files(platform::FileSystem& fs, MemoWorkFiles& files,
+                             const char* work_directory, const char* name);
 
 // Results besides a byte count.
 inline constexpr int kMemoEmpty = 0;               // the record holds no memo

@@ -183,6 +183,21 @@ TEST_F(MacroFiles, AnOutputIsNeitherTheMacroFileNorAFileOfTheBook) {
     EXPECT_EQ(fs.read_file("/zor/ZORLAN.MAC"), macro);
 }
 
+// zorlan's memo work files: an output under their names would be appended to the memo
+// being edited, or emptied by the next one.  Refused as a bad name, in any case.
+TEST_F(MacroFiles, AnOutputIsNoMemoWorkFile) {
+    fs.write_file("/scratch/zortmp@", "being edited\n");
+    for (const char* name : {"zortmp@", "ZORTMP@", "zortmp@.lzh", "./Zortmp@.LZH"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(run_macro(std::string("%OFILE(") + name + ")\n%READ()\n$NAME\n"), 0);
+        EXPECT_EQ(output(), std::string("次のマクロ文に誤りがあります。\n%OFILE(") + name +
+                                ")\n%OFILE ファイル名エラー (メモの作業ファイルです)\n");
+        fs.remove("/scratch/ADDRESS.TXT");
+    }
+    EXPECT_EQ(fs.read_file("/scratch/zortmp@"), "being edited\n");
+    EXPECT_FALSE(fs.file_exists("/scratch/zortmp@.lzh"));
+}
+
 // An installed zorbat: its directory is not the user's to write, so the macro file M.FL
 // edits is in the user's settings directory, and that is the one that runs.
 class InstalledFileSystem final : public platform::ForwardingFileSystem {

@@ -35,9 +35,28 @@ TEST_F(MacroMemo, TheMemoFollowsItsLine) {
     EXPECT_EQ(
         output(),
         "Aoki:\nfirst line\nsecond line\nKitagawa:\nMori:\nno line end\nSato:\n山田　太郎:\n");
-    EXPECT_EQ(unpacked, (std::vector<std::string>{"/scratch/zortmp@", "/scratch/zortmp@"}));
-    EXPECT_FALSE(fs.file_exists("/scratch/zortmp@"));
-    EXPECT_FALSE(fs.file_exists("/scratch/zortmp@.lzh"));
+    ASSERT_EQ(unpacked.size(), 2u);
+    EXPECT_EQ(unpacked[0], unpacked[1]);
+    std::vector<platform::DirectoryItem> items;
+    fs.list_directory("/scratch", items);
+    ASSERT_EQ(items.size(), 1u) << "no work file is left";
+    EXPECT_EQ(items[0].name, "ADDRESS.TXT");
+}
+
+// zorlan edits a memo in the same work directory while zorbat -m runs from another shell:
+// its work files are zorlan's, so the memo being edited (and its archive) stay as they are.
+TEST_F(MacroMemo, TheWorkFilesOfAMemoBeingEditedAreNotTouched) {
+    fs.write_file("/scratch/zortmp@", "being edited\n");
+    fs.write_file("/scratch/zortmp@.lzh", "its archive");
+    EXPECT_EQ(run_macro("%READ(Aoki)\n$MEMO\n"), 0);
+    EXPECT_EQ(output(), "\nfirst line\nsecond line\n");
+    ASSERT_EQ(unpacked.size(), 1u);
+    EXPECT_EQ(unpacked[0].rfind("/scratch/", 0), 0u) << unpacked[0];
+    EXPECT_NE(unpacked[0], "/scratch/zortmp@");
+    EXPECT_FALSE(fs.file_exists(unpacked[0]));
+    EXPECT_FALSE(fs.file_exists(unpacked[0] + ".lzh"));
+    EXPECT_EQ(fs.read_file("/scratch/zortmp@"), "being edited\n");
+    EXPECT_EQ(fs.read_file("/scratch/zortmp@.lzh"), "its archive");
 }
 
 TEST_F(MacroMemo, OnceOnly) {

@@ -194,6 +194,8 @@ inline constexpr const char* kMsgMacroOfileMacroFile =
     "%OFILE ファイル名エラー (実行中のマクロファイルです)\n";
 inline constexpr const char* kMsgMacroOfileBookFile =
     "%OFILE ファイル名エラー (住所録のファイルです)\n";
+inline constexpr const char* kMsgMacroOfileMemoFile =
+    "%OFILE ファイル名エラー (メモの作業ファイルです)\n";
 // On standard error, when the output is a link or another user's file (a format).
 inline constexpr const char* kMsgMacroOutputRefused =
     "%s はリンクか、このユーザーのふつうのファイルではないので、書き込みません。\n";

@@ -6,10 +6,10 @@
 #include "book/memo_record.h"
 #include "db/engine.h"
 #include "memo/memo_archive.h"
+#include "placeholders/placeholders.h"
 #include "platform/os/console.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
-#include "placeholders/placeholders.h"
 #include "zorbat/base/book_files.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
@@ -60,6 +60,23 @@ bool stays_in_work_directory(std::string_view name) {
     return true;
 }
 
+// The name of this run's memo work files, followed by its process number.
+constexpr const char* kMacroMemoName = "zormac";
+
+// zorlan's memo work files, or this run's own: an output appended to one of them would end
+// up in a memo, or be emptied under the macro's hands.
+bool is_memo_work_file(const std::string& path) {
+    RunState& run = run_state();
+    platform::FileSystem& fs = platform::file_system();
+    MemoWorkFiles zorlans, own;
+    set_memo_work_files(fs, zorlans, run.temp);
+    set_own_memo_work_files(fs, own, run.temp, kMacroMemoName);
+    for (const char* file : {zorlans.text, zorlans.archive, own.text, own.archive}) {
+        if (*file != '\0' && fs.same_file(path, file)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void MacroInterpreter::clear_if() {
@@ -106,6 +123,8 @@ MacroInterpreter::Next MacroInterpreter::run_ofile(const MacroLine& line, const 
                 refusal = kMsgMacroOfileMacroFile;
             } else if (is_book_file(path)) {
                 refusal = kMsgMacroOfileBookFile;
+            } else if (is_memo_work_file(path)) {
+                refusal = kMsgMacroOfileMemoFile;
             }
         }
         known = ofile_names_.emplace(std::string(name), refusal).first;
@@ -274,8 +293,12 @@ bool MacroInterpreter::write_memo() {
         memo_record::archive_length(memo) == 0) {
         return true;  // no memo, or an empty one: nothing after the line
     }
+    // Work files of this run's own, never zorlan's zortmp@: zorbat -m may run from another
+    // shell while zorlan edits a memo in the same work directory.
     MemoWorkFiles files;
-    if (!set_memo_work_files(platform::file_system(), files, run.temp)) return true;
+    if (!set_own_memo_work_files(platform::file_system(), files, run.temp, kMacroMemoName)) {
+        return true;
+    }
     bool line_open = false;
     copy_memo_lines(memo, files, [&](const char* line) {
         const std::string_view text(line);

@@ -10,7 +10,6 @@
 #include "platform/os/charset.h"
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
-#include "platform/os/process.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
 #include "zorbat/shell/jobs.h"
@@ -65,10 +64,9 @@ void append_memo(std::string& out, const char* record) {
                        memo_record::archive_length(memo) > 0;
     db_close(base);
     // Work files of this run's own: zorlan may be editing a memo in the same directory.
-    char name[32];
-    std::snprintf(name, sizeof name, "zorshow%ld@", platform::own_process_id());
     MemoWorkFiles files;
-    if (!found || !set_memo_work_files(platform::file_system(), files, run.temp, name)) return;
+    if (!found || !set_own_memo_work_files(platform::file_system(), files, run.temp, "zorshow"))
+        return;
     std::string text;
     copy_memo_lines(memo, files, [&](const char* line) { text += line; });
     if (text.empty()) return;
