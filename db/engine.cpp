@@ -296,8 +296,24 @@ std::int16_t store(OpenDatabase& db, char* key, char* record, int length, bool h
             db.has_position = true;
         }
         scramble(record, length);
-        result = put_record(db, place.found_block, record, length, hold);
-        if (result != db_done) return result;
+        const std::uint32_t slot = place.found_block;
+        if (!hold) {
+            // The record it replaces is kept: a write that fails part-way, or a replacement
+            // the program cannot stand by (db_take_back), puts it back.
+            TakeBack& taken = db.taken;
+            if (!taken.start(*db.fs, db.key_handle, db.record_handle, length) ||
+                !keep_former_records(*db.fs, db.record_handle, std::int64_t{slot - 1} * length,
+                                     static_cast<std::size_t>(length), taken.record_length,
+                                     taken.former_records)) {
+                taken.armed = false;
+                return db_record_read_failed;
+            }
+        }
+        result = put_record(db, slot, record, length, hold);
+        if (result != db_done) {
+            if (!hold) take_back(*db.fs, db.key_handle, db.record_handle, db.taken);
+            return result;
+        }
         if (hold) ++db.held.stores;
         return static_cast<std::int16_t>(length);
     }

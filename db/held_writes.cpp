@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "db/block.h"
 #include "db/key_index.h"
@@ -52,6 +53,13 @@ bool write_records(OpenDatabase& db, HeldWrites& held) {
     const auto put_out = [&]() {
         if (count == 0) return true;
         const char* bytes = side_by_side ? held.record_at(from) : run.data();
+        // What the run writes over (replaced records) is kept for a take-back.
+        if (!keep_former_records(
+                *db.fs, db.record_handle, std::int64_t{first - 1} * held.record_bytes,
+                std::size_t{count} * size, held.record_length, held.former_records)) {
+            count = 0;
+            return false;
+        }
         const bool ok =
             write_blocks(*db.fs, db.record_handle, first, count, bytes, held.record_bytes) ==
             static_cast<std::int64_t>(std::size_t{count} * size);
@@ -131,13 +139,14 @@ enum class Stage { records, new_blocks, links, header };
 // entries' record slots are cleared or cut off, the key file gets its former bytes and
 // length back, as far as the writes had got.
 void take_back_group(OpenDatabase& db, Stage stage) {
-    const HeldWrites& held = db.held;
+    HeldWrites& held = db.held;
     TakeBack taken;
     taken.armed = true;
     taken.key_length = held.key_length;
     taken.record_length = held.record_length;
     taken.record_bytes = held.record_bytes;
     taken.slots = held.new_slots;
+    taken.former_records = std::move(held.former_records);
     if (stage >= Stage::links) taken.former = held.former;
     taken.header_written = stage >= Stage::header;
     taken.header = held.header_before;
@@ -197,6 +206,7 @@ void HeldWrites::clear() {
     former.clear();
     records.clear();
     new_slots.clear();
+    former_records.clear();
 }
 
 std::int16_t write_held_records(OpenDatabase& db) {

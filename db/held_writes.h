@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "db/key_file.h"
+#include "db/take_back.h"
 
 namespace platform {
 class FileSystem;
@@ -57,6 +58,8 @@ struct HeldWrites {
     // Room for the bytes of a write put together, kept from one group to the next.
     std::string scratch;
     std::vector<std::uint32_t> new_slots;  // the slots of new entries
+    // What the records written so far wrote over in the file (replaced ones), for the same.
+    FormerRecords former_records;
     // As the files were when holding began, for taking back what a failed write_held had
     // written (take_back.h).
     std::int64_t key_length = 0;

@@ -1,5 +1,6 @@
 #include "db/take_back.h"
 
+#include <algorithm>
 #include <string>
 
 #include "db/block.h"
@@ -44,6 +45,15 @@ std::int16_t take_back(platform::FileSystem& fs, int key_handle, int record_hand
         fs.resize(key_handle, static_cast<std::uint64_t>(record.key_length)) != 0) {
         failed(db_key_write_failed);
     }
+    // The records that replacements wrote over; the earliest kept last, so that a place
+    // written over twice gets its first bytes.
+    for (auto it = record.former_records.rbegin(); it != record.former_records.rend(); ++it) {
+        const auto& [offset, former] = *it;
+        if (fs.write_at(record_handle, static_cast<std::uint64_t>(offset), former.data(),
+                        former.size()) != static_cast<std::int64_t>(former.size())) {
+            failed(db_record_write_failed);
+        }
+    }
     bool cut = false;
     for (std::uint32_t slot : record.slots) {
         const std::int64_t start = std::int64_t{slot - 1} * record.record_bytes;
@@ -63,6 +73,20 @@ std::int16_t take_back(platform::FileSystem& fs, int key_handle, int record_hand
         failed(db_record_write_failed);
     }
     return result;
+}
+
+bool keep_former_records(platform::FileSystem& fs, int record_handle, std::int64_t offset,
+                         std::size_t size, std::int64_t length, FormerRecords& kept) {
+    if (offset >= length) return true;  // nothing there before: the cut takes it back
+    const auto there = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(size), length - offset));
+    std::string bytes(there, '\0');
+    if (fs.read_at(record_handle, static_cast<std::uint64_t>(offset), bytes.data(), there) !=
+        static_cast<std::int64_t>(there)) {
+        return false;
+    }
+    kept.emplace_back(offset, std::move(bytes));
+    return true;
 }
 
 }  // namespace zor

@@ -86,8 +86,9 @@ inline bool some_slot_holds(const std::string& records, std::string_view name) {
     return false;
 }
 
-// The n-th write of the run fails once, with nothing written and the disk full as the
-// cause; the writes after it go through, as overwrites of a full disk's blocks do.
+// The n-th write of the run fails once, with nothing written (or its first `bytes`, as a
+// write cut short by a failing disk) and the disk full as the cause; the writes after it go
+// through, as overwrites of a full disk's blocks do.
 class OneFailedWrite final : public platform::ForwardingFileSystem {
   public:
     using ForwardingFileSystem::ForwardingFileSystem;
@@ -95,6 +96,9 @@ class OneFailedWrite final : public platform::ForwardingFileSystem {
                           std::size_t size) override {
         if (writes_++ == fail_at) {
             failed_ = true;
+            if (bytes > 0) {
+                ForwardingFileSystem::write_at(handle, offset, buffer, std::min(size, bytes));
+            }
             return -1;
         }
         failed_ = false;
@@ -108,6 +112,7 @@ class OneFailedWrite final : public platform::ForwardingFileSystem {
     }
     int writes() const { return writes_; }
     int fail_at = -1;
+    std::size_t bytes = 0;
 
   private:
     int writes_ = 0;

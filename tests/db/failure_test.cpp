@@ -221,6 +221,27 @@ TEST_P(TakeBack, ATakenBackInsertionIsGone) {
     EXPECT_EQ(zor::db_take_back(base), zor::db_no_entry) << "the walk came between";
 }
 
+// A replacement whose record write fails part-way puts back the record it replaced: the
+// entry is as it was, not half of each, and a retry or a recovery finds the old record.  So
+// is a replacement taken back after it was made (its flush failed).
+TEST_P(TakeBack, AFailedReplacementPutsBackTheRecordItReplaced) {
+    dbtest::OneFailedWrite once(fs);
+    fresh({"CCC", "MMM"}, once);
+    const std::string keys = key_file();
+    const std::string records = record_file();
+    once.fail_at = once.writes();
+    once.bytes = 100;  // the name and the new telephone number
+    EXPECT_EQ(store("MMM", "03-1234"), -9);
+    EXPECT_TRUE(record_file() == records);
+    EXPECT_EQ(key_file(), keys);
+    ASSERT_EQ(store("MMM", "03-1234"), L);
+    EXPECT_EQ(zor::db_take_back(base), 0);
+    EXPECT_TRUE(record_file() == records);
+    EXPECT_EQ(key_file(), keys);
+    EXPECT_EQ(walk(), "CCC MMM ");
+    zor::db_close_all();  // before the file system it was opened through goes
+}
+
 INSTANTIATE_TEST_SUITE_P(Engine, TakeBack,
                          ::testing::Values(zor::DbWalk::plain, zor::DbWalk::indexed),
                          dbtest::walk_name);

@@ -374,7 +374,7 @@ TEST_F(HeldTest, AGroupThatFailsToBeWrittenLeavesNoTraceOfIt) {
         once.fail_at = once.writes() + k;
         EXPECT_LT(zor::db_write_held(base), 0) << k;
         EXPECT_EQ(key_file(), keys) << k;
-        EXPECT_EQ(record_file(), records) << k;
+        EXPECT_TRUE(record_file() == records) << k << ": the records as they were";
         EXPECT_EQ(walk(), "CCC MMM ") << k;
         EXPECT_EQ(store("NNN"), 36) << k << ": the book takes stores";
         zor::db_close_all();  // before the file system it was opened through goes
@@ -419,6 +419,38 @@ TEST_F(HeldTest, AGroupAnywhereThatFailsLeavesNoNewEntryForARecovery) {
             }
         }
         EXPECT_EQ(store("NNO"), 36) << k << ": the book takes stores";
+        zor::db_close_all();  // before the file system it was opened through goes
+    }
+}
+
+// A group that fails wherever its writes stop puts back the records its updates replaced:
+// an update reported as failed is not in the book, nor in a slot for a recovery to find.
+TEST_F(HeldTest, AGroupThatFailsPutsBackTheRecordsItsUpdatesReplaced) {
+    for (int k = 0;; ++k) {
+        dbtest::OneFailedWrite once(fs);
+        zor::db_close_all();
+        fs.write_file(key_path, "");
+        fs.write_file(record_path, "");
+        {
+            platform::ScopedFileSystem scoped(once);
+            open();
+        }
+        for (const char* name : {"CCC", "MMM", "XXX"})
+            ASSERT_GE(store(name), 0);
+        const std::string keys = key_file();
+        const std::string records = record_file();
+        ASSERT_EQ(hold("MMM", "2"), L);
+        ASSERT_EQ(hold("CCC", "3"), L);
+        ASSERT_EQ(hold("ZZZ"), 36);
+        once.fail_at = once.writes() + k;
+        once.bytes = 500;  // a write cut short
+        if (zor::db_write_held(base) == 0) {
+            EXPECT_GE(k, 4);
+            zor::db_close_all();
+            break;
+        }
+        EXPECT_TRUE(record_file() == records) << k << ": the records as they were";
+        EXPECT_EQ(key_file(), keys) << k;
         zor::db_close_all();  // before the file system it was opened through goes
     }
 }
