@@ -213,13 +213,16 @@ TEST_F(Registration, ALaterRunReplacesEntriesOfTheSameName) {
     EXPECT_EQ(b.entries[2].record, zortest::address_record({.name = "c", .tel = "4"}));
 }
 
+// A run in which stores failed ends with 255 and says how many failed and how many were
+// stored: a script must not take it for one that stored its input.
 TEST_F(Registration, AStoreThatFailsIsReportedAndNotClaimed) {
     ASSERT_EQ(run("-o", "name:a\n"), 0);
     fs.fail_writes_after("/data/ADDRESS.KEY", 0);
-    EXPECT_EQ(run("-o", "name:b\nname:0\n"), 0);  // held, and not held
+    EXPECT_EQ(run("-o", "name:b\nname:0\n"), -1);  // held, and not held
     EXPECT_EQ(progress(), "");
     EXPECT_EQ(console.err, padded("b") + "         登録できませんでした。(-4)\n" + padded("0") +
-                               "         登録できませんでした。(-4)\n");
+                               "         登録できませんでした。(-4)\n"
+                               "2 件は登録できませんでした。登録できたのは 0 件です。\n");
     fs.fail_writes_after("/data/ADDRESS.KEY", -1);
     EXPECT_EQ(book().entries.size(), 1u);
 }
@@ -286,7 +289,7 @@ TEST_F(Registration, OnAFullDiskNoEntryReportedAsFailedComesBack) {
     fs.limit_space(held + 1500 * (384 + 36));  // room for about half of them
     console.out.clear();
     console.err.clear();
-    zorbat::zorbat_main({"-o", "input.txt"});
+    EXPECT_EQ(zorbat::zorbat_main({"-o", "input.txt"}), -1) << "not every entry was stored";
     fs.limit_space(-1);
     EXPECT_NE(console.err.find("登録できませんでした。"), std::string::npos) << "the disk filled";
     const zortest::Book b = book();
@@ -306,7 +309,12 @@ TEST_F(Registration, OnAFullDiskNoEntryReportedAsFailedComesBack) {
     for (std::size_t at = 0; (at = console.out.find(" 登録\n", at)) != std::string::npos; ++at) {
         EXPECT_TRUE(in_book.count(console.out.substr(console.out.rfind('\n', at) + 1, 24)));
     }
-    // Every entry of the input is said: stored, or not.
+    // Every entry of the input is said: stored, or not, and so are their numbers.
+    const std::size_t stored = b.entries.size() - 1;
+    EXPECT_NE(console.err.find(std::to_string(3000 - stored) +
+                               " 件は登録できませんでした。登録できたのは " +
+                               std::to_string(stored) + " 件です。\n"),
+              std::string::npos);
     for (int i = 1; i <= 3000; ++i) {
         const std::string name = padded("a" + std::to_string(10000 + i).substr(1));
         const std::string line = name + std::string(8, ' ');
@@ -343,8 +351,9 @@ TEST_F(Registration, KilledAfterAnyWriteItNeverClaimsAnEntryThatIsNotThere) {
         fs.stop_writing_after(k);
         // a2 and a4 go between entries, a8 and a9 after the last (held), a5 again.
         const int killed = run("-o", "name:a2\nname:a4\nname:a5\ntel:5\nname:a8\nname:a9\n");
-        // The run ends with 0 unless what the writes left made the book damaged on its way.
-        EXPECT_EQ(killed, console.err.find("が壊れています") == std::string::npos ? 0 : -1) << k;
+        // The run ends with 0 unless a store failed or what the writes left made the book
+        // damaged on its way, each said on standard error.
+        EXPECT_EQ(killed, console.err.empty() ? 0 : -1) << k;
         std::vector<std::string> names = claimed();
         fs.stop_writing_after(-1);
         const int again = run("-o", "name:a0\nname:a6\nname:b1\n");
@@ -445,8 +454,9 @@ TEST_F(Registration, TheBookIsFlushedOnceAtTheEnd) {
     EXPECT_EQ(fs.syncs(),
               (std::vector<std::string>{"/data/ADDRESS.REC", "/data/ADDRESS.KEY", "/DATA/"}));
 
+    // Not surely on the disk: the run must not pass for one that stored its entry.
     fs.fail_syncs("/data/ADDRESS.KEY", platform::file_error::kIo);
-    ASSERT_EQ(run("-c", "\"d\"\n"), 0);
+    EXPECT_EQ(run("-c", "\"d\"\n"), -1);
     EXPECT_EQ(console.err, "/data/ADDRESS: 登録した内容をディスクに書き込めませんでした。(-14)\n");
 }
 

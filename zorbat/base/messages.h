@@ -68,6 +68,10 @@ inline constexpr const char* kMsgNewBookWrite = "%s に書き込めません。\
 // Failures of a job.
 inline constexpr const char* kMsgDatabaseOpen = "%s が開けません。(%d)\n";  // base, result
 inline constexpr const char* kMsgNotStored = "%32.32s 登録できませんでした。(%d)\n";
+// At the end of a bulk registration in which stores failed: how many, and how many were
+// stored.
+inline constexpr const char* kMsgSomeNotStored =
+    "%ld 件は登録できませんでした。登録できたのは %ld 件です。\n";
 inline constexpr const char* kMsgNotFlushed =
     "%s: 登録した内容をディスクに書き込めませんでした。(%d)\n";  // base, result
 // The address database's key file is damaged (the base path): the book takes no stores.

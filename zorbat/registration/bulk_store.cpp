@@ -49,6 +49,7 @@ bool BulkStore::store(char* key, char* record) {
 void BulkStore::write_pending() {
     if (pending_.empty()) return;
     std::int16_t result = db_write_held(base_);
+    if (result >= 0) stored_ += static_cast<long>(pending_.size());
     if (result >= 0 && lines_) {
         // The group's lines in one piece of output.
         std::string lines;
@@ -67,6 +68,7 @@ void BulkStore::write_pending() {
 
 bool BulkStore::report(const Name& name, int result) {
     if (result >= 0) {
+        ++stored_;
         if (lines_) platform::out_printf(kMsgRegistered, name.data());
         return true;
     }

@@ -25,7 +25,9 @@ class BulkStore {
     // job is printed, and at its end.
     void write_pending();
 
-    // Stores that failed (reported on standard error) and whether the book was damaged.
+    // Stores that are in the files, stores that failed (reported on standard error), and
+    // whether the book was damaged.
+    long stored() const { return stored_; }
     long failed() const { return failed_; }
     bool damaged() const { return damaged_; }
 
@@ -35,6 +37,7 @@ class BulkStore {
 
     const char* base_;
     bool lines_;
+    long stored_ = 0;
     long failed_ = 0;
     bool damaged_ = false;
     std::vector<Name> pending_;

@@ -83,35 +83,28 @@ std::int16_t register_csv() {
     char key[kKeyBufferSize];
     const std::int16_t opened = open_registered_book(run.address_base.c_str(), record, key);
     if (opened < 0) return opened;
-    bool damaged = false;
-    {
-        BulkStore bulk(run.address_base.c_str());
-        BlankNameLines blank_names(run.file_name);
-        int line_number = 0;
-        while (read_bulk_line(run.input, line, kLineBufferSize)) {
-            ++line_number;
-            BulkCsvLineResult parsed = parse_bulk_csv_line(line, record, key);
-            if (parsed.name_seen) {
-                if (parsed.quote_error) {
-                    bulk.write_pending();  // the lines stay in input order
-                    platform::out_printf(kMsgCsvLineError, key);
-                } else if (name_is_blank(key)) {
-                    // A name of blanks is no entry to the screens.
-                    bulk.write_pending();
-                    platform::out_printf(kMsgCsvNoNameSkipped, key,
-                                         blank_names.number_of(line, line_number));
-                } else if (!bulk.store(key, record)) {
-                    break;
-                }
+    BulkStore bulk(run.address_base.c_str());
+    BlankNameLines blank_names(run.file_name);
+    int line_number = 0;
+    while (read_bulk_line(run.input, line, kLineBufferSize)) {
+        ++line_number;
+        BulkCsvLineResult parsed = parse_bulk_csv_line(line, record, key);
+        if (parsed.name_seen) {
+            if (parsed.quote_error) {
+                bulk.write_pending();  // the lines stay in input order
+                platform::out_printf(kMsgCsvLineError, key);
+            } else if (name_is_blank(key)) {
+                // A name of blanks is no entry to the screens.
+                bulk.write_pending();
+                platform::out_printf(kMsgCsvNoNameSkipped, key,
+                                     blank_names.number_of(line, line_number));
+            } else if (!bulk.store(key, record)) {
+                break;
             }
-            clear_entry(record, key);
         }
-        bulk.write_pending();
-        damaged = bulk.damaged();
+        clear_entry(record, key);
     }
-    close_registered_book(run.address_base.c_str());
-    // A book that takes no stores must not pass for one that took them.
-    return damaged ? -1 : 0;
+    return close_registered_book(run.address_base.c_str(), bulk);
 }
 
 }  // namespace zorbat

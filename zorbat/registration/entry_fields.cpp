@@ -50,10 +50,13 @@ std::int16_t open_registered_book(const char* base, char* record, char* key) {
     return opened;
 }
 
-void close_registered_book(const char* base) {
+std::int16_t close_registered_book(const char* base, BulkStore& bulk) {
+    bulk.write_pending();
     const std::int16_t flushed = db_sync(base);
     if (flushed < 0) platform::err_printf(kMsgNotFlushed, base, flushed);
     db_close(base);
+    if (bulk.failed() > 0) platform::err_printf(kMsgSomeNotStored, bulk.failed(), bulk.stored());
+    return bulk.damaged() || bulk.failed() > 0 || flushed < 0 ? -1 : 0;
 }
 
 }  // namespace zorbat

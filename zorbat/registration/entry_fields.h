@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "book/address_record.h"
+#include "zorbat/registration/bulk_store.h"
 
 namespace zorbat {
 
@@ -37,8 +38,10 @@ void copy_value(const char* value, std::size_t length, char* field, int width);
 // be opened.
 std::int16_t open_registered_book(const char* base, char* record, char* key);
 
-// The end of a registration: the book flushed to the disk once for all its entries (a
-// failure is reported), then closed.
-void close_registered_book(const char* base);
+// The end of a registration: what is held written, the book flushed to the disk once for
+// all its entries, then closed.  0, or -1 when the run must not pass for one that stored what
+// its input holds: the book was damaged, entries were not stored (how many, and how many
+// were, is said), or the flush failed (each reported).
+std::int16_t close_registered_book(const char* base, BulkStore& bulk);
 
 }  // namespace zorbat

@@ -78,10 +78,7 @@ std::int16_t register_original() {
         }
     }
     if (pending) bulk.store(key, record);
-    bulk.write_pending();
-    close_registered_book(run.address_base.c_str());
-    // A book that takes no stores must not pass for one that took them.
-    return bulk.damaged() ? -1 : 0;
+    return close_registered_book(run.address_base.c_str(), bulk);
 }
 
 }  // namespace zorbat
