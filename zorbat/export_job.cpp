@@ -170,6 +170,13 @@ int export_entries(bool vcard, const std::string& file) {
         err_printf(kMsgDatabaseOpen, base, opened);
         return kExitFailed;
     }
+    // A damaged book is no export of the book: refused before anything is written.
+    const std::int16_t sound = db_check(base, ar::kLength);
+    if (sound < 0) {
+        say_book_unreadable(base, sound);
+        db_close(base);
+        return kExitFailed;
+    }
     Output output(file);
     if (!output.open()) {
         db_close(base);
@@ -198,11 +205,7 @@ int export_entries(bool vcard, const std::string& file) {
         if (text.size() >= kPiece) ok = output.write(text);
     }
     if (ok && result < 0) {
-        if (result == db_key_file_damaged) {
-            err_printf(kMsgBookDamaged, base);
-        } else {
-            err_printf(kMsgDatabaseOpen, base, result);
-        }
+        say_book_unreadable(base, result);
         ok = false;
     }
     if (ok && !text.empty()) ok = output.write(text);

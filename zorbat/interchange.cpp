@@ -131,8 +131,8 @@ bool parse(const std::vector<std::string>& words, Request& r) {
 }  // namespace
 
 // Before a job on the book: the settings text's data directory, the book lock for the
-// import, a rebuild that an earlier run left unfinished, the scramble constant, and for the
-// import a key file that is there.
+// import, a rebuild that an earlier run left unfinished, the scramble constant, and a key
+// file that accounts for the record file's entries.
 bool ready_for_book(bool writes) {
     RunState& run = run_state();
     if (load_scramble_setting() != 0) {
@@ -155,7 +155,9 @@ bool ready_for_book(bool writes) {
     // Neither job is a rebuild: an unfinished one refuses them both, and says how to end it.
     if (settle_interrupted_rebuild() != Pending::none) return false;
     if (!book_scramble_agrees(run.address_base.c_str())) return false;
-    return !writes || book_keys_present(run.address_base.c_str());
+    // A key file that cannot account for the records reads as an empty book: no job takes it
+    // for one, an export included.
+    return book_keys_present(run.address_base.c_str());
 }
 
 int interchange_main(const std::vector<std::string>& words) {

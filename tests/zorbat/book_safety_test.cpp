@@ -165,6 +165,47 @@ TEST_F(BookSafety, ARecordFileCutShortIsDamage) {
     EXPECT_EQ(names_in(dir_), kept);
 }
 
+// An export of a damaged book says what is wrong and how to mend it, ends with 255 and
+// leaves the file it was to write as it was: a backup made by a script must not become a
+// book with half its entries, or none (a key file lost reads as an empty book).
+TEST_F(BookSafety, AnExportOfADamagedBookSaysSoAndLeavesItsFileAlone) {
+    struct Case {
+        const char* what;
+        std::string keys, records;
+        std::string line;
+    };
+    std::string damaged = keys_;
+    damaged[36 * 10 + 4] = 99;  // block 11's next_block past the end of the file
+    const Case cases[] = {
+        {"record file cut", keys_, records_.substr(0, 384 * 26 + 100),
+         "ADDRESS.REC が壊れています。zorbat -r で修復して下さい。\n"},
+        {"key file empty", "", records_, kLostLine},
+        {"key file missing", "-", records_, kLostLine},
+        {"key file damaged", damaged, records_,
+         "ADDRESS.KEY が壊れています。zorbat -r で修復して下さい。\n"},
+    };
+    for (const Case& c : cases) {
+        zortest::write_file(dir_.file("ADDRESS.REC"), c.records);
+        if (c.keys == "-") {
+            std::remove(dir_.file("ADDRESS.KEY").c_str());
+        } else {
+            zortest::write_file(dir_.file("ADDRESS.KEY"), c.keys);
+        }
+        for (const char* format : {"csv", "vcard"}) {
+            zortest::write_file(dir_.file("backup"), "the last backup\n");
+            for (const bool to_file : {false, true}) {
+                std::vector<std::string> args = {"--export", format};
+                if (to_file) args.push_back("backup");
+                RunResult r = zorbat(dir_, args);
+                EXPECT_EQ(r.exit_code, 255) << c.what << format << to_file;
+                EXPECT_EQ(r.err, c.line) << c.what << format << to_file;
+                EXPECT_EQ(zortest::read_file(dir_.file("backup")), "the last backup\n")
+                    << c.what << format;
+            }
+        }
+    }
+}
+
 // A damaged key file: nothing is stored, the line names the way to mend it, and the run
 // ends with 255 (a script must not carry on as if the entries were in); the import counts
 // nothing.

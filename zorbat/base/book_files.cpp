@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "book/address_record.h"
 #include "db/book_lock.h"
+#include "db/engine.h"
 #include "db/rebuild_marker.h"
+#include "platform/os/console.h"
 #include "platform/os/file_system.h"
+#include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
 
 namespace zorbat {
@@ -25,6 +29,21 @@ bool is_book_file(std::string_view path) {
         if (fs.same_file(path, run.address_base + extension)) return true;
     }
     return false;
+}
+
+void say_book_unreadable(const char* base, std::int16_t result) {
+    // A record that cannot be read may be one the record file was cut before.
+    if (result == zor::db_record_read_failed &&
+        zor::db_check(base, zor::address_record::kLength) == zor::db_record_file_short) {
+        result = zor::db_record_file_short;
+    }
+    if (result == zor::db_key_file_damaged) {
+        platform::err_printf(kMsgBookDamaged, base);
+    } else if (result == zor::db_record_file_short) {
+        platform::err_printf(kMsgRecordFileDamaged, base);
+    } else {
+        platform::err_printf(kMsgDatabaseOpen, base, result);
+    }
 }
 
 }  // namespace zorbat

@@ -7,6 +7,7 @@
 #include "platform/os/console.h"
 #include "platform/os/file_system.h"
 #include "platform/os/foreign_text.h"
+#include "zorbat/base/book_files.h"
 #include "zorbat/base/messages.h"
 
 namespace zorbat {
@@ -183,11 +184,7 @@ std::int16_t ShellBook::each(const std::function<bool(const ShellEntry&)>& visit
         fill_texts(entry);
         if (!visit(entry)) return db_done;
     }
-    if (result == db_key_file_damaged) {
-        platform::err_printf(kMsgBookDamaged, base);
-    } else if (result < 0) {
-        platform::err_printf(kMsgDatabaseOpen, base, result);
-    }
+    if (result < 0) say_book_unreadable(base, result);
     return result;
 }
 
