@@ -34,6 +34,7 @@
 #include "zorbat/interchange.h"
 #include "zorbat/registration/bulk_store.h"
 #include "zorbat/registration/entry_fields.h"
+#include "zorbat/registration/input_encoding.h"
 
 namespace zorbat {
 
@@ -313,8 +314,18 @@ int import_entries(const ImportOptions& options) {
         err_printf(kMsgCannotRead, file.c_str());
         return kExitFailed;
     }
-    if (new_book) out_printf(kMsgImportNewBook, absolute_path(fs, run.address_base).c_str());
     const std::string_view text(bytes.get(), size);
+    // UTF-16 would read as no name at all; a codeset asked for is read as it says.
+    const std::string utf16 = options.codeset.empty() ? utf16_codeset_of(text) : "";
+    if (!utf16.empty()) {
+        const std::string command = options.file == kStandardInputFile
+                                        ? formatted(kIconvUtf16ToUtf8Piped, utf16.c_str())
+                                        : formatted(kIconvUtf16ToUtf8, utf16.c_str(),
+                                                    options.file.c_str(), options.file.c_str());
+        err_printf(kMsgImportIsUtf16, file.c_str(), command.c_str());
+        return kExitFailed;
+    }
+    if (new_book) out_printf(kMsgImportNewBook, absolute_path(fs, run.address_base).c_str());
     std::vector<std::unique_ptr<Collector>> collected;
     if (looks_like_vcard(text)) {
         read_cards_in_pieces(text, options.codeset.empty() ? "UTF-8" : options.codeset, file,

@@ -103,7 +103,9 @@ std::size_t utf8_char_length(std::string_view text) {
 }
 
 std::string to_utf8(std::string_view text, const std::string& codeset, std::size_t& bad) {
-    if (all_ascii(text) && codeset != "UTF-16" && codeset != "UTF-32") return std::string(text);
+    // ASCII bytes are ASCII characters only in these (in UTF-16LE "中" is the bytes "-N").
+    const bool ascii_as_is = codeset == kUtf8 || codeset == kSjis || codeset == "EUC-JP-MS";
+    if (ascii_as_is && all_ascii(text)) return std::string(text);
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     if (codeset == kUtf8) {

@@ -387,6 +387,57 @@ TEST(InterchangeCommandLine, TheCsvExportComesBackAsTheSameBook) {
               zortest::read_file(from.file("ADDRESS.REC")).substr(384));
 }
 
+// A UTF-16 file (Excel's "Unicode text", Outlook's and PowerShell's exports), CSV or vCard,
+// with or without its byte order mark, reads as no name at all: it is refused before the
+// book is touched, naming UTF-16 and the conversion; --charset names the codeset instead.
+TEST(InterchangeCommandLine, Utf16InputIsRefusedWithItsConversion) {
+    const auto utf16 = [](const std::string& text, bool big_endian) {
+        std::string out;
+        for (char c : text)
+            out += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+        return out;
+    };
+    struct Case {
+        std::string bytes;
+        const char* codeset;
+    };
+    for (const std::string& text : {std::string("Name,Home Phone\r\nAbe,03-1111\r\n"),
+                                    std::string("BEGIN:VCARD\r\nFN:Abe\r\nEND:VCARD\r\n")}) {
+        const Case cases[] = {{"\xFF\xFE" + utf16(text, false), "UTF-16"},
+                              {"\xFE\xFF" + utf16(text, true), "UTF-16"},
+                              {utf16(text, false), "UTF-16LE"},
+                              {utf16(text, true), "UTF-16BE"}};
+        for (const Case& c : cases) {
+            zortest::TempDir dir;
+            zortest::write_file(dir.file("in.txt"), c.bytes);
+            RunResult r = zorbat(dir, {"--import", "in.txt"});
+            EXPECT_EQ(r.exit_code, 255) << c.codeset << text;
+            EXPECT_EQ(r.err, std::string("in.txt は UTF-16 のファイルです。何も取り込みません。"
+                                         "UTF-8 に変換してから取り込んで下さい:  iconv -f ") +
+                                 c.codeset + " -t UTF-8 in.txt > in.txt.utf8\n")
+                << c.codeset << text;
+            EXPECT_FALSE(zortest::file_exists(dir.file("ADDRESS.KEY"))) << "no book was made";
+            zortest::RunOptions options = interchangetest::in(dir);
+            options.input = c.bytes;
+            r = zortest::run(zortest::built_program("zorbat"), {"--import", "-"}, options);
+            EXPECT_EQ(r.exit_code, 255) << c.codeset << text;
+            EXPECT_EQ(r.err, std::string("標準入力 は UTF-16 のファイルです。何も取り込みません。"
+                                         "UTF-8 に変換してから取り込んで下さい:  ... | iconv -f ") +
+                                 c.codeset + " -t UTF-8 | zorbat --import -\n")
+                << c.codeset << text;
+        }
+    }
+    // Named, the codeset is read as it says, ASCII text in UTF-16LE included.
+    zortest::TempDir dir;
+    zortest::write_file(dir.file("in.csv"), utf16("Name,Home Phone\r\nAbe,03-1111\r\n", false));
+    RunResult r = zorbat(dir, {"--import", "in.csv", "--charset", "UTF-16LE"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    Fields abe;
+    abe.name = "Abe";
+    abe.tel = "03-1111";
+    EXPECT_EQ(records_of(dir), std::vector<std::string>{zortest::address_record(abe)});
+}
+
 TEST(InterchangeCommandLine, Refusals) {
     zortest::TempDir dir;
     struct Case {

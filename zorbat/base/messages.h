@@ -228,6 +228,14 @@ inline constexpr const char* kMsgImportSummary =
 inline constexpr const char* kSummarySkipped = "登録せず";
 inline constexpr const char* kSummaryReplaced = "置き換え";
 inline constexpr const char* kMsgCannotRead = "%s が読めません。\n";
+// A UTF-16 input of the import (the input's name, the conversion); the conversion of a
+// file (the codeset, the file twice) or of the standard input (the codeset).
+inline constexpr const char* kMsgImportIsUtf16 =
+    "%s は UTF-16 のファイルです。何も取り込みません。UTF-8 に変換してから取り込んで下さい:  "
+    "%s\n";
+inline constexpr const char* kIconvUtf16ToUtf8 = "iconv -f %s -t UTF-8 %s > %s.utf8";
+inline constexpr const char* kIconvUtf16ToUtf8Piped =
+    "... | iconv -f %s -t UTF-8 | zorbat --import -";
 // An import into a data directory that holds no book yet: the book's base path.
 inline constexpr const char* kMsgImportNewBook =
     "住所録がないので、新しく作ります: %s (.KEY, .REC)\n"

@@ -13,6 +13,9 @@ namespace zorbat {
 
 namespace {
 
+// UTF-16 is told by this many bytes at the start.
+constexpr std::size_t kUtf16Probe = 4096;
+
 bool has_multibyte(const std::string& text) {
     for (char c : text) {
         if (static_cast<unsigned char>(c) >= 0x80) return true;
@@ -29,29 +32,15 @@ std::string conversion_command(const std::string& path, bool byte_order_mark) {
     return command;
 }
 
-// The codeset iconv reads the file in when it is UTF-16: "UTF-16" when it starts with its
-// byte order mark, "UTF-16LE" or "UTF-16BE" when it has none but its zero bytes, which no
-// Shift-JIS text holds, stand at every second place; "" for any other file.
+// The codeset of a UTF-16 file (utf16_codeset_of its first bytes).
 std::string utf16_codeset(const std::string& path) {
     platform::FileSystem& fs = platform::file_system();
     const int handle = fs.open(path, platform::OpenMode::read);
     if (handle < 0) return "";
-    char bytes[4096];
+    char bytes[kUtf16Probe];
     const std::int64_t n = fs.read_at(handle, 0, bytes, sizeof bytes);
     fs.close(handle);
-    if (n < 2) return "";
-    const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
-    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return "UTF-16";
-    std::int64_t zeros[2] = {0, 0};
-    for (std::int64_t i = 0; i < n; ++i) {
-        if (bytes[i] == '\0') ++zeros[i % 2];
-    }
-    // Latin text has a zero at every second byte; Japanese text has them in its line ends
-    // and separators at least.
-    const std::int64_t pairs = n / 2;
-    if (zeros[1] * 4 >= pairs && zeros[0] * 10 <= zeros[1]) return "UTF-16LE";
-    if (zeros[0] * 4 >= pairs && zeros[1] * 10 <= zeros[0]) return "UTF-16BE";
-    return "";
+    return n > 0 ? utf16_codeset_of(std::string_view(bytes, static_cast<std::size_t>(n))) : "";
 }
 
 std::string formatted(const char* format, const std::string& a, const std::string& b,
@@ -63,6 +52,24 @@ std::string formatted(const char* format, const std::string& a, const std::strin
 }
 
 }  // namespace
+
+std::string utf16_codeset_of(std::string_view text) {
+    text = text.substr(0, kUtf16Probe);
+    const std::size_t n = text.size();
+    if (n < 2) return "";
+    const auto b0 = static_cast<unsigned char>(text[0]), b1 = static_cast<unsigned char>(text[1]);
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF)) return "UTF-16";
+    std::size_t zeros[2] = {0, 0};
+    for (std::size_t i = 0; i < n; ++i) {
+        if (text[i] == '\0') ++zeros[i % 2];
+    }
+    // Latin text has a zero at every second byte (no Shift-JIS or UTF-8 text holds one);
+    // Japanese text has them in its line ends and separators at least.
+    const std::size_t pairs = n / 2;
+    if (zeros[1] * 4 >= pairs && zeros[0] * 10 <= zeros[1]) return "UTF-16LE";
+    if (zeros[0] * 4 >= pairs && zeros[1] * 10 <= zeros[0]) return "UTF-16BE";
+    return "";
+}
 
 int check_input_encoding(const std::string& path) {
     const std::string utf16 = utf16_codeset(path);

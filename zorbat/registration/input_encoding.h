@@ -10,10 +10,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace zorbat {
 
 // 0 when the file may be registered; -1 (reported on standard error) when it is refused.
 int check_input_encoding(const std::string& path);
+
+// The codeset iconv reads the text in when it is UTF-16 (judged by its first bytes):
+// "UTF-16" when it starts with its byte order mark, "UTF-16LE" or "UTF-16BE" when it has
+// none but its zero bytes stand at every second place; "" for any other text.
+std::string utf16_codeset_of(std::string_view text);
 
 }  // namespace zorbat
