@@ -124,4 +124,37 @@ TEST(ZorbatNewBook, MakesTheSettingsTheEnvironmentFileAndAnEmptyBookOnce) {
     EXPECT_EQ(zortest::read_file(data + "ADDRESS.KEY"), "x");
 }
 
+// zorlan puts the data directory in front of "ADDRESS" and "ZORNOTE" in names of 64 bytes:
+// a book whose directory leaves no room for them would be made, and zorlan would refuse it.
+TEST(ZorbatNewBook, ABookZorlanCouldNotOpenIsNotMade) {
+    zortest::TempDir home;
+    zortest::RunOptions options;
+    options.cwd = home.path();
+    options.env["HOME"] = home.path();
+    options.env["XDG_CONFIG_HOME"] = home.path() + "/config";
+    options.env["ZOR_CONSOLE"] = "sjis";
+    const std::size_t fixed = home.path().size() + std::string("/zorlan/").size() + 1;
+    ASSERT_LT(fixed + 1, 56u);
+    for (const std::size_t length : {57u, 63u, 56u}) {
+        const std::string share = home.path() + "/" + std::string(length - fixed, 'd');
+        const std::string data = share + "/zorlan/";
+        ASSERT_EQ(data.size(), length);
+        options.env["XDG_DATA_HOME"] = share;
+        const zortest::RunResult r =
+            zortest::run(zortest::built_program("zorbat"), {"--new-book"}, options);
+        if (length == 56) {
+            EXPECT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_TRUE(zortest::file_exists(data + "ZORNOTE.KEY"));
+            continue;
+        }
+        EXPECT_EQ(r.exit_code, 255) << length;
+        EXPECT_EQ(r.err,
+                  data +
+                      ": データディレクトリの名前が長すぎます (56 バイトまで)。XDG_DATA_HOME "
+                      "で短い場所を指定して下さい。\n");
+        EXPECT_FALSE(zortest::file_exists(data + "ADDRESS.KEY")) << length;
+        EXPECT_FALSE(zortest::file_exists(home.path() + "/config/zorlan/ZORLAN.SYS")) << length;
+    }
+}
+
 }  // namespace

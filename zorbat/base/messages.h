@@ -58,7 +58,7 @@ inline constexpr const char* kMsgNewBookMade =
 inline constexpr const char* kMsgNewBookNoHome =
     "HOME が設定されていないので、住所録を置く場所がありません。\n";
 inline constexpr const char* kMsgNewBookDataTooLong =
-    "%s: データディレクトリの名前が長すぎます (63 バイトまで)。XDG_DATA_HOME "
+    "%s: データディレクトリの名前が長すぎます (56 バイトまで)。XDG_DATA_HOME "
     "で短い場所を指定して下さい。\n";
 inline constexpr const char* kMsgNewBookExists =
     "%s が既にあります。今の住所録はそのままにします。\n";

@@ -86,7 +86,10 @@ int make_new_book() {
         platform::err_printf("%s", kMsgNewBookNoHome);
         return -1;
     }
-    if (data.size() >= static_cast<std::size_t>(environment_block::kDbms.width)) {
+    // zorlan keeps the data directory with "ADDRESS" and "ZORNOTE" after it in names of the
+    // dbms field's width: a longer one makes a book that zorlan refuses to open.
+    const std::size_t longest_base = std::string_view("ZORNOTE").size();
+    if (data.size() + longest_base >= static_cast<std::size_t>(environment_block::kDbms.width)) {
         platform::err_printf(kMsgNewBookDataTooLong, data.c_str());
         return -1;
     }
