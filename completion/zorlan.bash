@@ -39,7 +39,7 @@ _zorlan() {
     [[ $_zorlan_cur == -* ]] && _zorlan_words '-s -n -u -i --help --version' "$_zorlan_cur"
 }
 
-# zorbat [-ocmsxru] [FILENAME], and its long options.
+# zorbat [-ocmsxr@u] [FILENAME], -iu, and its long options.
 _zorbat() {
     _zorlan_split
     local cur=$_zorlan_cur
@@ -74,9 +74,23 @@ _zorbat() {
         _zorlan_words '0 1' "$cur"
         return
         ;;
+    --sheet)
+        _zorlan_words 'a4-12 a4-21 a4-24' "$cur"
+        return
+        ;;
+    --order)
+        _zorlan_words 'code name list' "$cur"
+        return
+        ;;
+    # The PDF and picture the printing writes, the names it reads, its settings.
+    --postcards | --labels | --preview | --list | --settings)
+        _zorlan_files "$cur"
+        return
+        ;;
     # A text, a name, a number: nothing to complete.
     --query | --show | --delete | --name | --tel | --fax | --postal | --address | --address2 | \
-        --note | --reading | --email | --group)
+        --note | --reading | --email | --group | --start | --honorific | --sender-name | \
+        --sender-joint | --sender-no | --sender-adr1 | --sender-adr2 | --sender-boxes | --font)
         return
         ;;
     --columns)
@@ -91,11 +105,15 @@ _zorbat() {
         ;;
     esac
     if [[ $cur == -* ]]; then
-        _zorlan_words '-o -c -m -w -s -x -r -u --import --export --replace --no-header
+        _zorlan_words '-o -c -m -w -s -x -r -@ -u -iu --import --export --replace --no-header
                        --columns --charset --new-book --help --version
                        --query --format --show --add --delete --yes --add-from --name --tel
                        --fax --postal --address --address2 --note --reading --email --mark
-                       --group --sync --vcard-version' "$cur"
+                       --group --sync --vcard-version
+                       --postcards --labels --sheet --start --preview --marked --unmarked
+                       --list --order --honorific --boxes --no-boxes --no-sender --settings
+                       --sender-name --sender-joint --sender-no --sender-adr1 --sender-adr2
+                       --sender-boxes --font' "$cur"
         return
     fi
     # The FILENAME of -o and -c, the file --export writes.

@@ -50,10 +50,18 @@ check "google.csv" zorbat --export csv g
 check "notes.txt" zorbat -o n
 check "NAME,NO NAME,NOTE" zorbat --columns NAME,NO
 check "UTF-8" zorbat --charset U
-check "--name --new-book --no-header --note" zorbat --n
+check "--name --new-book --no-boxes --no-header --no-sender --note" zorbat --n
 check "--add --add-from --address --address2" zorbat --ad
 check "json mutt phone tsv" zorbat --format ""
 check "" zorbat --query ""
+check "--labels --list" zorbat --l
+check "--postal --postcards --preview" zorbat --p
+check "-@" zorbat -@  # the completion of a rebuild
+check "-iu" zorbat -i
+check "a4-12 a4-21 a4-24" zorbat --labels x.pdf --sheet ""
+check "code list name" zorbat --postcards x.pdf --order ""
+check "notes.txt" zorbat --postcards x.pdf --list n
+check "--no-boxes --no-header --no-sender" zorbat --no-
 
 check "/M" zorsift /M  # the options, beside absolute paths
 check "@google.csv" zorsift @g
