@@ -4,6 +4,7 @@
 
 #include "db/book_lock.h"
 #include "platform/os/console.h"
+#include "platform/os/environment.h"
 #include "platform/os/file_system.h"
 #include "zorbat/base/messages.h"
 #include "zorbat/base/run_state.h"
@@ -27,6 +28,8 @@ struct Request {
     bool format_given = false;
     EntryOptions fields;
     bool yes = false;
+    // The first option of --add whose value held a character with no Shift-JIS form.
+    const char* unconverted = nullptr;
 };
 
 struct JobWord {
@@ -151,6 +154,10 @@ bool parse(const std::vector<std::string>& words, Request& r) {
             return false;
         }
         if (!value_of(words, i, field->word, false, value)) return false;
+        // Its bytes came as they were: the entry would hold them as other characters.
+        if (r.unconverted == nullptr && !platform::argument_converted(i)) {
+            r.unconverted = field->word;
+        }
         if (field->single != nullptr) {
             r.fields.*(field->single) = value;
         } else {
@@ -190,6 +197,10 @@ int shell_main(const std::vector<std::string>& words) {
     if (!parse(words, request) || request.job == Job::none) {
         platform::out_printf("%s", kUsageLongOptions);
         return kExitUsage;
+    }
+    if (request.job == Job::add && request.unconverted != nullptr) {
+        platform::err_printf(kMsgAddNoSjisForm, request.unconverted);
+        return kExitNothing;
     }
     const bool writes =
         request.job == Job::add || request.job == Job::remove || request.job == Job::add_from;

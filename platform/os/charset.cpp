@@ -294,6 +294,13 @@ std::string locale_to_sjis(std::string_view text) {
     return codeset_to_sjis(text, boundary_codeset());
 }
 
+bool locale_text_converts(std::string_view text) {
+    const std::string& codeset = boundary_codeset();
+    if (codeset == "CP932") return true;
+    std::string ignored;
+    return convert("CP932", codeset.c_str(), text, ignored, true);
+}
+
 bool is_valid_sjis(std::string_view text) {
     std::string ignored;
     return convert("UTF-8", "CP932", text, ignored, true);

@@ -33,6 +33,9 @@ const std::string& boundary_codeset();
 
 std::string sjis_to_locale(std::string_view sjis);
 std::string locale_to_sjis(std::string_view text);
+// Whether locale_to_sjis takes text whole: every character of it is one of the boundary's
+// codeset that code page 932 holds (no byte passes through as it came).
+bool locale_text_converts(std::string_view text);
 
 // Converts text from one codeset of codeset_for (or "UTF-8") to another as far as it
 // converts: appends the result to out and returns how many bytes of text it took, which is

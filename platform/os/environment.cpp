@@ -52,6 +52,7 @@ InstalledService<Environment> installed;
 
 int kept_argc = 0;
 char** kept_argv = nullptr;
+std::vector<bool> unconverted_arguments;  // by the index of program_arguments
 
 }  // namespace
 
@@ -75,7 +76,14 @@ std::vector<std::string> program_arguments(int argc, char** argv) {
     keep_argument_memory(argc, argv);
     std::vector<std::string> words = sjis_arguments(argc, argv);
     if (!words.empty()) words.erase(words.begin());
+    unconverted_arguments.assign(words.size(), false);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        unconverted_arguments[i] = !charset::locale_text_converts(argv[i + 1]);
     return words;
+}
+
+bool argument_converted(std::size_t i) {
+    return i >= unconverted_arguments.size() || !unconverted_arguments[i];
 }
 
 void keep_argument_memory(int argc, char** argv) {

@@ -31,6 +31,10 @@ std::vector<std::string> sjis_arguments(int argc, char** argv);
 // The words after the program name: what each program's *_main takes.  It also keeps
 // argv as the process's argument memory for erase_argument.
 std::vector<std::string> program_arguments(int argc, char** argv);
+// Whether word i of program_arguments came whole into Shift-JIS: false for a word that
+// held a character (an emoji, a byte of another codeset) that has no Shift-JIS form, whose
+// bytes stand in the word as they came.  True for a word program_arguments did not make.
+bool argument_converted(std::size_t i);
 
 // The argument memory is what the process list shows of a running program (ps,
 // /proc/<pid>/cmdline), to every user of the machine.  erase_argument(i) overwrites word

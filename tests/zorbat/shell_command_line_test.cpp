@@ -108,6 +108,34 @@ TEST(ShellCommandLine, AddStoresTheEntryAsRegistrationDoesAndRefusesANameTaken) 
     EXPECT_EQ(records_of(dir), records);
 }
 
+// A character the locale has and Shift-JIS has not (an emoji) would reach the entry as its
+// UTF-8 bytes, which Shift-JIS reads as other characters: refused, naming the option.
+TEST(ShellCommandLine, AddRefusesACharacterWithoutAShiftJisForm) {
+    TempDir dir;
+    make_book(dir, {person("Aoki")});
+    const std::vector<std::string> before = names_of(dir);
+    zortest::RunOptions options = interchangetest::in(dir, {});
+    options.env["LANG"] = "C.UTF-8";
+    options.env["LC_ALL"] = std::nullopt;
+    const std::string sushi = u8s(u8"寿司🍣");  // its last bytes are 鍋 and a kanji in Shift-JIS
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--add", "--name", sushi},
+             {"--add", "--name", utf8("佐藤"), "--note=" + sushi},
+             {"--add", "--name", utf8("佐藤"), "--email", "a@example.jp", "--reading", sushi},
+         }) {
+        const RunResult r = zortest::run(zortest::built_program("zorbat"), args, options);
+        const std::string option =
+            args[args.size() - 1] == sushi ? args[args.size() - 2] : "--note";
+        EXPECT_EQ(r.exit_code, 1) << option;
+        EXPECT_EQ(r.err, option + " に Shift-JIS にない文字があります。登録しませんでした。\n");
+    }
+    EXPECT_EQ(names_of(dir), before);
+    // What Shift-JIS holds goes in as ever.
+    const RunResult fine = zortest::run(zortest::built_program("zorbat"),
+                                        {"--add", "--name", u8s(u8"寿司①髙")}, options);
+    EXPECT_EQ(fine.exit_code, 0) << fine.err;
+}
+
 TEST(ShellCommandLine, AddTakesOneCardFromStandardInput) {
     TempDir dir;
     const std::string card =

@@ -320,6 +320,8 @@ inline constexpr const char* kMsgAddNoName = "氏名がありません。--name 
 // An option whose value does not fit its field (the option, the field's width).
 inline constexpr const char* kMsgAddTooLong =
     "%s が長すぎます (%d バイトまで)。登録しませんでした。\n";
+inline constexpr const char* kMsgAddNoSjisForm =
+    "%s に Shift-JIS にない文字があります。登録しませんでした。\n";
 inline constexpr const char* kMsgAddOneByte = "%s は 1 バイトの文字で指定して下さい。[%s]\n";
 // --add with a card on standard input.
 inline constexpr const char* kMsgAddNoCard = "標準入力に vCard がありません。\n";
