@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // their names is refused).
     zor::MemoWorkFiles own;
     zor::set_own_memo_work_files(fs, own, "", "zormac");
-    for (const char* file : {"zortmp@", "zortmp@.lzh", own.text, own.archive}) {
+    const char* const work_files[] = {"zortmp@", "zortmp@.lzh", own.text, own.archive};
+    for (const char* file : work_files) {
         if (fs.file_exists(file)) failed("a memo work file is left");
     }
     // Every database was closed: both open again, and nothing else is held open.
