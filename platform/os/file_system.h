@@ -251,6 +251,10 @@ class FileSystem {
     // Creates the directory and any missing parent; 0 when it exists afterwards, -1 when it
     // cannot be made (a file stands in the way, no permission).
     virtual int make_directory(std::string_view path) = 0;
+    // As make_directory, but the last directory, when this call makes it, is this user's
+    // alone: nobody else may list, enter or change it.  One that exists keeps its rights.  A
+    // layer that keeps no rights makes it as make_directory does.
+    virtual int make_private_directory(std::string_view path) { return make_directory(path); }
     // The OS name of a path after the name rules, for handing to another program.
     virtual std::string native_path(std::string_view path) = 0;
     // The current directory as an absolute path ending in "/", for naming a relative path

@@ -77,6 +77,9 @@ class ForwardingFileSystem : public FileSystem {
     std::string native_path(std::string_view path) override { return inner_.native_path(path); }
     std::string current_directory() override { return inner_.current_directory(); }
     int make_directory(std::string_view path) override { return inner_.make_directory(path); }
+    int make_private_directory(std::string_view path) override {
+        return inner_.make_private_directory(path);
+    }
     bool same_file(std::string_view a, std::string_view b) override {
         return inner_.same_file(a, b);
     }

@@ -655,14 +655,25 @@ class PosixFileSystem final : public FileSystem {
     }
 
     int make_directory(std::string_view path) override {
+        return make_directories(path, 0777);
+    }
+
+    int make_private_directory(std::string_view path) override {
+        return make_directories(path, 0700);
+    }
+
+    // The directories of path that are missing, the last one with the rights of mode (the
+    // umask may take some away), those above it as the umask says.
+    int make_directories(std::string_view path, mode_t mode) {
         std::vector<std::string> parts = dos_name::components(path);
         std::string prefix = dos_name::is_absolute(path) ? "/" : "";
-        for (const std::string& part : parts) {
-            prefix += part;
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            prefix += parts[i];
             std::string native = resolve(prefix);
             struct stat st;
             if (::stat(native.c_str(), &st) != 0) {
-                if (::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) return -1;
+                const mode_t rights = i + 1 == parts.size() ? mode : 0777;
+                if (::mkdir(native.c_str(), rights) != 0 && errno != EEXIST) return -1;
                 if (::stat(native.c_str(), &st) != 0) return -1;
             }
             if (!S_ISDIR(st.st_mode)) return -1;

@@ -1,7 +1,9 @@
 #include "platform/os/secrets.h"
 
+#include <errno.h>
 #include <string.h>
 #include <sys/prctl.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 
 namespace platform {
@@ -24,6 +26,20 @@ void wipe(std::string& text) {
     text.resize(text.capacity());
     wipe(text.data(), text.size());
     text.clear();
+}
+
+bool random_bytes(void* buffer, std::size_t n) {
+    auto* at = static_cast<unsigned char*>(buffer);
+    while (n > 0) {
+        const ssize_t got = ::getrandom(at, n, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        at += got;
+        n -= static_cast<std::size_t>(got);
+    }
+    return true;
 }
 
 }  // namespace platform

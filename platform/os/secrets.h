@@ -1,6 +1,7 @@
 // Keeping a secret (a password of the address book) out of what the machine leaves behind:
 // core files, and copies in memory once they are no longer needed.  The argument memory
-// that the process list shows is cleared through erase_argument (environment.h).
+// that the process list shows is cleared through erase_argument (environment.h).  And
+// bytes that nobody can guess, for names that must give nothing away (a card's UID).
 #pragma once
 
 #include <cstddef>
@@ -18,5 +19,8 @@ void forbid_core_dumps();
 void wipe(void* bytes, std::size_t n);
 // The string's bytes zeroed, then the string emptied.
 void wipe(std::string& text);
+
+// Fills the buffer from the system's source of random bytes; false when it cannot.
+bool random_bytes(void* buffer, std::size_t n);
 
 }  // namespace platform

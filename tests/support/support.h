@@ -37,6 +37,17 @@ void make_executable(const std::string& path);
 // Access rights (the low twelve bits of the mode) and the last-write time of a real file.
 void set_mode(const std::string& path, unsigned mode);
 unsigned file_mode(const std::string& path);
+// The process's file-creation mask (umask) set for a while, and the old one back after.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(unsigned mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+  private:
+    unsigned old_;
+};
 // The owner of a real file; true when it could be given.
 bool set_owner(const std::string& path, unsigned user, unsigned group);
 // Whether the tests run as the superuser, whom no access right keeps out.
