@@ -375,30 +375,79 @@ void put_reading(Card& card, std::string_view reading) {
     if (!first.empty()) add_property(card, made("X-PHONETIC-FIRST-NAME", "", escaped_text(first)));
 }
 
-// The notes that the remark lines of a record give, less the reading when the card has one
-// and ETC1 holds it, and less the second address at the end that the card gives anyway.
-std::string notes_of(const char* record, bool reading_line, const std::string& second) {
+// What the remark lines of a record give of the notes: the first line (ETC1, unless it
+// holds the card's reading) and the rest (ETC2, less the second address at its end that
+// the card gives anyway).
+struct RemarkNotes {
+    std::string first, rest;
+    bool has_first = false;
+    std::string text() const {
+        if (!has_first) return rest;
+        return rest.empty() ? first : first + "\n" + rest;
+    }
+};
+
+RemarkNotes notes_of(const char* record, bool reading_line, const std::string& second) {
     std::string values[kContactFields];
     std::size_t replaced = 0;
     values_of(record, values, replaced);
-    const std::string& first_line = values[static_cast<int>(Direct::ETC1)];
-    std::string rest = values[static_cast<int>(Direct::ETC2)];
+    RemarkNotes notes;
+    notes.rest = values[static_cast<int>(Direct::ETC2)];
     if (!second.empty()) {
         std::size_t ignored = 0;
         const std::string second_utf8 = platform::foreign_text::sjis_to_utf8(second, ignored);
-        if (rest.size() >= second_utf8.size() && rest.ends_with(second_utf8)) {
-            rest.resize(rest.size() - second_utf8.size());
-            rest = std::string(trimmed_end(rest));
+        if (notes.rest.size() >= second_utf8.size() && notes.rest.ends_with(second_utf8)) {
+            notes.rest.resize(notes.rest.size() - second_utf8.size());
+            notes.rest = std::string(trimmed_end(notes.rest));
         }
     }
-    if (reading_line) return rest;
-    return rest.empty() ? first_line : first_line + "\n" + rest;
+    notes.has_first = !reading_line;
+    if (notes.has_first) notes.first = values[static_cast<int>(Direct::ETC1)];
+    return notes;
+}
+
+// The lines of the card's notes as the remark lines take them.
+std::vector<std::string> note_lines(const Contact& c) {
+    std::vector<std::string> lines;
+    for (const std::string& note : c.notes) {
+        std::string_view rest = note;
+        while (true) {
+            const std::size_t end = rest.find_first_of("\r\n");
+            lines.emplace_back(trimmed_end(rest.substr(0, end)));
+            if (end == std::string_view::npos) break;
+            rest.remove_prefix(end + (rest.substr(end).starts_with("\r\n") ? 2 : 1));
+        }
+    }
+    return lines;
+}
+
+// The lines from..end as the second remark holds them: those not blank, one blank apart.
+std::string joined_as_remark(const std::vector<std::string>& lines, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (trimmed(lines[i]).empty()) continue;
+        if (!out.empty()) out += ' ';
+        out += lines[i];
+    }
+    return out;
+}
+
+std::string joined_lines(const std::vector<std::string>& lines, std::size_t from) {
+    std::string out;
+    for (std::size_t i = from; i < lines.size(); ++i) {
+        if (i > from) out += '\n';
+        out += lines[i];
+    }
+    return out;
 }
 
 // The remark lines back into the card: the reading when the card has one and ETC1 held
-// it, then NOTE, which is rewritten only when the notes the remarks give changed (a long
-// note that ETC2 holds only in part stays whole while the book leaves it alone).
-void put_remarks(Card& card, const Contact& contact, const char* mapped, const char* record,
+// it, then NOTE, which is rewritten only when the notes the remarks give changed.  A note
+// longer than the remarks (or with characters they cannot hold) loses nothing: the part
+// of a remark the book left alone stays as the card had it, and when a remark the book
+// changed stood for more than it showed, the note as it was stays in the card as
+// X-ZORLAN-FORMER-NOTE (which no entry reads).  True when it did.
+bool put_remarks(Card& card, const Contact& contact, const char* mapped, const char* record,
                  std::string (&now)[kContactFields]) {
     const std::string reading = remark_alone(contact, true);
     const std::string second = remark_alone(contact, false);
@@ -406,16 +455,46 @@ void put_remarks(Card& card, const Contact& contact, const char* mapped, const c
     if (reading_line && differs(mapped, record, ar::ETC1)) {
         put_reading(card, now[static_cast<int>(Direct::ETC1)]);
     }
-    const std::string note = notes_of(record, reading_line, second);
-    if (note == notes_of(mapped, reading_line, second)) return;
+    const RemarkNotes was = notes_of(mapped, reading_line, second);
+    RemarkNotes note = notes_of(record, reading_line, second);
+    if (note.text() == was.text()) return false;
+
+    const std::vector<std::string> lines = note_lines(contact);
+    const bool first_is_note = was.has_first && !lines.empty();
+    const std::size_t rest_from = first_is_note ? 1 : 0;
+    bool lost = false;
+    if (first_is_note) {
+        if (!differs(mapped, record, ar::ETC1)) {
+            note.first = lines[0];
+        } else {
+            lost = trimmed(lines[0]) != trimmed(was.first);
+        }
+    }
+    if (!differs(mapped, record, ar::ETC2)) {
+        note.rest = joined_lines(lines, rest_from);
+    } else {
+        lost = lost || trimmed(joined_as_remark(lines, rest_from)) != trimmed(was.rest);
+    }
+    if (lost) {
+        std::string former;
+        for (const std::string& n : contact.notes) {
+            if (!former.empty()) former += '\n';
+            former += n;
+        }
+        add_property(card, made("X-ZORLAN-FORMER-NOTE", "", escaped_text(former)));
+    }
+
+    const std::string text = note.text();
     const auto first_note = std::find_if(card.properties.begin(), card.properties.end(),
                                          [](const CardProperty& p) { return p.name == "NOTE"; });
     const std::size_t at = static_cast<std::size_t>(first_note - card.properties.begin());
     erase_named(card, "NOTE");
-    if (note.empty()) return;
-    card.properties.insert(
-        card.properties.begin() + static_cast<long>(std::min(at, card.properties.size())),
-        made("NOTE", "", escaped_text(note)));
+    if (!text.empty()) {
+        card.properties.insert(
+            card.properties.begin() + static_cast<long>(std::min(at, card.properties.size())),
+            made("NOTE", "", escaped_text(text)));
+    }
+    return lost;
 }
 
 // A parameter value as RFC 6868 writes one inside quotes: ^ ' for a double quote, ^n for a
@@ -622,7 +701,7 @@ std::string escaped_text(std::string_view utf8) {
     return out;
 }
 
-void put_fields(Card& card, const char* mapped, const char* record, std::string_view version) {
+bool put_fields(Card& card, const char* mapped, const char* record, std::string_view version) {
     std::string now[kContactFields];
     std::size_t replaced = 0;
     values_of(record, now, replaced);
@@ -638,8 +717,9 @@ void put_fields(Card& card, const char* mapped, const char* record, std::string_
         differs(mapped, record, ar::ADR2)) {
         put_address(card, mapped, record, now);
     }
+    bool note_kept = false;
     if (differs(mapped, record, ar::ETC1) || differs(mapped, record, ar::ETC2)) {
-        put_remarks(card, contact, mapped, record, now);
+        note_kept = put_remarks(card, contact, mapped, record, now);
     }
     if (differs(mapped, record, ar::kGroupCode)) {
         put_single(card, "X-ZORLAN-GROUP", now[static_cast<int>(Direct::FLAG)]);
@@ -648,6 +728,7 @@ void put_fields(Card& card, const char* mapped, const char* record, std::string_
         put_single(card, "X-ZORLAN-MARK", now[static_cast<int>(Direct::MARK)]);
     }
     put_readings(card);
+    return note_kept;
 }
 
 Card new_card(const char* record, std::string_view uid, std::string_view version) {

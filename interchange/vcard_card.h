@@ -7,7 +7,8 @@
 //   TEL, FAX  the TEL the entry took its number from (a preferred one first), else a new one
 //   NO, ADR1, ADR2   the first ADR (a preferred one first): ;ADR2;ADR1;;;NO;
 //   ETC1, ETC2       the reading (X-PHONETIC-*, SORT-STRING, SOUND;X-IRMC-N) when the card
-//                    has one and ETC1 held it, then NOTE
+//                    has one and ETC1 held it, then NOTE (a longer note is never lost:
+//                    what a remark left alone stays whole, a former note is kept)
 //   FLAG, MARK       X-ZORLAN-GROUP, X-ZORLAN-MARK
 //
 // A card this store writes always carries its reading the way phones read it:
@@ -62,8 +63,10 @@ std::string escaped_text(std::string_view utf8);
 
 // Puts the fields of record (384 bytes) into the card where they differ from those of
 // mapped, what the card gives now (a record of blanks for a new card): only the
-// properties that carry a changed field are rewritten.  version: the card's own.
-void put_fields(Card& card, const char* mapped, const char* record, std::string_view version);
+// properties that carry a changed field are rewritten.  version: the card's own.  True
+// when a remark rewrote a note that it held only in part: the note as it was is then kept
+// in the card as X-ZORLAN-FORMER-NOTE.
+bool put_fields(Card& card, const char* mapped, const char* record, std::string_view version);
 
 // A new card for record: VERSION, UID, then its fields.
 Card new_card(const char* record, std::string_view uid, std::string_view version);

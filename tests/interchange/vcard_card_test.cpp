@@ -112,6 +112,59 @@ TEST(VcardCard, AChangedFieldRewritesItsOwnPropertyOnly) {
     }
 }
 
+// A note longer than the two remark fields: the part that a field the book left alone
+// stands for stays whole; a field the book rewrote gives its part anew, and the note as it
+// was stays in the card as X-ZORLAN-FORMER-NOTE, which no entry reads.
+TEST(VcardCard, ARemarkKeepsWhatTheEntryCannotHold) {
+    // Values as a card writes them (\n for a line break); the remarks get 60 bytes each.
+    const std::string longer =
+        u(u8"二行目はとても長くて備考欄の六十バイトには収まりきらない"
+          u8"ほどの文章がまだまだ続いていきます");
+    const std::string note = u(u8"最初の行\\n") + longer + u(u8"\\n三行目の終わり");
+    const std::string plain = u(u8"BEGIN:VCARD\r\nVERSION:3.0\r\nUID:n1\r\nFN:鈴木 一郎\r\n"
+                                u8"TEL:03-1\r\nNOTE:") +
+                              note + "\r\nEND:VCARD\r\n";
+    // The phone's card with one address (a second would go into the second remark).
+    std::string read_card = kPhoneCard;
+    const std::string work = u(u8"ADR;TYPE=WORK:;;丸の内2-2;千代田区;東京都;100-0005;\r\n");
+    read_card.erase(read_card.find(work), work.size());
+    const std::string phone_note =
+        "a note long enough to have been folded by the phone that wrote it";
+    struct Case {
+        const char* what;
+        const std::string& card;
+        int offset;
+        std::string value;
+        std::string note;    // the card's NOTE afterwards
+        std::string former;  // its X-ZORLAN-FORMER-NOTE ("": none)
+    };
+    const Case cases[] = {
+        {"the first remark", plain, 192, "一行目を直した",
+         u(u8"一行目を直した\\n") + longer + u(u8"\\n三行目の終わり"), ""},
+        {"the second remark", plain, 252, "短く書き直した", u(u8"最初の行\\n短く書き直した"), note},
+        {"the second remark after the reading", read_card, 252, "short", "short", phone_note},
+        {"only the number", plain, 24, "03-9", note, ""},
+    };
+    for (const Case& c : cases) {
+        std::string record = entry_of(c.card);
+        std::string value = c.value;
+        value.resize(c.offset == 24 ? 16 : 60, ' ');
+        record.replace(static_cast<std::size_t>(c.offset), value.size(), value);
+        const std::string text = edited(c.card, record);
+        zor::Card after;
+        ASSERT_TRUE(zor::parse_card(text, after)) << text;
+        const auto value_of = [&](const char* name) {
+            for (const zor::CardProperty& p : after.properties) {
+                if (p.name == name) return p.value;
+            }
+            return std::string();
+        };
+        EXPECT_EQ(value_of("NOTE"), c.note) << c.what << "\n" << text;
+        EXPECT_EQ(value_of("X-ZORLAN-FORMER-NOTE"), c.former) << c.what << "\n" << text;
+        EXPECT_EQ(entry_of(text), record) << c.what << ": the card gives the entry back";
+    }
+}
+
 TEST(VcardCard, ANewCardGivesItsEntryBack) {
     const Fields entries[] = {
         {.name = "山田 太郎",
