@@ -8,6 +8,7 @@
 #include "interchange/contact_record.h"
 #include "platform/os/dos_name.h"
 #include "platform/os/file_system.h"
+#include "platform/os/secrets.h"
 
 namespace zor {
 
@@ -17,6 +18,9 @@ namespace ar = address_record;
 using platform::file_system;
 
 constexpr std::string_view kStateHeader = "zorlan-cards 1";
+// What a file of the store is written as before it takes its place: a .tmp file, as vdir
+// readers skip them, with a name no other program gives one.
+constexpr std::string_view kPartialSuffix = ".zorlan.tmp";
 constexpr std::string_view kSafeUidChars =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-+";
 
@@ -31,13 +35,12 @@ std::uint64_t fnv(const char* bytes, std::size_t size) {
 
 const char kHex[] = "0123456789abcdef";
 
-// As zorbat --export vcard writes a UID: upper-case digits.
-std::string hex_of(std::string_view bytes, const char* digits = kHex) {
+std::string hex_of(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 2);
     for (char c : bytes) {
-        out += digits[static_cast<unsigned char>(c) >> 4];
-        out += digits[static_cast<unsigned char>(c) & 15];
+        out += kHex[static_cast<unsigned char>(c) >> 4];
+        out += kHex[static_cast<unsigned char>(c) & 15];
     }
     return out;
 }
@@ -108,11 +111,15 @@ bool read_whole(const std::string& path, std::string& text) {
     return ok;
 }
 
-// Writes text as path: into path + ".tmp" (made for this user alone), flushed, then
+std::string partial_of(const std::string& path) {
+    return path + std::string(kPartialSuffix);
+}
+
+// Writes text as path: into its partial file (made for this user alone), flushed, then
 // renamed over path in one step.
 int write_whole(const std::string& path, std::string_view text) {
     platform::FileSystem& fs = file_system();
-    const std::string partial = path + ".tmp";
+    const std::string partial = partial_of(path);
     const int h = fs.open(partial, platform::OpenMode::private_file);
     if (h < 0) return -1;
     bool ok = text.empty() ||
@@ -186,7 +193,8 @@ int CardStore::open(bool create, std::string_view displayname) {
     items_.clear();
     saved_.clear();
     if (create && !exists()) {
-        if (fs.make_directory(place_.directory) != 0) return -1;
+        // The cards hold what the book shows nobody without a password.
+        if (fs.make_private_directory(place_.directory) != 0) return -1;
         if (write_whole(place_.directory + "/displayname", displayname) != 0) return -1;
         fs.sync_directory(place_.directory);
     }
@@ -341,42 +349,67 @@ void CardStore::begin_batch() {
     pending_set_.clear();
 }
 
-int CardStore::end_batch(std::map<std::string, platform::FileInfo>& versions) {
+namespace {
+
+// Whether the file at path is the version the caller read (no file when it read none).
+bool still(const std::string& path, const platform::FileInfo& unchanged) {
+    platform::FileInfo now;
+    return file_system().stat(path, now) == 0 && now.modified_ns == unchanged.modified_ns &&
+           now.inode == unchanged.inode;
+}
+
+}  // namespace
+
+int CardStore::end_batch(std::map<std::string, platform::FileInfo>& versions,
+                         std::set<std::string>* changed_meanwhile) {
     platform::FileSystem& fs = file_system();
     batch_ = false;
     versions.clear();
     bool ok = true;
     if (!pending_.empty() && fs.sync_file_system(place_.directory) != 0) {
-        for (const std::string& href : pending_) {
-            const int h =
-                fs.open(place_.directory + "/" + href + ".tmp", platform::OpenMode::read_write);
+        for (const Pending& p : pending_) {
+            const int h = fs.open(partial_of(place_.directory + "/" + p.href),
+                                  platform::OpenMode::read_write);
             ok = ok && h >= 0 && fs.sync(h) == 0;
             if (h >= 0) fs.close(h);
         }
     }
-    for (const std::string& href : pending_) {
-        const std::string path = place_.directory + "/" + href;
-        ok = ok && fs.replace(path + ".tmp", path) == 0;
+    for (const Pending& p : pending_) {
+        const std::string path = place_.directory + "/" + p.href;
+        if (ok && p.checked && !still(path, p.unchanged)) {
+            // Another program wrote the card after this run read it: its card stays, and
+            // the next run sees it changed.
+            fs.remove(partial_of(path));
+            if (changed_meanwhile != nullptr) changed_meanwhile->insert(p.href);
+            continue;
+        }
+        ok = ok && fs.replace(partial_of(path), path) == 0;
         platform::FileInfo info;
-        if (ok && fs.stat(path, info) == 0) versions[href] = info;
+        if (ok && fs.stat(path, info) == 0) versions[p.href] = info;
     }
     pending_.clear();
     pending_set_.clear();
     return ok ? 0 : -1;
 }
 
-int CardStore::write(CardItem& item, std::string_view text) {
+int CardStore::write(CardItem& item, std::string_view text, const platform::FileInfo* unchanged) {
     const std::string path = place_.directory + "/" + item.href;
     if (batch_) {
         platform::FileSystem& fs = file_system();
-        const int h = fs.open(path + ".tmp", platform::OpenMode::private_file);
+        const int h = fs.open(partial_of(path), platform::OpenMode::private_file);
         if (h < 0) return -1;
         const bool ok = text.empty() || fs.write_at(h, 0, text.data(), text.size()) ==
                                             static_cast<std::int64_t>(text.size());
         fs.start_writeback(h);
         fs.close(h);
         if (!ok) return -1;
-        if (pending_set_.insert(item.href).second) pending_.push_back(item.href);
+        if (pending_set_.insert(item.href).second) {
+            Pending p;
+            p.href = item.href;
+            p.checked = unchanged != nullptr;
+            if (unchanged != nullptr) p.unchanged = *unchanged;
+            pending_.push_back(std::move(p));
+        }
         return 0;
     }
     if (write_whole(path, text) != 0) return -1;
@@ -387,10 +420,27 @@ int CardStore::write(CardItem& item, std::string_view text) {
     return 0;
 }
 
-int CardStore::remove_file(const CardItem& item) {
+int CardStore::remove_file(const CardItem& item, const platform::FileInfo* unchanged) {
     const std::string path = place_.directory + "/" + item.href;
     platform::FileSystem& fs = file_system();
+    if (unchanged != nullptr && fs.file_exists(path) && !still(path, *unchanged)) return 1;
     return fs.remove(path) == 0 || !fs.file_exists(path) ? 0 : -1;
+}
+
+bool CardStore::own_partial(std::string_view name) {
+    // Also the names that the store gave its partial files before: its own UIDs then began
+    // with "zorlan-".
+    return name.ends_with(kPartialSuffix) ||
+           (name.starts_with("zorlan-") && name.ends_with(".vcf.tmp"));
+}
+
+void CardStore::remove_own_partials(const std::vector<platform::DirectoryItem>& listing) {
+    platform::FileSystem& fs = file_system();
+    for (const platform::DirectoryItem& item : listing) {
+        if (!item.regular || !own_partial(item.name)) continue;
+        if (fs.path_below(place_.directory, item.name) != platform::PathBelow::plain) continue;
+        fs.remove(place_.directory + "/" + item.name);
+    }
 }
 
 std::string CardStore::href_for(std::string_view uid) {
@@ -403,19 +453,28 @@ std::string CardStore::href_for(std::string_view uid) {
     return name;
 }
 
-std::string CardStore::new_uid(const char* record) {
-    const std::string base =
-        "zorlan-" +
-        hex_of(without_padding(std::string_view(record, ar::NAME.width)), "0123456789ABCDEF");
-    std::string uid = base;
+std::string CardStore::new_uid() {
     build_index();
     platform::FileSystem& fs = file_system();
-    for (int n = 2;; ++n) {
+    for (std::uint64_t n = items_.size();; ++n) {
+        unsigned char bytes[16];
+        if (!platform::random_bytes(bytes, sizeof bytes)) {
+            // No source of chance: bytes that tell nothing of an entry either.
+            const std::string seed = place_.directory + "/" + std::to_string(n);
+            const std::uint64_t a = fnv(seed.data(), seed.size());
+            const std::uint64_t b = words_hash(seed.data(), seed.size());
+            std::memcpy(bytes, &a, 8);
+            std::memcpy(bytes + 8, &b, 8);
+        }
+        bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);  // version 4
+        bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);  // RFC 4122
+        std::string uid = hex_of(std::string_view(reinterpret_cast<char*>(bytes), 16));
+        for (const std::size_t at : {20, 16, 12, 8})
+            uid.insert(at, 1, '-');
         if (uids_.count(uid) == 0 && pending_set_.count(href_for(uid)) == 0 &&
             !fs.file_exists(place_.directory + "/" + href_for(uid))) {
             return uid;
         }
-        uid = base + "-" + std::to_string(n);
     }
 }
 
@@ -440,7 +499,7 @@ int CardStore::keep_entry(const char* record, std::string_view previous) {
         if (item == nullptr) {
             items_.emplace_back();
             item = &items_.back();
-            item->uid = new_uid(record);
+            item->uid = new_uid();
             item->href = href_for(item->uid);
         }
         card = new_card(record, item->uid, version_);

@@ -18,8 +18,10 @@
 //
 // and read an entry's card with card_of (e-mail addresses: card_values(card, "EMAIL");
 // the reading: reading_of).  Files are written as vdir wants: into a .tmp file of the
-// collection, flushed, then renamed over the card; a new card's file is named after its
-// UID when the UID is safe as a file name, else after a hash of it.
+// collection (named ".zorlan.tmp", so that a sync tells its own leftovers from other
+// programs' files), flushed, then renamed over the card.  A new card gets a random UID
+// (nothing in the collection spells an entry's name) and its file is named after it.  The
+// collection is made for its owner alone.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +67,9 @@ class CardStore {
 
     explicit CardStore(Place place);
 
-    // Reads the state (none yet: empty).  create: makes the collection and its displayname
-    // when missing.  0, or -1 when the state cannot be read or the collection not made.
+    // Reads the state (none yet: empty).  create: makes the collection (this user's alone)
+    // and its displayname when missing.  0, or -1 when the state cannot be read or the
+    // collection not made.
     int open(bool create, std::string_view displayname = "zorlan");
     // Writes the state whole (a .tmp file, flushed, renamed); 0 or -1.
     int save();
@@ -92,19 +95,29 @@ class CardStore {
     static std::string reading_of(const Card& card);
 
     // Writes text as the item's file and takes the file's new version into the item.  In
-    // a batch the file takes its place only at end_batch (its version is told there).
-    int write(CardItem& item, std::string_view text);
+    // a batch the file takes its place only at end_batch (its version is told there), and
+    // only if the file is still as unchanged says (the version the caller read), so that
+    // what another program wrote meanwhile is not written over.
+    int write(CardItem& item, std::string_view text, const platform::FileInfo* unchanged = nullptr);
     // Many cards at once: each written into its .tmp file, all flushed together, then each
     // renamed over its card in the order written, and the directory flushed.  versions
-    // gets the new version of each file written, by its name.  0 or -1.
+    // gets the new version of each file written, by its name; changed_meanwhile the names
+    // of those left as another program made them since.  0 or -1.
     void begin_batch();
-    int end_batch(std::map<std::string, platform::FileInfo>& versions);
-    // Removes the item's file (a file already gone is no failure).
-    int remove_file(const CardItem& item);
-    // A UID for a new card of the entry: "zorlan-" + the name's bytes in hex, with a
-    // number after it when another card has that UID already; and the file name for a UID.
-    std::string new_uid(const char* record);
+    int end_batch(std::map<std::string, platform::FileInfo>& versions,
+                  std::set<std::string>* changed_meanwhile = nullptr);
+    // Removes the item's file (a file already gone is no failure): 0, -1, or 1 when the
+    // file is no longer as unchanged says (it stays).
+    int remove_file(const CardItem& item, const platform::FileInfo* unchanged = nullptr);
+    // A UID for a new card: random (version 4 UUID), none that a card of the collection has;
+    // and the file name for a UID.
+    std::string new_uid();
     std::string href_for(std::string_view uid);
+    // Whether a file of the collection is what a write of this store leaves when it is
+    // broken off (the card store's own .tmp names), and removing those of the listing
+    // that are this user's plain files: other programs' files stay, whatever their names.
+    static bool own_partial(std::string_view name);
+    void remove_own_partials(const std::vector<platform::DirectoryItem>& listing);
     // Flushes the collection's directory (files made, renamed or removed in it).
     int sync_directory();
 
@@ -124,7 +137,12 @@ class CardStore {
     bool indexed_ = false;
     void build_index();
     bool batch_ = false;
-    std::vector<std::string> pending_;  // hrefs written in the batch, in order
+    struct Pending {
+        std::string href;
+        bool checked = false;  // only if the file is still as below
+        platform::FileInfo unchanged;
+    };
+    std::vector<Pending> pending_;  // written in the batch, in order
     std::set<std::string> pending_set_;
 };
 

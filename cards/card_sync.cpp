@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -185,13 +186,15 @@ class Sync {
         if (!report_.failed) take_new_cards();
         if (!report_.failed) write_new_entries();
         std::map<std::string, platform::FileInfo> versions;
-        if (store_.end_batch(versions) != 0) report_.failed = true;
+        std::set<std::string> meddled;
+        if (store_.end_batch(versions, &meddled) != 0) report_.failed = true;
         for (CardItem& item : kept_) {
             const auto it = versions.find(item.href);
             if (it == versions.end()) continue;
             item.modified_ns = it->second.modified_ns;
             item.inode = it->second.inode;
         }
+        leave_to_next_run(meddled);
         if (!report_.failed) remove_cards_of_removed_entries();
         // A run that stopped short keeps the state the last whole run left: the next one
         // finds what this one wrote agreeing on both sides.
@@ -226,6 +229,8 @@ class Sync {
             report_.failed = true;
             return false;
         }
+        // What a run broken off left on the way: the book lock says no run writes now.
+        store_.remove_own_partials(items);
         for (platform::DirectoryItem& item : items) {
             if (is_card_file(item)) files_.add(std::move(item));
         }
@@ -297,19 +302,18 @@ class Sync {
         return true;
     }
 
+    // The card into the item's file; over the file only if it is still the version this run
+    // listed (another program's card written since stays).
     bool write_card(CardItem& item, Card card) {
-        // A card without a UID gets one: vdirsyncer tells an item by it.
+        // A card without a UID gets one: vdirsyncer tells an item by it, and a server
+        // takes no card without one.
         if (card_uid(card).empty()) {
-            if (item.uid.empty()) {
-                const Record* entry = book_.find(item.name);
-                const Record named = entry != nullptr ? *entry : Record{};
-                item.uid = store_.new_uid(named.data());
-            }
+            if (item.uid.empty()) item.uid = store_.new_uid();
             set_uid(card, item.uid);
         }
         if (item.uid.empty()) item.uid = card_uid(card);
         cards_written_ = true;
-        if (store_.write(item, card_text(card)) != 0) {
+        if (store_.write(item, card_text(card), files_.find(item.href)) != 0) {
             report_.failed = true;
             return false;
         }
@@ -335,8 +339,9 @@ class Sync {
     bool keep_both(CardItem& item, CardFile& f, const Record& entry, int reason) {
         Card copy = f.card;
         CardItem other;
-        const std::string own =
-            card_uid(f.card).empty() ? store_.new_uid(entry.data()) : card_uid(f.card);
+        // A card without a UID: its copy is named after its file, so that a run again
+        // finds the copy an earlier run broken off made.
+        const std::string own = card_uid(f.card).empty() ? stem_of(item.href) : card_uid(f.card);
         // The first free name, or the one that an earlier run broken off after it wrote the
         // same copy took: a run again keeps one copy, not two.
         for (int n = 1;; ++n) {
@@ -351,10 +356,12 @@ class Sync {
             if (store_.read(other, there) && there == card_text(copy)) break;
         }
         files_.mark(other.href);  // not a new card of this run
-        put_fields(f.card, f.mapped.data(), entry.data(), card_version(f.card));
+        const bool note_kept =
+            put_fields(f.card, f.mapped.data(), entry.data(), card_version(f.card));
         agree(item, entry);
         if (!write_card(item, f.card)) return false;
         name(SyncReport::conflict, reason, item.name, item.href, other.href);
+        if (note_kept) name(SyncReport::note_kept, kSyncNoteKept, item.name, item.href);
         return true;
     }
 
@@ -394,11 +401,13 @@ class Sync {
                 unsettled(item, kSyncUnreadable);
                 return;
             }
-            put_fields(f.card, f.mapped.data(), entry->data(), card_version(f.card));
+            const bool note_kept =
+                put_fields(f.card, f.mapped.data(), entry->data(), card_version(f.card));
             // A change the card cannot show (blanks at the ends of a field) writes nothing.
             if (card_text(f.card) != f.text) {
                 if (!write_card(item, f.card)) return;
                 ++report_.counts[SyncReport::card_changed];
+                if (note_kept) name(SyncReport::note_kept, kSyncNoteKept, item.name, item.href);
             }
             agree(item, *entry);
             claim(item);
@@ -456,6 +465,7 @@ class Sync {
         }
         agree(item, *book_.find(new_name));
         take_file_version(item);
+        if (card_uid(f.card).empty() && !write_card(item, f.card)) return;
         claim(item);
     }
 
@@ -506,7 +516,9 @@ class Sync {
             ++report_.counts[SyncReport::hidden];
             return;
         }
-        if (holder != nullptr && book_.claimed(new_name)) {
+        // The other side's card of a conflict (that a run broken off kept) is never taken
+        // for the entry's own card, whatever order the files come in.
+        if (holder != nullptr && (book_.claimed(new_name) || is_conflict_copy(item.uid))) {
             name(SyncReport::unsettled, kSyncNameHeld, new_name, href);
             return;
         }
@@ -514,6 +526,7 @@ class Sync {
             const Record entry = *holder;
             if (agrees(target, entry)) {
                 agree(item, entry);  // the same entry on both sides already
+                if (card_uid(f.card).empty() && !write_card(item, f.card)) return;
             } else if (!keep_both(item, f, entry, kSyncBothAdded)) {
                 return;
             }
@@ -523,6 +536,7 @@ class Sync {
         if (!store_entry(target)) return;
         ++report_.counts[SyncReport::to_book_added];
         agree(item, target);
+        if (card_uid(f.card).empty() && !write_card(item, f.card)) return;
         claim(item);
     }
 
@@ -545,16 +559,18 @@ class Sync {
                 CardFile f;
                 if (load(item.href, f)) {
                     renamed[tail->second] = true;
-                    put_fields(f.card, f.mapped.data(), record.data(), card_version(f.card));
+                    const bool note_kept =
+                        put_fields(f.card, f.mapped.data(), record.data(), card_version(f.card));
                     if (!write_card(item, f.card)) return;
                     agree(item, record);
                     ++report_.counts[SyncReport::card_renamed];
+                    if (note_kept) name(SyncReport::note_kept, kSyncNoteKept, item.name, item.href);
                     claim(item);
                     continue;
                 }
             }
             CardItem item;
-            item.uid = store_.new_uid(record.data());
+            item.uid = store_.new_uid();
             item.href = store_.href_for(item.uid);
             if (!write_card(item, new_card(record.data(), item.uid, store_.version()))) return;
             agree(item, record);
@@ -571,13 +587,53 @@ class Sync {
     void remove_cards_of_removed_entries() {
         for (const CardItem& item : vanished_) {
             cards_written_ = true;
-            if (store_.remove_file(item) != 0) {
+            const int removed = store_.remove_file(item, files_.find(item.href));
+            if (removed == 1) {
+                // Written by another program since this run looked: the next run sees it.
+                kept_.push_back(item);
+                name(SyncReport::changed_meanwhile, kSyncChangedMeanwhile, item.name, item.href);
+                continue;
+            }
+            if (removed != 0) {
                 report_.failed = true;
                 kept_.push_back(item);
                 return;
             }
             ++report_.counts[SyncReport::card_removed];
         }
+    }
+
+    // Cards another program wrote while this run ran, which it therefore did not write
+    // over: their state goes back to what the last run left (none for a new file), so that
+    // the next run finds them changed and settles them as any other change.
+    void leave_to_next_run(const std::set<std::string>& hrefs) {
+        for (const std::string& href : hrefs) {
+            const auto at = std::find_if(kept_.begin(), kept_.end(),
+                                         [&](const CardItem& i) { return i.href == href; });
+            if (at == kept_.end()) continue;
+            name(SyncReport::changed_meanwhile, kSyncChangedMeanwhile, at->name, href);
+            if (const CardItem* before = store_.item_of_href(href)) {
+                *at = *before;
+            } else {
+                kept_.erase(at);
+            }
+        }
+    }
+
+    // A UID that keep_both gives: "-conflict", or "-conflict-" and a number, at its end.
+    static bool is_conflict_copy(std::string_view uid) {
+        std::size_t end = uid.size();
+        while (end > 0 && uid[end - 1] >= '0' && uid[end - 1] <= '9')
+            --end;
+        if (end < uid.size()) {
+            if (end == 0 || uid[end - 1] != '-') return false;
+            --end;
+        }
+        return uid.substr(0, end).ends_with("-conflict");
+    }
+
+    static std::string stem_of(const std::string& href) {
+        return href.size() > 4 ? href.substr(0, href.size() - 4) : href;
     }
 
   private:

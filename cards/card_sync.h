@@ -13,7 +13,9 @@
 //     named in the report, and stays unsettled while the book holds its name;
 //   - a card that cannot be an entry (unreadable, no name, a name the book holds under
 //     another card) stays as it is and is named;
-//   - an entry of a group the run cannot see, and its card, are left alone.
+//   - an entry of a group the run cannot see, and its card, are left alone;
+//   - a card that another program writes while the sync runs is not written over: it
+//     stays as that program left it, for the next sync.
 //
 // Each step is written so that a run broken off anywhere and run again ends in step: a
 // card and an entry that agree are taken as one, whichever side wrote last.
@@ -39,6 +41,8 @@ struct SyncReport {
         conflict,
         unsettled,
         hidden,
+        note_kept,          // a long note rewritten from the remarks, kept whole beside it
+        changed_meanwhile,  // a card another program wrote during the run: left for the next
         kKinds
     };
     long counts[kKinds] = {};
@@ -60,13 +64,15 @@ struct SyncReport {
 
 // Why a card is named.
 enum SyncReason {
-    kSyncBothChanged,     // conflict: both sides changed
-    kSyncChangedDeleted,  // conflict: changed in the book, removed in the collection
-    kSyncDeletedChanged,  // conflict: removed in the book, changed in the collection
-    kSyncBothAdded,       // conflict: a new card and an entry without one share the name
-    kSyncUnreadable,      // not one readable card
-    kSyncNoName,          // gives no name
-    kSyncNameHeld,        // the name is another card's entry
+    kSyncBothChanged,       // conflict: both sides changed
+    kSyncChangedDeleted,    // conflict: changed in the book, removed in the collection
+    kSyncDeletedChanged,    // conflict: removed in the book, changed in the collection
+    kSyncBothAdded,         // conflict: a new card and an entry without one share the name
+    kSyncUnreadable,        // not one readable card
+    kSyncNoName,            // gives no name
+    kSyncNameHeld,          // the name is another card's entry
+    kSyncNoteKept,          // the remarks rewrote a longer note: kept as X-ZORLAN-FORMER-NOTE
+    kSyncChangedMeanwhile,  // another program wrote the card while the sync ran
 };
 
 // Whether the entry a card gives (from_card) and the book's entry say the same: as they

@@ -84,7 +84,7 @@ long keep_imported_cards(CardStore& store, const char* address_base, std::string
             item->uid = card_uid(card);
             if (item->uid.empty() || store.item_of_href(store.href_for(item->uid)) != nullptr ||
                 fs.file_exists(store.place().directory + "/" + store.href_for(item->uid))) {
-                item->uid = store.new_uid(entry.data());
+                item->uid = store.new_uid();
             }
             item->href = store.href_for(item->uid);
         }

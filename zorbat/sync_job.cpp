@@ -48,6 +48,12 @@ void tell(const SyncReport::Named& n) {
         case kSyncNameHeld:
             out_printf(kMsgSyncNameHeld, href, name);
             break;
+        case kSyncNoteKept:
+            out_printf(kMsgSyncNoteKept, name, href);
+            break;
+        case kSyncChangedMeanwhile:
+            out_printf(kMsgSyncChangedMeanwhile, href);
+            break;
     }
 }
 

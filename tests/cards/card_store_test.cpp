@@ -117,11 +117,24 @@ TEST_F(CardStoreTest, ANewCardIsNamedAfterItsUidWhenThatIsSafe) {
     EXPECT_EQ(unsafe.size(), 20u) << unsafe;
     EXPECT_EQ(unsafe.find('/'), std::string::npos);
     EXPECT_EQ(store.href_for("a/b"), unsafe) << "the same hash each time";
-    // Taken UIDs get a number.
-    const std::string record = zortest::address_record({.name = "A"});
-    EXPECT_EQ(store.new_uid(record.data()), "zorlan-41");
-    fs.write_file("/data/CARDS/zorlan-41.vcf", "x");
-    EXPECT_EQ(store.new_uid(record.data()), "zorlan-41-2");
+    // A new UID is a random UUID, safe as a file name, and none that a card has.
+    const std::string uid = store.new_uid();
+    EXPECT_EQ(uid.size(), 36u) << uid;
+    EXPECT_EQ(uid.find_first_not_of("0123456789abcdef-"), std::string::npos) << uid;
+    EXPECT_EQ(uid[14], '4') << uid;
+    EXPECT_EQ(store.href_for(uid), uid + ".vcf");
+    EXPECT_NE(store.new_uid(), uid);
+}
+
+TEST_F(CardStoreTest, OnlyItsOwnLeftoversAreItsOwn) {
+    for (const char* name : {"0b1c.vcf.zorlan.tmp", "displayname.zorlan.tmp", "zorlan-8E52.vcf.tmp",
+                             "zorlan-41-conflict.vcf.tmp"}) {
+        EXPECT_TRUE(zor::CardStore::own_partial(name)) << name;
+    }
+    for (const char* name :
+         {"0b1c.vcf.tmp", "tmpa1b2c3", "zorlan-41.vcf", "a.zorlan", "displayname", "x.tmp"}) {
+        EXPECT_FALSE(zor::CardStore::own_partial(name)) << name;
+    }
 }
 
 TEST_F(CardStoreTest, ReadingsOfACard) {

@@ -4,6 +4,7 @@
 // one entry changed on both sides.  Whatever the next zorbat says is followed (a book the
 // kill left damaged is mended with zorbat -r), and then zorbat --sync ends in step: no
 // entry lost, no card twice, the other side's card of the conflict kept once.
+#include <algorithm>
 #include <set>
 
 #include "platform/os/forwarding_file_system.h"
@@ -49,6 +50,10 @@ class DyingFileSystem : public platform::ForwardingFileSystem {
         changed();
         return inner().make_directory(path);
     }
+    int make_private_directory(std::string_view path) override {
+        changed();
+        return inner().make_private_directory(path);
+    }
     int sync(int handle) override {
         changed();
         return inner().sync(handle);
@@ -84,6 +89,23 @@ class SyncCrash : public SyncTest {
         put_card("h.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:h\r\nFN:H\r\nTEL:7\r\nEND:VCARD\r\n");
         edit_card("I", "VOICE:1", "VOICE:8");  // both sides
         store(record({.name = "I", .tel = "9"}));
+        // New on both sides, and the card came without a UID.
+        store(record({.name = "K", .tel = "3"}));
+        put_card("k.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:K\r\nTEL:4\r\nEND:VCARD\r\n");
+        // Files of other programs.
+        put_card("other.vcf.tmp", "theirs");
+        put_card("tmpa1b2c3", "theirs");
+    }
+    // The names in the collection that end in .tmp.
+    std::vector<std::string> temporaries() {
+        std::vector<platform::DirectoryItem> items;
+        fs.list_directory(kCards, items);
+        std::vector<std::string> found;
+        for (const platform::DirectoryItem& item : items) {
+            if (item.name.ends_with(".tmp")) found.push_back(item.name);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
     }
     void edit_card(const std::string& name, const std::string& from, const std::string& to) {
         const std::string file = card_with("FN:" + name + "\r\n");
@@ -93,9 +115,57 @@ class SyncCrash : public SyncTest {
     }
 };
 
+// The files of a sync broken off: a card written but not yet in its place.  Another
+// program's files that vdir readers skip stay, whatever their names.
+TEST_F(SyncCrash, WhatAKilledSyncLeftIsGoneAfterTheNextAndNoOneElsesFiles) {
+    // A vdir program's, an atomic writer's, a note, and one of another user under a name
+    // the sync might give its own.
+    const std::vector<std::string> foreign = {"other.vcf.tmp", "tmpa1b2c3", "notes",
+                                              "x.vcf.zorlan.tmp"};
+    const std::vector<std::string> foreign_temporaries = {"other.vcf.tmp", "x.vcf.zorlan.tmp"};
+    for (int k = 1; k < 100; ++k) {
+        fs.~MemoryFileSystem();
+        new (&fs) platform::MemoryFileSystem();
+        zor::db_close_all();
+        SetUp();
+        store(record({.name = "A", .tel = "1"}));
+        ASSERT_EQ(sync(), 0);
+        for (const std::string& name : foreign)
+            put_card(name, "theirs");
+        fs.set_foreign(std::string(kCards) + "/x.vcf.zorlan.tmp", true);
+        store(record({.name = "B", .tel = "2"}));
+        store(record({.name = "C", .tel = "3"}));
+        {
+            DyingFileSystem dying(fs, k);
+            platform::ScopedFileSystem scoped(dying);
+            try {
+                sync();
+            } catch (const Killed&) {
+                zorbat::RunState& run = zorbat::run_state();
+                fs.unlock(run.book_lock);
+                run.book_lock = -1;
+                zor::db_close_all();
+            }
+        }
+        if (temporaries() == foreign_temporaries) continue;  // none of ours yet
+        // The entries whose cards were on the way are gone before the next sync.
+        remove("B");
+        remove("C");
+        ASSERT_EQ(sync(), 0) << console.out << console.err;
+        EXPECT_EQ(temporaries(), foreign_temporaries) << "killed at " << k;
+        for (const std::string& name : foreign)
+            EXPECT_EQ(card(name), "theirs") << name;
+        return;
+    }
+    FAIL() << "no kill left a file of the sync behind";
+}
+
 TEST_F(SyncCrash, KilledAtEveryChangeAndRunAgainEndsInStep) {
-    const std::map<std::string, std::string> wanted = {
-        {"A", "1"}, {"B", "2"}, {"D2", "1"}, {"E", "1"}, {"F", "5"}, {"H", "7"}, {"I", "9"}};
+    const std::map<std::string, std::string> wanted = {{"A", "1"}, {"B", "2"}, {"D2", "1"},
+                                                       {"E", "1"}, {"F", "5"}, {"H", "7"},
+                                                       {"I", "9"}, {"K", "3"}};
+    // The other side's card of each conflict: its name and what it says.
+    const std::map<std::string, std::string> copies_wanted = {{"I", "VOICE:8"}, {"K", "TEL:4"}};
     bool ran_through = false;
     for (int k = 1; !ran_through && k < 400; ++k) {
         fs.~MemoryFileSystem();
@@ -141,20 +211,28 @@ TEST_F(SyncCrash, KilledAtEveryChangeAndRunAgainEndsInStep) {
         if (!mended) {
             EXPECT_EQ(book.size(), wanted.size()) << where;
         }
-        // One card for each entry, and the conflict's copy once.
+        // One card for each entry, and each conflict's copy once.
         std::map<std::string, int> cards_of;
-        int copies = 0;
+        std::map<std::string, int> copies;
         for (const auto& [file, text] : cards()) {
+            const std::size_t fn = text.find("FN:");
+            const std::string name = text.substr(fn + 3, text.find("\r\n", fn) - fn - 3);
             if (file.find("-conflict") != std::string::npos) {
-                ++copies;
-                EXPECT_NE(text.find("FN:I\r\n"), std::string::npos) << where;
-                EXPECT_NE(text.find("VOICE:8"), std::string::npos) << where;
+                ++copies[name];
+                const auto what = copies_wanted.find(name);
+                EXPECT_TRUE(what != copies_wanted.end() &&
+                            text.find(what->second) != std::string::npos)
+                    << where << ": " << text;
                 continue;
             }
-            const std::size_t fn = text.find("FN:");
-            ++cards_of[text.substr(fn + 3, text.find("\r\n", fn) - fn - 3)];
+            ++cards_of[name];
         }
-        EXPECT_EQ(copies, 1) << where;
+        for (const auto& [name, what] : copies_wanted)
+            EXPECT_EQ(copies[name], 1) << where << ": the copy of " << name;
+        EXPECT_EQ(copies.size(), copies_wanted.size()) << where;
+        EXPECT_EQ(temporaries(), std::vector<std::string>{"other.vcf.tmp"})
+            << where << ": nothing of the sync left on the way, another program's file kept";
+        EXPECT_EQ(card("tmpa1b2c3"), "theirs") << where;
         for (const auto& [name, record] : book)
             EXPECT_EQ(cards_of[name], 1) << where << ": the card of " << name;
         EXPECT_EQ(cards_of.size(), book.size()) << where;

@@ -1,6 +1,8 @@
 // zorbat --sync in-process on the in-memory file system: the book in /data, its card store
 // /data/CARDS.  Changes on each side reach the other; a rename keeps the card; both sides
 // changed keeps both; cards that cannot be entries, and hidden entries, are left alone.
+#include "interchange/vcard_card.h"
+#include "platform/os/forwarding_file_system.h"
 #include "tests/zorbat/sync_fixture.h"
 
 namespace {
@@ -10,7 +12,13 @@ using namespace synctest;
 class Sync : public SyncTest {};
 
 const std::string kYamada = "山田 太郎";
-const std::string kYamadaUid = "zorlan-8E5293632091BE9859";
+
+// The UID of a card's text.
+std::string uid_of(const std::string& text) {
+    const std::size_t at = text.find("\r\nUID:");
+    if (at == std::string::npos) return "";
+    return text.substr(at + 6, text.find("\r\n", at + 6) - at - 6);
+}
 
 TEST_F(Sync, TheFirstSyncWritesACardPerEntryAndTheNextChangesNothing) {
     store(record(
@@ -19,11 +27,15 @@ TEST_F(Sync, TheFirstSyncWritesACardPerEntryAndTheNextChangesNothing) {
     ASSERT_EQ(sync(), 0) << console.err;
     EXPECT_EQ(counts(), counted(0, 0, 0, 2, 0, 0));
     EXPECT_EQ(fs.read_file("/data/CARDS/displayname"), "zorlan");
-    EXPECT_EQ(card(kYamadaUid + ".vcf"),
-              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + kYamadaUid +
-                  u(u8"\r\nFN:山田 太郎\r\nN:山田;太郎;;;\r\n"
-                    "TEL;TYPE=VOICE:03-1234-5678\r\n"
-                    "ADR:;;東京都千代田区1-1;;;;\r\nNOTE:社長\r\nEND:VCARD\r\n"));
+    // A new card: a UID of its own (nothing of the name), its file named after it.
+    const std::string yamada = card_with(u(u8"FN:山田 太郎"));
+    const std::string yamada_uid = uid_of(card(yamada));
+    EXPECT_EQ(yamada, yamada_uid + ".vcf");
+    EXPECT_EQ(yamada_uid.size(), 36u) << yamada_uid;
+    EXPECT_EQ(card(yamada), "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:" + yamada_uid +
+                                u(u8"\r\nFN:山田 太郎\r\nN:山田;太郎;;;\r\n"
+                                  "TEL;TYPE=VOICE:03-1234-5678\r\n"
+                                  "ADR:;;東京都千代田区1-1;;;;\r\nNOTE:社長\r\nEND:VCARD\r\n"));
     const std::string smith = card_with("FN:Smith\\, John");
     EXPECT_NE(card(smith).find("N:John;Smith\\,;;;\r\n"), std::string::npos) << card(smith);
     EXPECT_NE(card(smith).find("TEL;TYPE=FAX:555-1234\r\nNOTE:\\nmet in 1999\r\n"),
@@ -76,7 +88,7 @@ TEST_F(Sync, ADeletionOnEitherSideReachesTheOther) {
     store(record({.name = "B"}));
     ASSERT_EQ(sync(), 0);
     ASSERT_EQ(cards().size(), 2u);
-    fs.remove("/data/CARDS/zorlan-41.vcf");
+    fs.remove(std::string(kCards) + "/" + card_with("FN:A\r\n"));
     remove("B");
     ASSERT_EQ(sync(), 0) << console.err;
     EXPECT_EQ(counts(), counted(0, 0, 1, 0, 0, 1));
@@ -89,6 +101,7 @@ TEST_F(Sync, ARenameInTheBookKeepsTheCardItsUidAndItsOtherProperties) {
     ASSERT_EQ(sync(), 0);
     const std::string file = card_with(u(u8"FN:鈴木 一郎"));
     std::string text = card(file);
+    const std::string uid = uid_of(text);
     text.insert(text.find("END:VCARD"), "EMAIL:ichiro@example.jp\r\n");
     put_card(file, text);
     ASSERT_EQ(sync(), 0);
@@ -99,7 +112,7 @@ TEST_F(Sync, ARenameInTheBookKeepsTheCardItsUidAndItsOtherProperties) {
     EXPECT_EQ(counts(), counted(0, 0, 0, 0, 0, 0, 0, 0, 1));
     ASSERT_EQ(cards().size(), 1u);
     const std::string renamed = card(file);
-    EXPECT_NE(renamed.find("UID:zorlan-"), std::string::npos);
+    EXPECT_EQ(uid_of(renamed), uid);
     EXPECT_NE(renamed.find(u(u8"FN:鈴木 一朗\r\nN:鈴木;一朗;;;\r\n")), std::string::npos)
         << renamed;
     EXPECT_NE(renamed.find("EMAIL:ichiro@example.jp"), std::string::npos);
@@ -112,7 +125,8 @@ TEST_F(Sync, ARenameInTheBookKeepsTheCardItsUidAndItsOtherProperties) {
 TEST_F(Sync, BothSidesChangedKeepsBothAndNamesThem) {
     store(record({.name = kYamada, .tel = "1"}));
     ASSERT_EQ(sync(), 0);
-    const std::string file = kYamadaUid + ".vcf";
+    const std::string file = card_with(u(u8"FN:山田 太郎"));
+    const std::string uid = uid_of(card(file));
     std::string theirs = card(file);
     theirs.replace(theirs.find("VOICE:1"), 7, "VOICE:2");
     theirs.insert(theirs.find("END:VCARD"), "EMAIL:taro@example.jp\r\n");
@@ -121,7 +135,7 @@ TEST_F(Sync, BothSidesChangedKeepsBothAndNamesThem) {
 
     EXPECT_EQ(sync(), zorbat::kExitUnsettled) << console.err;
     EXPECT_EQ(counts(), counted(0, 0, 0, 0, 0, 0, 1, 0));
-    const std::string copy = kYamadaUid + "-conflict.vcf";
+    const std::string copy = uid + "-conflict.vcf";
     EXPECT_NE(console.out.find(
                   "衝突 山田 太郎: 住所録とカードの両方で変更されていました。住所録の内容を " +
                   file + " に書き、相手のカードは " + copy + " に残しました。\n"),
@@ -131,8 +145,7 @@ TEST_F(Sync, BothSidesChangedKeepsBothAndNamesThem) {
     EXPECT_NE(card(file).find("TEL;TYPE=VOICE:3\r\n"), std::string::npos);
     EXPECT_NE(card(file).find("EMAIL:taro@example.jp"), std::string::npos);
     std::string kept = theirs;
-    kept.replace(kept.find("UID:" + kYamadaUid), 4 + kYamadaUid.size(),
-                 "UID:" + kYamadaUid + "-conflict");
+    kept.replace(kept.find("UID:" + uid), 4 + uid.size(), "UID:" + uid + "-conflict");
     EXPECT_EQ(card(copy), kept) << "the other side's card as it was, under a UID of its own";
 
     // Until it is settled, the copy stays and is named; deleting it settles it.
@@ -232,7 +245,7 @@ TEST_F(Sync, Version4CardsCarryTheReadingAsSortAs) {
     ASSERT_EQ(sync(), 0) << console.err;
     // A card written without a UID gets one, after its version.
     std::string written = card("p.vcf");
-    ASSERT_EQ(written.find("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:zorlan-"), 0u) << written;
+    ASSERT_EQ(written.find("BEGIN:VCARD\r\nVERSION:4.0\r\nUID:"), 0u) << written;
     written.erase(26, written.find("\r\n", 26) + 2 - 26);
     EXPECT_EQ(
         written,
@@ -256,7 +269,8 @@ TEST_F(Sync, AnImportOfAVdirKeepsEveryCardWholeAndTheExportWritesThem) {
     EXPECT_EQ(card("a.vcf"), card_a) << "kept as it came";
     const std::string b = card_with("BDAY:2000-01-01");
     ASSERT_NE(b, "");
-    EXPECT_NE(card(b).find("\nUID:zorlan-42\r\nFN:B\n"), std::string::npos) << card(b);
+    EXPECT_NE(card(b).find("\nUID:" + b.substr(0, b.size() - 4) + "\r\nFN:B\n"), std::string::npos)
+        << card(b);
     ASSERT_EQ(sync(), 0) << console.err;
     EXPECT_EQ(counts(), counted(0, 0, 0, 0, 0, 0)) << "the import left both sides in step";
 
@@ -267,6 +281,118 @@ TEST_F(Sync, AnImportOfAVdirKeepsEveryCardWholeAndTheExportWritesThem) {
         console.out.find(u(u8"X-PHONETIC-LAST-NAME:あおき\r\nX-PHONETIC-FIRST-NAME:はじめ\r\n")),
         std::string::npos);
     EXPECT_NE(console.out.find("BDAY:2000-01-01"), std::string::npos);
+}
+
+TEST_F(Sync, ACardWithoutUidGetsOneWhenItComesIn) {
+    fs.make_directory(kCards);
+    const std::string phone =
+        u(u8"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:木村 一\r\nTEL:1\r\n"
+          u8"X-PHONE-THING:keep me\r\nEND:VCARD\r\n");
+    put_card("from-phone.vcf", phone);
+    ASSERT_EQ(sync(), 0) << console.err;
+    EXPECT_EQ(counts(), counted(1, 0, 0, 0, 0, 0));
+    // A server takes no card without one: the card gets a UID, and nothing else changes.
+    const std::string written = card("from-phone.vcf");
+    const std::size_t at = written.find("\r\nUID:");
+    ASSERT_NE(at, std::string::npos) << written;
+    const std::size_t end = written.find("\r\n", at + 2);
+    EXPECT_GT(end - at, 8u);
+    std::string rest = written;
+    rest.erase(at, end - at);
+    EXPECT_EQ(rest, phone);
+    ASSERT_EQ(sync(), 0);
+    EXPECT_EQ(counts(), counted(0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(card("from-phone.vcf"), written) << "the UID stays";
+}
+
+TEST_F(Sync, ANoteLongerThanTheRemarksIsKeptWhenTheBookRewritesIt) {
+    fs.make_directory(kCards);
+    const std::string note =
+        u(u8"とても長いメモです。備考欄の六十バイトには入りきらないほど長い"
+          u8"文章が続きます。まだ続きます。");
+    put_card("p.vcf", u(u8"BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p\r\nFN:長井 一\r\nNOTE:") + note +
+                          "\r\nEND:VCARD\r\n");
+    ASSERT_EQ(sync(), 0);
+    std::string entry = entries().at("長井 一");
+    std::string remark = "短いメモ";
+    remark.resize(60, ' ');
+    entry.replace(192, 60, remark);
+    store(entry);
+    ASSERT_EQ(sync(), 0) << console.err;
+    EXPECT_EQ(counts(), counted(0, 0, 0, 0, 1, 0));
+    EXPECT_NE(console.out.find("備考 長井 一: 備考に入りきらないメモを書き換えました。元のメモは "
+                               "p.vcf の X-ZORLAN-FORMER-NOTE に残しました。\n"),
+              std::string::npos)
+        << console.out;
+    zor::Card card;
+    ASSERT_TRUE(zor::parse_card(this->card("p.vcf"), card));
+    EXPECT_EQ(zor::card_value(card, "NOTE"), u(u8"短いメモ"));
+    EXPECT_EQ(zor::card_value(card, "X-ZORLAN-FORMER-NOTE"), note);
+    ASSERT_EQ(sync(), 0);
+    EXPECT_EQ(counts(), counted(0, 0, 0, 0, 0, 0));
+}
+
+// Another program (khard, a phone's sync) that writes a card while the sync runs, once the
+// sync has looked at the collection.
+class Meddling : public platform::ForwardingFileSystem {
+  public:
+    Meddling(platform::MemoryFileSystem& fs, std::string card, std::string theirs)
+        : ForwardingFileSystem(fs), fs_(fs), card_(std::move(card)), theirs_(std::move(theirs)) {}
+    int list_directory(std::string_view path,
+                       std::vector<platform::DirectoryItem>& items) override {
+        const int listed = inner().list_directory(path, items);
+        if (path == kCards && !done_) {
+            done_ = true;
+            fs_.write_file(card_, theirs_);
+        }
+        return listed;
+    }
+
+  private:
+    platform::MemoryFileSystem& fs_;
+    std::string card_, theirs_;
+    bool done_ = false;
+};
+
+TEST_F(Sync, ACardChangedWhileTheSyncRunsIsNotWrittenOver) {
+    for (const bool removed : {false, true}) {
+        fs.~MemoryFileSystem();
+        new (&fs) platform::MemoryFileSystem();
+        zor::db_close_all();
+        SetUp();
+        store(record({.name = kYamada, .tel = "1"}));
+        ASSERT_EQ(sync(), 0);
+        const std::string file = card_with(u(u8"FN:山田 太郎"));
+        std::string theirs = card(file);
+        theirs.insert(theirs.find("END:VCARD"), "EMAIL:taro@example.jp\r\n");
+        if (removed) {
+            remove(kYamada);
+        } else {
+            store(record({.name = kYamada, .tel = "2"}));
+        }
+        {
+            Meddling meddling(fs, std::string(kCards) + "/" + file, theirs);
+            platform::ScopedFileSystem scoped(meddling);
+            EXPECT_EQ(sync(), 0) << console.err;
+        }
+        EXPECT_EQ(card(file), theirs) << "their card stays";
+        EXPECT_NE(console.out.find("変更中 " + file +
+                                   ": 同期の間にほかのプログラムが書き換えたので、そのままにしまし"
+                                   "た。次の zorbat --sync で揃えます。\n"),
+                  std::string::npos)
+            << console.out;
+        // The next sync finds the card changed: nothing of either side is lost.
+        const int next = sync();
+        EXPECT_NE(card(file).find("EMAIL:taro@example.jp"), std::string::npos) << console.out;
+        if (removed) {
+            EXPECT_EQ(next, 0);
+            EXPECT_EQ(entries().count(kYamada), 1u) << "made again from their card";
+        } else {
+            EXPECT_EQ(next, zorbat::kExitUnsettled) << console.out;
+            EXPECT_EQ(entries().at(kYamada).substr(24, 1), "2");
+            EXPECT_NE(card(file).find("TEL;TYPE=VOICE:2"), std::string::npos);
+        }
+    }
 }
 
 }  // namespace

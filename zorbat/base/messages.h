@@ -279,6 +279,14 @@ inline constexpr const char* kMsgSyncUnreadable =
 inline constexpr const char* kMsgSyncNoName = "未解決 %s: 氏名がありません。そのままにしました。\n";
 inline constexpr const char* kMsgSyncNameHeld =
     "未解決 %s: 氏名 %s は住所録の別のカードの項目です。そのままにしました。\n";
+// the entry's name and the card's file
+inline constexpr const char* kMsgSyncNoteKept =
+    "備考 %s: 備考に入りきらないメモを書き換えました。元のメモは %s の X-ZORLAN-FORMER-NOTE "
+    "に残しました。\n";
+// the card's file
+inline constexpr const char* kMsgSyncChangedMeanwhile =
+    "変更中 %s: 同期の間にほかのプログラムが書き換えたので、そのままにしました。次の zorbat "
+    "--sync で揃えます。\n";
 inline constexpr const char* kMsgSyncSettle =
     "相手のカードと未解決のカードは、氏名を直すか (khard edit など) 要らなければ消して "
     "(khard remove など)、もう一度 zorbat --sync を実行して下さい。\n";
